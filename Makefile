@@ -1,0 +1,34 @@
+# The commands of the README. Each one installs what is missing first.
+JOBS ?= $(shell nproc)
+CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+.PHONY: deps build test test-asan run bench fuzz verify-floats install clean
+
+deps:
+	@scripts/install-deps
+
+build/build.ninja:
+	cmake -S . -B build $(CMAKE_FLAGS)
+
+build: deps build/build.ninja
+	cmake --build build -j $(JOBS)
+
+build-asan/build.ninja:
+	cmake -S . -B build-asan $(CMAKE_FLAGS) -DBRINDLOW_SANITIZE=ON
+
+test-asan: deps build-asan/build.ninja
+	cmake --build build-asan -j $(JOBS)
+	cd build-asan && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+test: build
+	cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	$(MAKE) --no-print-directory test-asan
+
+run: build
+	scripts/run build/brindlow
+
+verify-floats: build
+	build/tests/storage/verify_floats
+
+clean:
+	rm -rf build build-asan build-bench build-fuzz

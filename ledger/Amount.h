@@ -1,0 +1,17 @@
+// The money and period types every layer shares.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+
+// A whole number of currency units, as stored per category.
+using Amount = std::int16_t;
+
+// The length of a budget period in days.
+using PeriodDays = float;
+
+// The budget arithmetic is defined on the x87 80-bit extended format; on x86-64
+// that is long double. Any other long double would give other shares at exact halves.
+static_assert(std::numeric_limits<long double>::digits == 64,
+              "Brindlow needs long double to be the x87 80-bit extended format "
+              "(64-bit significand), as on x86 and x86-64 with GCC or Clang");
