@@ -1,0 +1,77 @@
+// Process-wide state of the form layer, kept in one place so tests can reset it.
+#include "Application.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QEvent>
+#include <QMessageBox>
+#include <exception>
+
+#include "Text.h"
+
+namespace forms {
+namespace {
+
+struct State {
+  Form* mainForm = nullptr;
+  bool terminateRequested = false;
+  Application::ExceptionSink sink;
+};
+
+State& TheState() {
+  static State state;
+  return state;
+}
+
+}  // namespace
+
+QString Application::Title() {
+  const QString name = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+  return name.left(1) + name.mid(1).toLower();
+}
+
+void Application::RegisterForm(Form* form) {
+  if (!TheState().mainForm) TheState().mainForm = form;
+}
+
+Form* Application::MainForm() { return TheState().mainForm; }
+
+void Application::Terminate() {
+  TheState().terminateRequested = true;
+  // Posted, so that it takes effect once the running handler has returned; exit() only
+  // stops the loop, where quit() would first try to close every window.
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+}
+
+bool Application::TerminateRequested() { return TheState().terminateRequested; }
+
+void Application::ShowException(const QString& message) {
+  const QString text = message + QLatin1Char('.');
+  if (TheState().sink) {
+    TheState().sink(text);
+    return;
+  }
+  QMessageBox box(QMessageBox::Critical, Title(), text, QMessageBox::Ok);
+  box.exec();
+}
+
+void Application::SetExceptionSink(ExceptionSink sink) { TheState().sink = std::move(sink); }
+
+void Application::Reset() {
+  TheState().mainForm = nullptr;
+  TheState().terminateRequested = false;
+  QCoreApplication::removePostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
+}
+
+void RunHandler(const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (const std::exception& e) {
+    Application::ShowException(ToQString(e.what()));
+  } catch (...) {
+    Application::ShowException(QStringLiteral("Unknown exception"));
+  }
+}
+
+}  // namespace forms

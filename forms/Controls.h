@@ -1,0 +1,23 @@
+// The plain controls of a form, created at their absolute place with their caption,
+// font and visibility: push button, label, read-only one-line edit.
+#pragma once
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRect>
+#include <string_view>
+
+namespace forms {
+
+// A push button pressed by a click, by Space, or by Enter while it has the focus.
+// An "&" in the caption marks its access key.
+QPushButton* Button(QWidget* parent, const char* name, const QRect& place,
+                    std::string_view caption, const QFont& font);
+
+QLabel* Label(QWidget* parent, const char* name, const QRect& place, std::string_view caption,
+              const QFont& font);
+
+QLineEdit* ReadOnlyEdit(QWidget* parent, const char* name, const QRect& place, const QFont& font);
+
+}  // namespace forms

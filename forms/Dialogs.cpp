@@ -1,0 +1,55 @@
+// Both dialogs belong to the active window, so that they stay in front of it.
+#include "Dialogs.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "Text.h"
+
+namespace forms {
+
+constexpr int InputBoxFieldLength = 255;
+
+std::string QtDialogs::InputBox(const std::string& caption, const std::string& prompt,
+                                const std::string& defaultText) {
+  QDialog dialog(QApplication::activeWindow());
+  dialog.setObjectName(QStringLiteral("InputBox"));
+  dialog.setWindowTitle(ToQString(caption));
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* label = new QLabel(ToQString(prompt), &dialog);
+  label->setTextFormat(Qt::PlainText);
+  auto* field = new QLineEdit(ToQString(defaultText), &dialog);
+  field->setMaxLength(InputBoxFieldLength);
+  field->selectAll();
+  label->setBuddy(field);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  layout->addWidget(label);
+  layout->addWidget(field);
+  layout->addWidget(buttons);
+  dialog.setMinimumWidth(320);
+  if (dialog.exec() != QDialog::Accepted) return defaultText;
+  return FromQString(field->text());
+}
+
+Dialogs::Answer QtDialogs::Confirm(const std::string& question) {
+  QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), ToQString(question),
+                  QMessageBox::NoButton, QApplication::activeWindow());
+  QPushButton* yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
+  QPushButton* no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
+  QPushButton* cancel = box.addButton(QStringLiteral("&Cancel"), QMessageBox::RejectRole);
+  box.setDefaultButton(yes);
+  box.setEscapeButton(cancel);
+  box.exec();
+  if (box.clickedButton() == yes) return Answer::Yes;
+  if (box.clickedButton() == no) return Answer::No;
+  return Answer::Cancel;
+}
+
+}  // namespace forms

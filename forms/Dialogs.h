@@ -1,0 +1,32 @@
+// The modal dialogs a window asks the user with, behind one interface so that tests can
+// answer them from a script.
+#pragma once
+
+#include <string>
+
+namespace forms {
+
+class Dialogs {
+ public:
+  enum class Answer { Yes, No, Cancel };
+
+  virtual ~Dialogs() = default;
+
+  // A caption, a prompt and one field of up to 255 characters starting with the default
+  // text; returns the text after OK and the default after Cancel or closing.
+  virtual std::string InputBox(const std::string& caption, const std::string& prompt,
+                               const std::string& defaultText) = 0;
+
+  // The confirmation box: caption "Confirm", buttons "&Yes", "&No", "&Cancel".
+  virtual Answer Confirm(const std::string& question) = 0;
+};
+
+// The real Qt dialogs.
+class QtDialogs final : public Dialogs {
+ public:
+  std::string InputBox(const std::string& caption, const std::string& prompt,
+                       const std::string& defaultText) override;
+  Answer Confirm(const std::string& question) override;
+};
+
+}  // namespace forms

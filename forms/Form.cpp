@@ -1,0 +1,44 @@
+// Outer sizes are given with a classic frame (4-pixel borders, 19-pixel caption and
+// menu bar); the client area is what remains, and Qt adds its own frame around it.
+#include "Form.h"
+
+#include <QCloseEvent>
+
+#include "Application.h"
+
+namespace forms {
+namespace {
+constexpr int FrameBorder = 4;
+constexpr int CaptionHeight = 19;
+constexpr int MenuHeight = 19;
+}  // namespace
+
+Form::Form(const QString& caption, const QRect& outer, const QFont& windowFont, bool hasMenu)
+    : client_(new QWidget(this)) {
+  Application::RegisterForm(this);
+  setWindowTitle(caption);
+  setFont(windowFont);
+  setCentralWidget(client_);
+  const int clientHeight =
+      outer.height() - 2 * FrameBorder - CaptionHeight - (hasMenu ? MenuHeight : 0);
+  client_->setMinimumSize(outer.width() - 2 * FrameBorder, clientHeight);
+  move(outer.topLeft());
+}
+
+void Form::ShowInFront() {
+  show();
+  raise();
+  activateWindow();
+}
+
+void Form::closeEvent(QCloseEvent* event) {
+  if (Application::MainForm() == this) {
+    event->accept();
+    Application::Terminate();
+  } else {
+    event->ignore();
+    hide();
+  }
+}
+
+}  // namespace forms

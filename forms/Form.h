@@ -1,0 +1,29 @@
+// A top-level window of the form layer: caption, outer geometry, window font, a client
+// area for controls at absolute positions, and the default close action.
+#pragma once
+
+#include <QMainWindow>
+#include <QRect>
+
+namespace forms {
+
+class Form : public QMainWindow {
+ public:
+  // outer: position and size including the frame, as the layouts give them.
+  Form(const QString& caption, const QRect& outer, const QFont& windowFont, bool hasMenu);
+
+  // The area below the menu bar in which controls are placed.
+  QWidget* Client() const { return client_; }
+
+  // Makes the form visible and brings it to the front.
+  void ShowInFront();
+
+ protected:
+  // Closing the main form ends the program; closing any other form only hides it.
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  QWidget* client_;
+};
+
+}  // namespace forms

@@ -1,0 +1,23 @@
+// The caret stays, so the text can be read and selected from the keyboard.
+#include "Memo.h"
+
+namespace forms {
+
+Memo::Memo(QWidget* parent, const char* name, const QRect& place, const QFont& font)
+    : QPlainTextEdit(parent) {
+  setObjectName(QString::fromLatin1(name));
+  setGeometry(place);
+  setFont(font);
+  setReadOnly(true);
+  setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  setTabChangesFocus(true);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+void Memo::SetText(const QString& text) {
+  if (toPlainText() != text) setPlainText(text);
+}
+
+}  // namespace forms

@@ -1,0 +1,73 @@
+// A grid of text cells with fixed (header) rows and columns and one current cell,
+// with the click, double-click and row-count rules that the windows rely on.
+#pragma once
+
+#include <QTableWidget>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace forms {
+
+struct GridShape {
+  int colCount;
+  int rowCount;
+  int fixedCols;
+  int fixedRows;
+  int defaultColWidth;
+  int defaultRowHeight;
+  bool verticalScrollBar;
+};
+
+class StringGrid : public QTableWidget {
+ public:
+  StringGrid(QWidget* parent, const char* name, const QRect& place, const QFont& font,
+             const GridShape& shape);
+
+  int ColCount() const { return columnCount(); }
+  int FixedCols() const { return fixedCols_; }
+  int FixedRows() const { return fixedRows_; }
+  void SetColWidths(int col, int width) { setColumnWidth(col, width); }
+
+  int RowCount() const { return rowCount(); }
+  // Below 1 counts as 1. A count not above the fixed rows reduces them to count - 1 for
+  // good; a current row past the new last row moves to it without a click.
+  void SetRowCount(int count);
+
+  std::string Cells(int col, int row) const;
+  void SetCells(int col, int row, std::string_view text);
+
+  int Row() const { return row_; }
+  int Col() const { return col_; }
+  // Moving to another row counts as a click; the same row or one that cannot be
+  // current changes nothing.
+  void SetRow(int row);
+
+  // Fires on a mouse release after a press on a cell that can be current, on a keyboard
+  // move and on SetRow to another row.
+  std::function<void()> OnClick;
+  // Fires on the second press of a double-click anywhere on the grid.
+  std::function<void()> OnDblClick;
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  bool CanBeCurrent(int col, int row) const;
+  void MoveTo(int col, int row);
+  void Fire(const std::function<void()>& handler);
+  void StyleRow(int row);
+  int VisibleRows() const;
+
+  int fixedCols_;
+  int fixedRows_;
+  int row_;
+  int col_;
+  bool pressedOnCell_ = false;
+};
+
+}  // namespace forms

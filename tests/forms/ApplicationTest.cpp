@@ -1,0 +1,71 @@
+// The application object: its title, the main form, closing, and the exception report.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMessageBox>
+#include <QTimer>
+#include <stdexcept>
+
+#include "Application.h"
+#include "Fonts.h"
+#include "Form.h"
+
+namespace {
+
+class ApplicationTest : public testing::Test {
+ protected:
+  void SetUp() override { forms::Application::Reset(); }
+  void TearDown() override {
+    forms::Application::SetExceptionSink({});
+    forms::Application::Reset();
+  }
+};
+
+TEST_F(ApplicationTest, TitleIsTheProgramFileNameWithoutFolder) {
+  EXPECT_EQ(forms::Application::Title(), QStringLiteral("forms_tests"));
+}
+
+TEST_F(ApplicationTest, TheFirstFormIsTheMainFormAndClosingItTerminates) {
+  forms::Form first(QStringLiteral("First"), {10, 10, 200, 100}, forms::SystemFont(13), false);
+  forms::Form second(QStringLiteral("Second"), {10, 10, 200, 100}, forms::SystemFont(13), false);
+  EXPECT_EQ(forms::Application::MainForm(), &first);
+  second.show();
+  EXPECT_TRUE(second.close() == false);  // only hidden, the close itself is refused
+  EXPECT_FALSE(second.isVisible());
+  EXPECT_FALSE(forms::Application::TerminateRequested());
+  first.show();
+  first.close();
+  EXPECT_TRUE(forms::Application::TerminateRequested());
+}
+
+TEST_F(ApplicationTest, AnEscapingExceptionBecomesTheReportWithAFullStop) {
+  std::vector<QString> reports;
+  forms::Application::SetExceptionSink([&](const QString& text) { reports.push_back(text); });
+  forms::RunHandler([] { throw std::runtime_error("Disk full"); });
+  forms::RunHandler([] {});
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0], QStringLiteral("Disk full."));
+}
+
+TEST_F(ApplicationTest, TheRealReportIsAStopBoxCaptionedWithTheTitle) {
+  QString caption, text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QMessageBox::StandardButtons buttons;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    caption = box->windowTitle();
+    text = box->text();
+    icon = box->icon();
+    buttons = box->standardButtons();
+    box->accept();
+  });
+  forms::RunHandler([] { throw std::runtime_error("File access denied"); });
+  EXPECT_EQ(caption, QStringLiteral("forms_tests"));
+  EXPECT_EQ(text, QStringLiteral("File access denied."));
+  EXPECT_EQ(icon, QMessageBox::Critical);
+  EXPECT_EQ(buttons, QMessageBox::Ok);
+}
+
+}  // namespace

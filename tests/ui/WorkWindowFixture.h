@@ -1,0 +1,102 @@
+// A work window over a fresh state in a temporary folder, with scripted dialogs and the
+// exception reports collected.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QRadioButton>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+
+#include "Application.h"
+#include "Budgdata.h"
+#include "Mouse.h"
+#include "ScriptedDialogs.h"
+
+struct Category {
+  std::string name;
+  Amount balance;
+  Amount budget;
+  PeriodDays period;
+};
+
+inline std::filesystem::path FreshFolder() {
+  static std::mt19937_64 seed{std::random_device{}()};
+  auto folder = std::filesystem::temp_directory_path() / ("brindlow-ui-" + std::to_string(seed()));
+  std::filesystem::create_directories(folder);
+  return folder;
+}
+
+inline CategoryTable TableOf(std::initializer_list<Category> categories, PeriodDays totals = 7) {
+  CategoryTable table;
+  table.TotalsPeriod = totals;
+  for (const Category& c : categories) {
+    ++table.CatCount;
+    table.CatName[table.CatCount] = c.name;
+    table.CatBalance[table.CatCount] = c.balance;
+    table.CatBudget[table.CatCount] = c.budget;
+    table.CatPeriod[table.CatCount] = c.period;
+  }
+  return table;
+}
+
+inline void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+inline std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+class WorkWindowTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    forms::Application::Reset();
+    forms::Application::SetExceptionSink([this](const QString& text) {
+      reports.push_back(text.toStdString());
+    });
+  }
+  void TearDown() override {
+    window.reset();
+    forms::Application::SetExceptionSink({});
+    forms::Application::Reset();
+    std::filesystem::remove_all(folder);
+  }
+
+  // Creates the window over table, as the start-up would after loading it.
+  void Open(const CategoryTable& table) {
+    state.Table = table;
+    window = std::make_unique<TBudgetData>(state, dialogs);
+  }
+
+  std::string Cell(int col, int row) const { return window->BudData->Cells(col, row); }
+  std::string Total(int col) const { return window->Totals->Cells(col, 0); }
+
+  void ClickCell(forms::StringGrid* grid, int col, int row) {
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualItemRect(grid->item(row, col)).center());
+  }
+  void DoubleClickCell(int col, int row) {
+    DoubleClickAt(window->BudData->viewport(),
+                  window->BudData->visualItemRect(window->BudData->item(row, col)).center());
+  }
+  void Pick(forms::RadioGroup* group, int index) {
+    auto* item = group->findChildren<QRadioButton*>().at(index);
+    QTest::mouseClick(item, Qt::LeftButton, {}, QPoint(6, item->height() / 2));
+  }
+  void Press(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+  void ShowWindow() {
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  }
+
+  std::filesystem::path folder = FreshFolder();
+  BudgetState state{folder};
+  ScriptedDialogs dialogs;
+  std::unique_ptr<TBudgetData> window;
+  std::vector<std::string> reports;
+};

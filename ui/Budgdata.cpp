@@ -1,0 +1,192 @@
+// The work window's layout, its creation, the refresh and the two exits.
+#include "Budgdata.h"
+
+#include <QMenuBar>
+
+#include "Application.h"
+#include "BudgetArithmetic.h"
+#include "Controls.h"
+#include "Fonts.h"
+#include "PeriodTable.h"
+#include "Text.h"
+
+using forms::FontOf;
+using forms::Weight;
+
+namespace {
+
+constexpr int WindowFontHeight = 13;
+constexpr int ColumnWidths[] = {150, 75, 75, 75};
+
+}  // namespace
+
+TBudgetData::TBudgetData(BudgetState& state, forms::Dialogs& dialogs)
+    : forms::Form(QStringLiteral("Brindlow: Budget Data"), QRect(52, 59, 553, 393),
+                  forms::SystemFont(WindowFontHeight), true),
+      State(state),
+      dialogs_(dialogs) {
+  setObjectName(QStringLiteral("BudgetData"));
+  CreateControls();
+  CreateMenu();
+  SetTabOrder();
+  ConnectHandlers();
+  FormCreate();
+}
+
+void TBudgetData::CreateControls() {
+  QWidget* client = Client();
+  const QFont windowFont = font();
+  const QFont times11Bold = FontOf("Times", 11, Weight::Bold);
+  const QFont roman11Bold = FontOf("Times New Roman", 11, Weight::Bold);
+  const QFont roman13Bold = FontOf("Times New Roman", 13, Weight::Bold);
+
+  CatChanges = forms::Label(client, "CatChanges", {448, 0, 65, 13}, "Categories", times11Bold);
+  lblBalToDist = forms::Label(client, "lblBalToDist", {72, 280, 130, 15},
+                              " Balance To Distribute: ", roman13Bold);
+  Label1 = forms::Label(client, "Label1", {88, 200, 243, 14},
+                        "Double click on Balance or Budget item to change it.",
+                        FontOf("Times New Roman", 11));
+  Exit = forms::Button(client, "Exit", {400, 304, 137, 33}, " &Exit with Save",
+                       FontOf("Times New Roman", 19, Weight::Bold));
+  BudData = new forms::StringGrid(client, "BudData", {8, 8, 417, 161}, times11Bold,
+                                  {4, 2, 0, 1, 64, 15, true});
+  CatAdd = forms::Button(client, "CatAdd", {432, 16, 105, 25}, "Add", times11Bold);
+  btnUP = forms::Button(client, "btnUP", {432, 112, 105, 25}, "Move Up", times11Bold);
+  CatDelete = forms::Button(client, "CatDelete", {432, 48, 105, 25}, "Delete", times11Bold);
+  Totals = new forms::StringGrid(client, "Totals", {8, 176, 377, 17},
+                                 FontOf("Times", 13, Weight::Bold), {4, 1, 3, 0, 64, 15, false});
+  btnDeposit = forms::Button(client, "btnDeposit", {8, 208, 73, 41}, "Deposit", windowFont);
+  btnExpense = forms::Button(client, "btnExpense", {8, 256, 73, 33}, "Expense", windowFont);
+  editBalToDist = forms::ReadOnlyEdit(client, "editBalToDist", {208, 280, 73, 22}, roman13Bold);
+  btnDOWN = forms::Button(client, "btnDOWN", {432, 136, 105, 25}, "Move Down", roman11Bold);
+  btnRename = forms::Button(client, "btnRename", {432, 80, 105, 25}, "Rename", roman13Bold);
+  grpBudgetPeriods = new forms::RadioGroup(
+      client, "grpBudgetPeriods", {432, 168, 105, 129}, roman11Bold, "Change period to:",
+      {PeriodTable[0].radioCaption, PeriodTable[1].radioCaption, PeriodTable[2].radioCaption,
+       PeriodTable[3].radioCaption, PeriodTable[4].radioCaption, PeriodTable[5].radioCaption,
+       PeriodTable[6].radioCaption});
+  grpDistribute = new forms::RadioGroup(client, "grpDistribute", {88, 200, 121, 49}, roman11Bold,
+                                        "Distribute to:",
+                                        {"All Categories", "Selected Categories"});
+  btnExitNoSave =
+      forms::Button(client, "btnExitNoSave", {288, 304, 105, 33}, "Exit w/o Save", windowFont);
+  btnCloseHelp = forms::Button(client, "btnCloseHelp", {8, 304, 529, 41}, "Close Help",
+                               FontOf("Times New Roman", 27, Weight::Bold));
+  memoDisplay = new forms::Memo(client, "memoDisplay", {8, 0, 529, 305}, windowFont);
+  btnEnterDepExp = forms::Button(client, "btnEnterDepExp", {120, 216, 257, 25},
+                                 "Highlight a category. Then click here.", windowFont);
+
+  BudData->setAccessibleName(QStringLiteral("Categories"));
+  Totals->setAccessibleName(QStringLiteral("Totals"));
+  for (QWidget* hidden : std::initializer_list<QWidget*>{lblBalToDist, editBalToDist, grpDistribute,
+                                                         btnCloseHelp, memoDisplay, btnEnterDepExp})
+    hidden->hide();
+}
+
+void TBudgetData::CreateMenu() {
+  QMenuBar* bar = menuBar();
+  bar->setObjectName(QStringLiteral("MainMenu1"));
+  const auto item = [this](QWidget* menu, const char* name, const char* caption,
+                           void (TBudgetData::*handler)()) {
+    auto* action = new QAction(QString::fromLatin1(caption), menu);
+    action->setObjectName(QString::fromLatin1(name));
+    menu->addAction(action);
+    forms::On(action, &QAction::triggered, [this, handler] { (this->*handler)(); });
+  };
+  const auto submenu = [bar](const char* name, const char* caption) {
+    QMenu* menu = bar->addMenu(QString::fromLatin1(caption));
+    menu->setObjectName(QString::fromLatin1(name));
+    return menu;
+  };
+
+  QMenu* instruct = submenu("mnuInstruct", "&Instructions");
+  item(instruct, "mnuOverview", "&Overview", &TBudgetData::mnuOverviewClick);
+  item(instruct, "mnuAvailable", "Money &Availability", &TBudgetData::mnuAvailableClick);
+  item(instruct, "mnuCats", "Budget &Categories", &TBudgetData::mnuCatsClick);
+  item(instruct, "mnuBudgets", "&Budgets", &TBudgetData::mnuBudgetsClick);
+  item(instruct, "mnuDeposits", "&Deposits", &TBudgetData::mnuDepositsClick);
+  item(instruct, "mnuExpenses", "&Expenses", &TBudgetData::mnuExpensesClick);
+  item(instruct, "mnuAdjustments", "&Adjustments", &TBudgetData::mnuAdjustmentsClick);
+  item(bar, "mnuTutor1", "&Tutor", &TBudgetData::mnuTutor1Click);
+  item(bar, "mnuInstall1", "Install", &TBudgetData::mnuInstall1Click);
+  QMenu* shareWare = submenu("mnuShareWare1", "&ShareWare");
+  item(shareWare, "mnuAbout", "&About", &TBudgetData::mnuAboutClick);
+  item(shareWare, "mnuBenefits", "&Benefits", &TBudgetData::mnuBenefitsClick);
+  item(shareWare, "mnuContact", "&Help Contact", &TBudgetData::mnuContactClick);
+  item(shareWare, "mnuOmbudsman", "&Ombudsman", &TBudgetData::mnuOmbudsmanClick);
+  item(shareWare, "mnuDisclaimer", "&Disclaimer", &TBudgetData::mnuDisclaimerClick);
+  QMenu* defaults = submenu("mnuDefault", "Default Data");
+  item(defaults, "mnuPriorData", "Reload Prior Data", &TBudgetData::mnuPriorDataClick);
+  item(defaults, "mnuDefaultData", "Reload Default Data", &TBudgetData::mnuDefaultDataClick);
+  item(defaults, "mnuClearData", "Clear All Data", &TBudgetData::mnuClearDataClick);
+  item(defaults, "mnuClearCatsData", "Clear All Categories", &TBudgetData::mnuClearCatsDataClick);
+  item(bar, "mnuCloseHelp", "Close Help", &TBudgetData::mnuCloseHelpClick);
+}
+
+void TBudgetData::SetTabOrder() {
+  QWidget* order[] = {Exit,       memoDisplay, BudData,       CatAdd,        btnUP,
+                      CatDelete,  Totals,      btnDeposit,    btnExpense,    editBalToDist,
+                      btnDOWN,    btnRename,   grpBudgetPeriods, grpDistribute, btnExitNoSave,
+                      btnCloseHelp, btnEnterDepExp};
+  for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+  // The first control of the tab order takes the focus when the window first becomes active.
+  Exit->setFocus();
+}
+
+void TBudgetData::ConnectHandlers() {
+  const auto click = [this](QPushButton* button, void (TBudgetData::*handler)()) {
+    forms::On(button, &QPushButton::clicked, [this, handler] { (this->*handler)(); });
+  };
+  click(Exit, &TBudgetData::ExitClick);
+  click(btnExitNoSave, &TBudgetData::btnExitNoSaveClick);
+  click(CatAdd, &TBudgetData::CatAddClick);
+  click(CatDelete, &TBudgetData::CatDeleteClick);
+  click(btnRename, &TBudgetData::btnRenameClick);
+  click(btnUP, &TBudgetData::btnUPClick);
+  click(btnDOWN, &TBudgetData::btnDOWNClick);
+  click(btnDeposit, &TBudgetData::btnDepositClick);
+  click(btnExpense, &TBudgetData::btnExpenseClick);
+  click(btnEnterDepExp, &TBudgetData::btnEnterDepExpClick);
+  click(btnCloseHelp, &TBudgetData::btnCloseHelpClick);
+  BudData->OnClick = [this] { BudDataClick(); };
+  BudData->OnDblClick = [this] { BudDataDblClick(); };
+  Totals->OnClick = [this] { TotalsClick(); };
+  grpBudgetPeriods->OnClick = [this] { grpBudgetPeriodsClick(); };
+  grpDistribute->OnClick = [this] { grpDistributeClick(); };
+}
+
+void TBudgetData::FormCreate() {
+  for (int col = 0; col < 4; ++col) BudData->SetColWidths(col, ColumnWidths[col]);
+  const char* headers[] = {"CATEGORY", "BALANCE", "BUDGET", "PERIOD"};
+  for (int col = 0; col < 4; ++col) BudData->SetCells(col, 0, headers[col]);
+  Totals->SetCells(0, 0, "__________TOTALS");
+  for (int col = 0; col < 4; ++col) Totals->SetColWidths(col, ColumnWidths[col]);
+  UpDateScreen(*BudData, *Totals);
+}
+
+void TBudgetData::UpDateScreen(forms::StringGrid& grid, forms::StringGrid& totals) {
+  CategoryTable& table = State.Table;
+  const int count = table.CatCount;
+  grid.SetRowCount(count + 1);
+  for (int i = 1; i <= count; ++i) grid.SetCells(0, i, table.CatName[i]);
+  for (int i = 1; i <= count; ++i) State.BalanceText[i] = DisplayText(AmountText(table.CatBalance[i]));
+  SumBalances(table);
+  for (int i = 1; i <= count; ++i) grid.SetCells(1, i, State.BalanceText[i]);
+  totals.SetCells(1, 0, AmountText(table.TotalBalance));
+  for (int i = 1; i <= count; ++i) State.BudgetText[i] = DisplayText(AmountText(table.CatBudget[i]));
+  SumBudgets(table);
+  for (int i = 1; i <= count; ++i) grid.SetCells(2, i, State.BudgetText[i]);
+  totals.SetCells(2, 0, AmountText(table.TotalBudget));
+  // A period that is none of the seven keeps whatever text the row showed last.
+  for (int i = 1; i <= count; ++i)
+    if (const auto name = PeriodNameOf(table.CatPeriod[i])) State.PeriodText[i] = DisplayText(*name);
+  for (int i = 1; i <= count; ++i) grid.SetCells(3, i, State.PeriodText[i]);
+  if (const auto name = PeriodNameOf(table.TotalsPeriod)) totals.SetCells(3, 0, *name);
+}
+
+void TBudgetData::ExitClick() {
+  State.File.WriteBudgetFile(State.Table);
+  forms::Application::Terminate();
+}
+
+void TBudgetData::btnExitNoSaveClick() { forms::Application::Terminate(); }

@@ -1,0 +1,110 @@
+// The work window: the category and totals grids, the category, deposit and expense
+// controls, the help pane and the menu, with every handler behind them.
+#pragma once
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <string>
+
+#include "BudgetState.h"
+#include "Dialogs.h"
+#include "Form.h"
+#include "Memo.h"
+#include "RadioGroup.h"
+#include "StringGrid.h"
+
+class TBudgetData : public forms::Form {
+ public:
+  // The window is created hidden and filled from state.Table at once.
+  TBudgetData(BudgetState& state, forms::Dialogs& dialogs);
+
+  // Refresh: display texts, both totals and every data cell of both grids.
+  void UpDateScreen(forms::StringGrid& grid, forms::StringGrid& totals);
+
+  // Start and exit.
+  void ExitClick();
+  void btnExitNoSaveClick();
+
+  // Cell editing and period choice.
+  void BudDataClick();
+  void TotalsClick();
+  void BudDataDblClick();
+  void grpBudgetPeriodsClick();
+
+  // Category commands and the "Default Data" menu.
+  void CatAddClick();
+  void CatDeleteClick();
+  void btnRenameClick();
+  void btnUPClick();
+  void btnDOWNClick();
+  void mnuPriorDataClick();
+  void mnuDefaultDataClick();
+  void mnuClearDataClick();
+  void mnuClearCatsDataClick();
+
+  // Deposits and expenses.
+  void btnDepositClick();
+  void btnExpenseClick();
+  void grpDistributeClick();
+  void btnEnterDepExpClick();
+
+  // The help pane.
+  void LoadFile(const std::string& fileName);
+  void mnuOverviewClick();
+  void mnuAvailableClick();
+  void mnuCatsClick();
+  void mnuBudgetsClick();
+  void mnuDepositsClick();
+  void mnuExpensesClick();
+  void mnuAdjustmentsClick();
+  void mnuTutor1Click();
+  void mnuInstall1Click();
+  void mnuAboutClick();
+  void mnuBenefitsClick();
+  void mnuContactClick();
+  void mnuOmbudsmanClick();
+  void mnuDisclaimerClick();
+  void mnuCloseHelpClick();
+  void btnCloseHelpClick();
+
+  // Controls, in creation order: later ones lie above earlier ones.
+  QLabel* CatChanges;
+  QLabel* lblBalToDist;
+  QLabel* Label1;
+  QPushButton* Exit;
+  forms::StringGrid* BudData;
+  QPushButton* CatAdd;
+  QPushButton* btnUP;
+  QPushButton* CatDelete;
+  forms::StringGrid* Totals;
+  QPushButton* btnDeposit;
+  QPushButton* btnExpense;
+  QLineEdit* editBalToDist;
+  QPushButton* btnDOWN;
+  QPushButton* btnRename;
+  forms::RadioGroup* grpBudgetPeriods;
+  forms::RadioGroup* grpDistribute;
+  QPushButton* btnExitNoSave;
+  QPushButton* btnCloseHelp;
+  forms::Memo* memoDisplay;
+  QPushButton* btnEnterDepExp;
+
+ private:
+  void CreateControls();
+  void CreateMenu();
+  void SetTabOrder();
+  void ConnectHandlers();
+  void FormCreate();
+
+  // Shared steps of the handlers.
+  void ShowHelpText(const std::string& fileName);
+  void CloseHelpPane();
+  bool Confirmed(const std::string& question);
+  Amount AskAmount(const std::string& caption, const std::string& prompt);
+  void EditAmountCell(int col);
+  void ShowIdleControls();
+
+  BudgetState& State;
+  forms::Dialogs& dialogs_;
+};

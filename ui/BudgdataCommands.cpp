@@ -1,0 +1,89 @@
+// The category buttons and the "Default Data" menu of the work window.
+#include <stdexcept>
+
+#include "BudgetArithmetic.h"
+#include "Budgdata.h"
+
+namespace {
+
+const std::string NameCaption = "New Category Name";
+const std::string NamePrompt = "Enter new category name ";
+
+}  // namespace
+
+void TBudgetData::CatAddClick() {
+  CategoryTable& table = State.Table;
+  if (table.CatCount >= MaxCategories)
+    throw std::runtime_error("A budget holds at most 100 categories");
+  const int p = BudData->Row();
+  const bool empty = !table.InUse(p);
+  const std::string selected = empty ? std::string() : table.CatName[p];
+  const std::string answer = dialogs_.InputBox(NameCaption, NamePrompt, selected);
+  if (answer == selected) return;
+  table.InsertCategory(p, answer);
+  UpDateScreen(*BudData, *Totals);
+  // The first category of an empty table becomes the current one.
+  if (empty) BudData->SetRow(1);
+}
+
+void TBudgetData::CatDeleteClick() {
+  CategoryTable& table = State.Table;
+  if (!table.InUse(BudData->Row())) return;
+  table.DeleteCategory(BudData->Row());
+  SumBudgets(table);
+  if (GuardTotalBudget(table)) BudData->SetCells(2, 1, "1");
+  UpDateScreen(*BudData, *Totals);
+}
+
+void TBudgetData::btnRenameClick() {
+  CategoryTable& table = State.Table;
+  const int p = BudData->Row();
+  if (!table.InUse(p)) return;
+  const std::string answer = dialogs_.InputBox(NameCaption, NamePrompt, table.CatName[p]);
+  if (answer == table.CatName[p]) return;
+  table.RenameCategory(p, answer);
+  UpDateScreen(*BudData, *Totals);
+}
+
+void TBudgetData::btnUPClick() {
+  const int p = BudData->Row();
+  if (!State.Table.InUse(p) || !State.Table.MoveCategoryUp(p)) return;
+  BudData->SetRow(p - 1);
+  UpDateScreen(*BudData, *Totals);
+}
+
+void TBudgetData::btnDOWNClick() {
+  const int p = BudData->Row();
+  if (!State.Table.InUse(p) || !State.Table.MoveCategoryDown(p)) return;
+  BudData->SetRow(p + 1);
+  UpDateScreen(*BudData, *Totals);
+}
+
+bool TBudgetData::Confirmed(const std::string& question) {
+  CloseHelpPane();
+  return dialogs_.Confirm(question) == forms::Dialogs::Answer::Yes;
+}
+
+void TBudgetData::mnuPriorDataClick() {
+  if (!Confirmed("Reload previously saved data?")) return;
+  State.File.ReadBudgetFile(State.Table);
+  UpDateScreen(*BudData, *Totals);
+}
+
+void TBudgetData::mnuDefaultDataClick() {
+  if (!Confirmed("Reload original default budget categories?")) return;
+  State.Table.LoadDefaultCategories();
+  UpDateScreen(*BudData, *Totals);
+}
+
+void TBudgetData::mnuClearDataClick() {
+  if (!Confirmed("Clear all budget and balance data?")) return;
+  State.Table.ClearAmounts();
+  UpDateScreen(*BudData, *Totals);
+}
+
+void TBudgetData::mnuClearCatsDataClick() {
+  if (!Confirmed("Clear all budget categories?")) return;
+  State.Table.ClearCategories();
+  UpDateScreen(*BudData, *Totals);
+}

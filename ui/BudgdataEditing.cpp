@@ -1,0 +1,63 @@
+// Editing a balance or budget by double-click, and the period choice for the selected
+// category or the totals row.
+#include "BudgetArithmetic.h"
+#include "Budgdata.h"
+#include "PeriodTable.h"
+#include "WholeNumber.h"
+
+void TBudgetData::BudDataClick() {
+  grpBudgetPeriods->SetItemIndex(-1);
+  State.PeriodTarget = Target::SelectedCategory;
+}
+
+void TBudgetData::TotalsClick() {
+  grpBudgetPeriods->SetItemIndex(-1);
+  State.PeriodTarget = Target::TotalsRow;
+}
+
+void TBudgetData::grpBudgetPeriodsClick() {
+  CategoryTable& table = State.Table;
+  if (const auto days = PeriodOfIndex(grpBudgetPeriods->ItemIndex())) {
+    if (State.PeriodTarget == Target::TotalsRow) {
+      table.TotalsPeriod = *days;
+    } else if (const int r = BudData->Row(); table.InUse(r)) {
+      table.CatPeriod[r] = *days;
+    }
+  }
+  UpDateScreen(*BudData, *Totals);
+}
+
+void TBudgetData::BudDataDblClick() {
+  const int col = BudData->Col();
+  if (col == 1 || col == 2) EditAmountCell(col);
+}
+
+// One edit of a balance (column 1) or a budget (column 2). Only a changed, valid 16-bit
+// number is stored, and then shown as its decimal text; the total is recomputed either way.
+void TBudgetData::EditAmountCell(int col) {
+  CategoryTable& table = State.Table;
+  const int r = BudData->Row();
+  if (!table.InUse(r)) return;
+  const bool balance = col == 1;
+  std::string& text = balance ? State.BalanceText[r] : State.BudgetText[r];
+  const std::string answer =
+      balance ? dialogs_.InputBox("New Balance for selected Category", "Enter new category balance",
+                                  text)
+              : dialogs_.InputBox("New Budget for Selected Category", "Enter new category budget ",
+                                  text);
+  const auto typed = TryParseWholeNumber(answer);
+  const auto value = typed ? ToAmount(*typed) : std::nullopt;
+  if (answer != text && value) {
+    (balance ? table.CatBalance[r] : table.CatBudget[r]) = *value;
+    text = DisplayText(AmountText(*value));
+    BudData->SetCells(col, r, text);
+  }
+  if (balance) {
+    SumBalances(table);
+    Totals->SetCells(1, 0, AmountText(table.TotalBalance));
+  } else {
+    SumBudgets(table);
+    if (GuardTotalBudget(table)) BudData->SetCells(2, 1, "1");
+    Totals->SetCells(2, 0, AmountText(table.TotalBudget));
+  }
+}

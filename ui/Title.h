@@ -1,0 +1,23 @@
+// The start window: title, version, Continue to the work window, and Exit.
+#pragma once
+
+#include <QLabel>
+#include <QPushButton>
+
+#include "Form.h"
+
+class TTitlePage : public forms::Form {
+ public:
+  TTitlePage();
+
+  // The window that Continue shows; the program sets it once both windows exist.
+  forms::Form* WorkWindow = nullptr;
+
+  void ContinueClick();
+  void ExitClick();
+
+  QLabel* lblTitle;
+  QLabel* lblVersion;
+  QPushButton* Exit;
+  QPushButton* Continue;
+};
