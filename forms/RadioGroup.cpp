@@ -1,8 +1,9 @@
-// The items share the height below the caption evenly, one column.
+// The items share the height inside the frame evenly, in one column.
 #include "RadioGroup.h"
 
-#include <QFontMetrics>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 
 #include "Application.h"
 #include "Text.h"
@@ -15,12 +16,16 @@ RadioGroup::RadioGroup(QWidget* parent, const char* name, const QRect& place, co
   setObjectName(QString::fromLatin1(name));
   setGeometry(place);
   setFont(font);
-  const int top = QFontMetrics(font).height();
-  const int itemHeight = (place.height() - top - 4) / static_cast<int>(items.size());
+  QStyleOptionGroupBox option;
+  initStyleOption(&option);
+  const QRect inside =
+      style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxContents, this);
+  const int itemHeight = inside.height() / static_cast<int>(items.size());
   int id = 0;
   for (std::string_view caption : items) {
     auto* item = new QRadioButton(ToQString(caption), this);
-    item->setGeometry(8, top + id * itemHeight, place.width() - 12, itemHeight);
+    item->setGeometry(inside.left() + 4, inside.top() + id * itemHeight, inside.width() - 4,
+                      itemHeight);
     buttons_.addButton(item, id++);
   }
   connect(&buttons_, &QButtonGroup::idToggled, this, [this](int, bool checked) {

@@ -23,7 +23,8 @@ std::string AmountText(std::int64_t value);
 // rounded half-even. 0 when the period is 0 or not finite, or the result does not fit 32 bits.
 std::int32_t ConvertBudget(const CategoryTable& table, int i);
 
-// TotalBudget := the sum of ConvertBudget over the entries in use.
+// TotalBudget := the sum of ConvertBudget over the entries in use, held at the
+// 32-bit limits when periods read from a file make the sum larger.
 void SumBudgets(CategoryTable& table);
 
 // TotalBalance := the sum of the balances in use.
@@ -46,5 +47,7 @@ enum class DistributeResult {
 
 // Shares the deposit over the entries in use in proportion to their budgets per day,
 // using TotalBudget as it stands, so that the balances together gain exactly the
-// deposit (rounding differences are settled one unit at a time). All or nothing.
+// deposit (rounding differences are settled one unit at a time among the entries
+// with a budget and a usable period; without any, the shares stay as computed).
+// All or nothing.
 DistributeResult DistributeDeposit(CategoryTable& table, Amount deposit);

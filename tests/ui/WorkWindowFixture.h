@@ -88,6 +88,12 @@ class WorkWindowTest : public testing::Test {
     auto* item = group->findChildren<QRadioButton*>().at(index);
     QTest::mouseClick(item, Qt::LeftButton, {}, QPoint(6, item->height() / 2));
   }
+  // Chooses a menu command by its name, as the user would.
+  void Choose(const char* action) {
+    auto* item = window->findChild<QAction*>(QString::fromLatin1(action));
+    ASSERT_NE(item, nullptr) << action;
+    item->trigger();
+  }
   void Press(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
   void ShowWindow() {
     window->show();

@@ -1,0 +1,54 @@
+// Builds small category tables for the ledger tests from a list of entries.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "CategoryTable.h"
+#include "PeriodTable.h"
+
+struct Entry {
+  std::string name;
+  Amount balance = 0;
+  Amount budget = 0;
+  PeriodDays period = WeeklyDays;
+};
+
+inline constexpr PeriodDays BiWeekly = 14.0f;
+inline constexpr PeriodDays Monthly = 30.5f;
+inline constexpr PeriodDays Annual = 365.0f;
+
+// Entries at positions 1.., CatCount set to their number; TotalBudget as given.
+inline CategoryTable MakeTable(const std::vector<Entry>& entries,
+                               PeriodDays totalsPeriod = WeeklyDays, std::int32_t totalBudget = 0) {
+  CategoryTable table;
+  int p = 0;
+  for (const Entry& entry : entries) {
+    ++p;
+    table.CatName[p] = entry.name;
+    table.CatBalance[p] = entry.balance;
+    table.CatBudget[p] = entry.budget;
+    table.CatPeriod[p] = entry.period;
+  }
+  table.CatCount = static_cast<std::int16_t>(p);
+  table.TotalsPeriod = totalsPeriod;
+  table.TotalBudget = totalBudget;
+  return table;
+}
+
+// How a failing case names an entry: its budget and period.
+inline std::ostream& operator<<(std::ostream& out, const Entry& entry) {
+  return out << entry.budget << " per " << entry.period;
+}
+
+// How a failing check shows a table: the count, the totals and the entries in use.
+inline void PrintTo(const CategoryTable& table, std::ostream* out) {
+  *out << "{count " << table.CatCount << ", totals period " << table.TotalsPeriod << ", balance "
+       << table.TotalBalance << ", budget " << table.TotalBudget << ":";
+  for (int p = 1; p <= table.CatCount && p <= MaxCategories; ++p) {
+    *out << " [" << table.CatName[p] << " " << table.CatBalance[p] << " " << table.CatBudget[p]
+         << " per " << table.CatPeriod[p] << "]";
+  }
+  *out << "}";
+}

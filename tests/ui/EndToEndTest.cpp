@@ -1,0 +1,132 @@
+// The real modal dialogs, answered by a timer that finds the active modal widget.
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
+#include <functional>
+
+#include "Title.h"
+#include "WorkWindowFixture.h"
+
+namespace {
+
+// Runs answer on the next modal dialog as soon as it is open.
+void WhenModal(std::function<void(QWidget*)> answer) {
+  QTimer::singleShot(0, [answer = std::move(answer)] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    ASSERT_NE(dialog, nullptr);
+    answer(dialog);
+  });
+}
+
+void Type(QWidget* dialog, const QString& text, QDialogButtonBox::StandardButton button) {
+  auto* field = dialog->findChild<QLineEdit*>();
+  ASSERT_NE(field, nullptr);
+  field->selectAll();
+  // Typed key by key where the test keyboard has the keys; other characters as input text.
+  for (QChar c : text) {
+    if (c.unicode() < 0x80) {
+      QTest::keyClick(field, c.toLatin1());
+    } else {
+      field->insert(QString(c));
+    }
+  }
+  auto* buttons = dialog->findChild<QDialogButtonBox*>();
+  QTest::mouseClick(buttons->button(button), Qt::LeftButton);
+}
+
+class EndToEndTest : public WorkWindowTest {
+ protected:
+  void SetUp() override {
+    WorkWindowTest::SetUp();
+    state.Table = TableOf({{"Food", 0, 100, 7}, {"Rent", 0, 400, 30.5f}}, 30.5f);
+    window = std::make_unique<TBudgetData>(state, realDialogs);
+    ShowWindow();
+  }
+  forms::QtDialogs realDialogs;
+};
+
+TEST_F(EndToEndTest, TheInputBoxShowsCaptionPromptAndDefaultAndReturnsTheTypedText) {
+  QString caption, prompt, defaultText;
+  int maxLength = 0;
+  WhenModal([&](QWidget* dialog) {
+    caption = dialog->windowTitle();
+    prompt = dialog->findChild<QLabel*>()->text();
+    defaultText = dialog->findChild<QLineEdit*>()->text();
+    maxLength = dialog->findChild<QLineEdit*>()->maxLength();
+    Type(dialog, QStringLiteral("Caf\u00e9"), QDialogButtonBox::Ok);
+  });
+  Press(window->CatAdd);
+  EXPECT_EQ(caption, QStringLiteral("New Category Name"));
+  EXPECT_EQ(prompt, QStringLiteral("Enter new category name "));
+  EXPECT_EQ(defaultText, QStringLiteral("Food"));
+  EXPECT_EQ(maxLength, 255);
+  EXPECT_EQ(state.Table.CatName[1], "Caf\xE9");
+  EXPECT_EQ(state.Table.CatCount, 3);
+}
+
+TEST_F(EndToEndTest, CancelAndClosingTheInputBoxReturnTheDefault) {
+  WhenModal([](QWidget* dialog) { Type(dialog, QStringLiteral("Other"), QDialogButtonBox::Cancel); });
+  Press(window->btnRename);
+  WhenModal([](QWidget* dialog) { dialog->close(); });
+  Press(window->btnRename);
+  EXPECT_EQ(state.Table.CatName[1], "Food");
+}
+
+TEST_F(EndToEndTest, ADepositTypedIntoTheRealBoxIsSharedOut) {
+  WhenModal([](QWidget* dialog) { Type(dialog, QStringLiteral("120"), QDialogButtonBox::Ok); });
+  Press(window->btnDeposit);
+  Pick(window->grpDistribute, 0);
+  EXPECT_EQ(state.Table.CatBalance[1], 63);
+  EXPECT_EQ(state.Table.CatBalance[2], 57);
+}
+
+TEST_F(EndToEndTest, TheConfirmationBoxAsksWithItsThreeButtons) {
+  QString caption, question;
+  QStringList buttons;
+  WhenModal([&](QWidget* dialog) {
+    auto* box = qobject_cast<QMessageBox*>(dialog);
+    ASSERT_NE(box, nullptr);
+    caption = box->windowTitle();
+    question = box->text();
+    for (QAbstractButton* button : box->buttons()) buttons << button->text();
+    QAbstractButton* yes = box->buttons().at(buttons.indexOf(QStringLiteral("&Yes")));
+    QTest::mouseClick(yes, Qt::LeftButton);
+  });
+  Choose("mnuClearCatsData");
+  EXPECT_EQ(caption, QStringLiteral("Confirm"));
+  EXPECT_EQ(question, QStringLiteral("Clear all budget categories?"));
+  buttons.sort();
+  EXPECT_EQ(buttons, (QStringList{"&Cancel", "&No", "&Yes"}));
+  EXPECT_EQ(state.Table.CatCount, 1);
+}
+
+TEST_F(EndToEndTest, EscapeOnTheConfirmationBoxIsCancel) {
+  WhenModal([](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+  Choose("mnuDefaultData");
+  EXPECT_EQ(state.Table.CatCount, 2);
+}
+
+TEST_F(EndToEndTest, AFailedSaveShowsTheStopBoxAndTheProgramGoesOn) {
+  forms::Application::SetExceptionSink({});
+  WriteFile(folder / "Budget.dta", "1\r\n7\r\nx\r\n0\r\n1\r\n7\r\n");
+  std::filesystem::permissions(folder / "Budget.dta", std::filesystem::perms::owner_read |
+                                                          std::filesystem::perms::group_read);
+  QString caption, text;
+  WhenModal([&](QWidget* dialog) {
+    auto* box = qobject_cast<QMessageBox*>(dialog);
+    ASSERT_NE(box, nullptr);
+    caption = box->windowTitle();
+    text = box->text();
+    EXPECT_EQ(box->icon(), QMessageBox::Critical);
+    box->accept();
+  });
+  Press(window->Exit);
+  EXPECT_EQ(caption, QStringLiteral("ui_tests"));
+  EXPECT_EQ(text, QStringLiteral("File access denied."));
+  EXPECT_FALSE(forms::Application::TerminateRequested());
+  EXPECT_EQ(ReadFile(folder / "Budget.dta"), "1\r\n7\r\nx\r\n0\r\n1\r\n7\r\n");
+}
+
+}  // namespace

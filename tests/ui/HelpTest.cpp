@@ -1,0 +1,194 @@
+// The help pane: every menu entry opens its own text over the window's controls.
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QTextBlock>
+
+#include "WorkWindowFixture.h"
+
+namespace {
+
+struct HelpEntry {
+  const char* action;
+  const char* file;
+};
+
+constexpr HelpEntry Entries[] = {
+    {"mnuOverview", "Intro.txt"},      {"mnuAvailable", "Available.txt"},
+    {"mnuCats", "Cats.txt"},           {"mnuBudgets", "Budgets.txt"},
+    {"mnuDeposits", "Deposits.txt"},   {"mnuExpenses", "Expenses.txt"},
+    {"mnuAdjustments", "Adjust.txt"},  {"mnuTutor1", "Tutor.txt"},
+    {"mnuInstall1", "Install.txt"},    {"mnuAbout", "Sharewar.txt"},
+    {"mnuBenefits", "Benefits.txt"},   {"mnuContact", "Contact.txt"},
+    {"mnuOmbudsman", "Ombudsmn.txt"},  {"mnuDisclaimer", "Disclaim.txt"},
+};
+
+class HelpTest : public WorkWindowTest {
+ protected:
+  void SetUp() override {
+    WorkWindowTest::SetUp();
+    Open(TableOf({{"A", 0, 1, 7}}));
+  }
+  std::string Memo() const { return window->memoDisplay->toPlainText().toStdString(); }
+  bool PaneShown() const {
+    return window->memoDisplay->isVisibleTo(window.get()) &&
+           window->btnCloseHelp->isVisibleTo(window.get());
+  }
+};
+
+TEST_F(HelpTest, EachEntryOpensItsOwnFile) {
+  for (const HelpEntry& entry : Entries)
+    WriteFile(folder / entry.file, std::string("Text of ") + entry.file + "\r\n");
+  for (const HelpEntry& entry : Entries) {
+    SCOPED_TRACE(entry.action);
+    Choose(entry.action);
+    EXPECT_EQ(Memo(), std::string("Text of ") + entry.file + "\n");
+    EXPECT_TRUE(PaneShown());
+  }
+  EXPECT_TRUE(reports.empty());
+}
+
+TEST_F(HelpTest, AMissingFirstTextOpensAnEmptyPaneAndReports) {
+  ShowWindow();
+  window->CatAdd->setFocus();
+  Choose("mnuOverview");
+  EXPECT_EQ(reports, std::vector<std::string>{"File not found."});
+  EXPECT_TRUE(PaneShown());
+  EXPECT_EQ(Memo(), "");
+  EXPECT_EQ(window->focusWidget(), window->CatAdd);
+  WriteFile(folder / "Cats.txt", "Categories\n");
+  Choose("mnuCats");
+  Choose("mnuOverview");
+  EXPECT_EQ(Memo(), "Categories\n");  // the former text stays
+}
+
+TEST_F(HelpTest, OpeningGivesTheMemoTheFocus) {
+  ShowWindow();
+  WriteFile(folder / "Intro.txt", "Hello\n");
+  Choose("mnuOverview");
+  EXPECT_EQ(window->focusWidget(), window->memoDisplay);
+}
+
+TEST_F(HelpTest, TheSameTextAgainKeepsTheCaretAndTheScrollPosition) {
+  std::string longText;
+  for (int i = 0; i < 200; ++i) longText += "Line " + std::to_string(i) + "\r\n";
+  WriteFile(folder / "Tutor.txt", longText);
+  WriteFile(folder / "Intro.txt", "Other\r\n");
+  ShowWindow();
+  Choose("mnuTutor1");
+  QTextCursor cursor = window->memoDisplay->textCursor();
+  cursor.setPosition(500);
+  window->memoDisplay->setTextCursor(cursor);
+  window->memoDisplay->verticalScrollBar()->setValue(60);
+  window->btnCloseHelpClick();
+  Choose("mnuTutor1");
+  EXPECT_EQ(window->memoDisplay->textCursor().position(), 500);
+  EXPECT_EQ(window->memoDisplay->verticalScrollBar()->value(), 60);
+  Choose("mnuOverview");
+  Choose("mnuTutor1");
+  EXPECT_EQ(window->memoDisplay->textCursor().position(), 0);
+  EXPECT_EQ(window->memoDisplay->verticalScrollBar()->value(), 0);
+}
+
+TEST_F(HelpTest, AllThreeLineEndsGiveTheSameLines) {
+  WriteFile(folder / "Intro.txt", "one\r\ntwo\r\n\r\nthree");
+  WriteFile(folder / "Cats.txt", "one\ntwo\n\nthree");
+  WriteFile(folder / "Budgets.txt", "one\rtwo\r\rthree");
+  for (const char* action : {"mnuOverview", "mnuCats", "mnuBudgets"}) {
+    SCOPED_TRACE(action);
+    Choose(action);
+    EXPECT_EQ(window->memoDisplay->blockCount(), 4);
+    EXPECT_EQ(Memo(), "one\ntwo\n\nthree");
+  }
+}
+
+TEST_F(HelpTest, ATextOfMoreThan32758BytesIsRefused) {
+  WriteFile(folder / "Intro.txt", std::string(32758, 'a'));
+  WriteFile(folder / "Cats.txt", std::string(32759, 'b'));
+  Choose("mnuOverview");
+  EXPECT_EQ(Memo().size(), 32758u);
+  Choose("mnuCats");
+  EXPECT_EQ(reports, std::vector<std::string>{"Text greater than 32K."});
+  EXPECT_EQ(Memo(), std::string(32758, 'a'));
+  EXPECT_TRUE(PaneShown());
+}
+
+TEST_F(HelpTest, SingleByteTextShowsItsCharacters) {
+  WriteFile(folder / "Intro.txt", "Caf\xE9 \x80 5\n");
+  Choose("mnuOverview");
+  EXPECT_EQ(window->memoDisplay->toPlainText(), QString::fromUtf8("Café € 5\n"));
+}
+
+TEST_F(HelpTest, ThePaneCoversEveryControlButTheByHandButton) {
+  WriteFile(folder / "Intro.txt", "Hello\n");
+  ShowWindow();
+  window->btnEnterDepExp->show();
+  Choose("mnuOverview");
+  QWidget* client = window->Client();
+  EXPECT_EQ(client->childAt(window->btnEnterDepExp->geometry().center()), window->btnEnterDepExp);
+  for (QWidget* covered : std::initializer_list<QWidget*>{
+           window->BudData, window->Totals, window->CatAdd, window->btnDeposit,
+           window->grpBudgetPeriods, window->Label1}) {
+    QWidget* top = client->childAt(covered->geometry().topLeft() + QPoint(3, 3));
+    EXPECT_TRUE(top == window->memoDisplay || window->memoDisplay->isAncestorOf(top))
+        << covered->objectName().toStdString();
+  }
+  EXPECT_EQ(client->childAt(window->Exit->geometry().center()), window->btnCloseHelp);
+  EXPECT_TRUE(window->Exit->isVisible());  // covered, not hidden: Alt+E still presses it
+}
+
+TEST_F(HelpTest, TheByHandButtonStaysUsableAboveTheText) {
+  WriteFile(folder / "Intro.txt", "Hello\n");
+  ShowWindow();
+  dialogs.Answer("10");
+  Press(window->btnExpense);
+  Choose("mnuOverview");
+  dialogs.Answer("10");
+  QTest::mouseClick(window->btnEnterDepExp, Qt::LeftButton);
+  EXPECT_EQ(state.Table.CatBalance[1], -10);
+  EXPECT_TRUE(PaneShown());
+}
+
+TEST_F(HelpTest, CloseHelpByMenuOrButtonHidesThePaneAndKeepsTheText) {
+  WriteFile(folder / "Intro.txt", "Hello\n");
+  window->mnuCloseHelpClick();  // nothing shown: nothing changes
+  EXPECT_FALSE(PaneShown());
+  Choose("mnuOverview");
+  Choose("mnuCloseHelp");
+  EXPECT_FALSE(window->memoDisplay->isVisibleTo(window.get()));
+  EXPECT_FALSE(window->btnCloseHelp->isVisibleTo(window.get()));
+  Choose("mnuOverview");
+  Press(window->btnCloseHelp);
+  EXPECT_FALSE(window->memoDisplay->isVisibleTo(window.get()));
+  EXPECT_FALSE(window->btnCloseHelp->isVisibleTo(window.get()));
+  EXPECT_EQ(Memo(), "Hello\n");
+}
+
+// The texts we ship: from the source tree, or from the folder BRINDLOW_HELP_FOLDER names
+// (the install test points it at an installed data folder).
+TEST(ShippedHelpTexts, EveryEntryFindsItsText) {
+  const QByteArray named = qgetenv("BRINDLOW_HELP_FOLDER");
+  const std::filesystem::path folder =
+      named.isEmpty() ? std::filesystem::path(BRINDLOW_SOURCE_HELP)
+                       : std::filesystem::path(named.toStdString());
+  std::vector<std::string> reports;
+  forms::Application::Reset();
+  forms::Application::SetExceptionSink([&](const QString& text) { reports.push_back(text.toStdString()); });
+  BudgetState state(folder);
+  ScriptedDialogs dialogs;
+  TBudgetData window(state, dialogs);
+  for (const HelpEntry& entry : Entries) {
+    SCOPED_TRACE(entry.file);
+    window.menuBar()->findChild<QAction*>(QString::fromLatin1(entry.action))->trigger();
+    EXPECT_FALSE(window.memoDisplay->toPlainText().isEmpty());
+    EXPECT_EQ(window.memoDisplay->toPlainText().toStdString(),
+              [&] {
+                std::string text = ReadFile(folder / entry.file);
+                std::erase(text, '\r');
+                return text;
+              }());
+  }
+  EXPECT_TRUE(reports.empty());
+  forms::Application::SetExceptionSink({});
+}
+
+}  // namespace
