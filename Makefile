@@ -25,7 +25,7 @@ test: build
 	$(MAKE) --no-print-directory test-asan
 
 run: build
-	scripts/run build/brindlow
+	build/brindlow-launch
 
 verify-floats: build
 	build/tests/storage/verify_floats

@@ -86,15 +86,8 @@ void SettleDifference(std::vector<Share>& shares, std::int64_t difference) {
 
 std::optional<std::int32_t> RoundHalfEven(long double value) {
   if (!std::isfinite(value)) return std::nullopt;
-  // Rounding the magnitude keeps the fraction exact: floor of a non-negative value
-  // only drops bits, so the subtraction below never rounds.
-  const long double magnitude = std::fabs(value);
-  const long double below = std::floor(magnitude);
-  const long double fraction = magnitude - below;
-  const bool belowIsOdd = std::fmod(below, 2.0L) != 0;
-  const long double nearest =
-      (fraction > 0.5L || (fraction == 0.5L && belowIsOdd)) ? below + 1 : below;
-  const long double rounded = std::signbit(value) ? -nearest : nearest;
+  // The default rounding mode, which nothing in the program changes: to nearest, ties to even.
+  const long double rounded = std::nearbyint(value);
   if (rounded < static_cast<long double>(Int32Min) ||
       rounded > static_cast<long double>(Int32Max)) {
     return std::nullopt;

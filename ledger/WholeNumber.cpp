@@ -2,6 +2,7 @@
 // or "$" and hexadecimal digits, and nothing after.
 #include "WholeNumber.h"
 
+#include <limits>
 #include <string>
 
 namespace {
@@ -66,6 +67,15 @@ std::optional<std::int32_t> TryParseWholeNumber(std::string_view text) {
   const std::int64_t value = negative ? -*magnitude : *magnitude;
   if (value > INT32_MAX) return std::nullopt;
   return static_cast<std::int32_t>(value);
+}
+
+std::optional<Amount> TryParseAmount(std::string_view text) {
+  const auto value = TryParseWholeNumber(text);
+  if (!value || *value < std::numeric_limits<Amount>::min() ||
+      *value > std::numeric_limits<Amount>::max()) {
+    return std::nullopt;
+  }
+  return static_cast<Amount>(*value);
 }
 
 std::int32_t ParseWholeNumber(std::string_view text) {

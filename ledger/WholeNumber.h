@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "Amount.h"
+
 // The failure of the strict reading; its message names the text.
 class EConvertError : public std::runtime_error {
  public:
@@ -15,6 +17,10 @@ class EConvertError : public std::runtime_error {
 
 // The value of text, or nothing when it is not a whole number of 32 bits.
 std::optional<std::int32_t> TryParseWholeNumber(std::string_view text);
+
+// The value of text when it is a whole number that fits an Amount; a typed amount
+// outside -32768..32767 counts as no number at all.
+std::optional<Amount> TryParseAmount(std::string_view text);
 
 // The value of text; throws EConvertError "'<text>' is not a valid integer value".
 std::int32_t ParseWholeNumber(std::string_view text);

@@ -21,8 +21,7 @@ Amount CheckedSum(int a, int b) {
 
 // An entry that is not a 16-bit whole number counts as 0, as does Cancel.
 Amount TBudgetData::AskAmount(const std::string& caption, const std::string& prompt) {
-  const auto typed = TryParseWholeNumber(dialogs_.InputBox(caption, prompt, ""));
-  return typed ? ToAmount(*typed).value_or(0) : 0;
+  return TryParseAmount(dialogs_.InputBox(caption, prompt, "")).value_or(0);
 }
 
 void TBudgetData::btnDepositClick() {

@@ -45,8 +45,7 @@ void TBudgetData::EditAmountCell(int col) {
                                   text)
               : dialogs_.InputBox("New Budget for Selected Category", "Enter new category budget ",
                                   text);
-  const auto typed = TryParseWholeNumber(answer);
-  const auto value = typed ? ToAmount(*typed) : std::nullopt;
+  const auto value = TryParseAmount(answer);
   if (answer != text && value) {
     (balance ? table.CatBalance[r] : table.CatBudget[r]) = *value;
     text = DisplayText(AmountText(*value));

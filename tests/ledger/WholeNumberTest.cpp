@@ -65,3 +65,13 @@ TEST(ParseWholeNumber, FailureNamesTheText) {
 }
 
 }  // namespace
+
+TEST(TryParseAmount, ANumberOutsideTheAmountRangeIsNoNumber) {
+  EXPECT_EQ(TryParseAmount("32767"), std::optional<Amount>(32767));
+  EXPECT_EQ(TryParseAmount("-32768"), std::optional<Amount>(-32768));
+  EXPECT_EQ(TryParseAmount("-1"), std::optional<Amount>(-1));
+  EXPECT_EQ(TryParseAmount(" $7FFF"), std::optional<Amount>(32767));
+  for (const char* text : {"32768", "-32769", "$FFFF", "70000", "abc", ""}) {
+    EXPECT_EQ(TryParseAmount(text), std::nullopt) << text;
+  }
+}

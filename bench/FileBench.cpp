@@ -1,0 +1,114 @@
+// Save and load each work on their own folder of the same filesystem, so that one side's
+// files never stand in the other's way.
+#include "FileBench.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "BudgetFormat.h"
+#include "SampleBudget.h"
+
+namespace {
+
+[[noreturn]] void FailSystemCall(const char* what) {
+  throw std::system_error(errno, std::generic_category(), what);
+}
+
+std::filesystem::path NewFolder(const std::filesystem::path& parent) {
+  std::string name = (parent / "bench-files-XXXXXX").string();
+  if (!::mkdtemp(name.data())) FailSystemCall("mkdtemp");
+  return name;
+}
+
+std::filesystem::path SubFolder(const std::filesystem::path& root, const char* name) {
+  std::filesystem::create_directory(root / name);
+  return root / name;
+}
+
+void WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) FailSystemCall("write");
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+void SaveBytesPlainly(const std::filesystem::path& folder, std::string_view bytes) {
+  const std::filesystem::path temporary = folder / "Budget.dta.tmp";
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) FailSystemCall("open");
+  WriteAll(fd, bytes);
+  if (::fsync(fd) != 0) FailSystemCall("fsync");
+  if (::close(fd) != 0) FailSystemCall("close");
+  if (::rename(temporary.c_str(), (folder / BudgetFileName).c_str()) != 0) FailSystemCall("rename");
+}
+
+std::vector<std::string> ReadLinesPlainly(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) FailSystemCall("open");
+  std::string bytes;
+  std::array<char, 65536> buffer;
+  for (ssize_t got; (got = ::read(fd, buffer.data(), buffer.size())) != 0;) {
+    if (got < 0) FailSystemCall("read");
+    bytes.append(buffer.data(), static_cast<std::size_t>(got));
+  }
+  ::close(fd);
+  std::vector<std::string> lines;
+  std::string_view rest = bytes;
+  for (std::size_t end; (end = rest.find("\r\n")) != std::string_view::npos; rest.remove_prefix(end + 2))
+    lines.emplace_back(rest.substr(0, end));
+  return lines;
+}
+
+}  // namespace
+
+FileBench::FileBench(const std::filesystem::path& parent)
+    : root_(NewFolder(parent)),
+      table_(SampleBudget()),
+      bytes_(FormatBudget(table_)),
+      ourSaves_(SubFolder(root_, "save-ours")),
+      floorSaves_(SubFolder(root_, "save-floor")),
+      loads_(SubFolder(root_, "load")) {
+  loads_.WriteBudgetFile(table_);
+}
+
+FileBench::~FileBench() {
+  std::error_code ignored;
+  std::filesystem::remove_all(root_, ignored);
+}
+
+void FileBench::OursSave(benchmark::State& run) {
+  for (auto _ : run) ourSaves_.WriteBudgetFile(table_);
+}
+
+void FileBench::FloorSave(benchmark::State& run) {
+  for (auto _ : run) SaveBytesPlainly(floorSaves_, bytes_);
+}
+
+void FileBench::OursLoad(benchmark::State& run) {
+  CategoryTable table;
+  for (auto _ : run) {
+    loads_.ReadBudgetFile(table);
+    benchmark::DoNotOptimize(table);
+  }
+  if (FormatBudget(table) != bytes_) run.SkipWithError("the loaded budget differs from the saved one");
+}
+
+void FileBench::FloorLoad(benchmark::State& run) {
+  const std::filesystem::path path = loads_.Path();
+  std::size_t lineCount = 0;
+  for (auto _ : run) {
+    const std::vector<std::string> lines = ReadLinesPlainly(path);
+    lineCount = lines.size();
+    benchmark::DoNotOptimize(lines.data());
+  }
+  if (lineCount != 2 + 4 * MaxCategories) run.SkipWithError("the file did not split into its lines");
+}

@@ -1,0 +1,47 @@
+// The in-process figures: refresh, save, load and deposit, each ours against its floor
+// where it has one, on Qt's offscreen platform.
+#include <QApplication>
+#include <benchmark/benchmark.h>
+#include <filesystem>
+
+#include "CategoryTable.h"
+#include "DepositBench.h"
+#include "FileBench.h"
+#include "InterleavedRuns.h"
+#include "RefreshBench.h"
+
+namespace {
+constexpr int Rounds = 21;
+constexpr double MicrosecondsPerSecond = 1e6;
+constexpr double NanosecondsPerCategory = 1e9 / MaxCategories;
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  QApplication::setQuitOnLastWindowClosed(false);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+
+  RefreshBench refresh;
+  // The current folder: the bench keeps it on the disk that holds the build, as a user's
+  // budget would be, where a temporary folder may be in memory.
+  FileBench files(std::filesystem::current_path());
+
+  InterleavedRuns runs;
+  runs.AddPair(
+      "UpDateScreen (100)", "us", MicrosecondsPerSecond, 1.5,
+      [&](benchmark::State& run) { refresh.Ours(run); },
+      [&](benchmark::State& run) { refresh.Floor(run); }, 0.05);
+  runs.AddPair(
+      "Save (100)", "us", MicrosecondsPerSecond, 1.2,
+      [&](benchmark::State& run) { files.OursSave(run); },
+      [&](benchmark::State& run) { files.FloorSave(run); }, 0.1);
+  runs.AddPair(
+      "Load (100)", "us", MicrosecondsPerSecond, 3.0,
+      [&](benchmark::State& run) { files.OursLoad(run); },
+      [&](benchmark::State& run) { files.FloorLoad(run); }, 0.05);
+  runs.AddSingle("DistributeDeposit", "ns per category", NanosecondsPerCategory,
+                 DistributeDepositBench, 0.05);
+  return runs.Run(Rounds) ? 0 : 1;
+}

@@ -1,0 +1,219 @@
+// Budget.dta on disk: reading it whole into a fresh table, replacing it through a temporary
+// file, keeping an unreadable one as Budget.bad, and the placeholder rows of the start-up.
+#include "BudgetFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "BudgetFormat.h"
+#include "EInOutError.h"
+#include "PeriodTable.h"
+
+namespace {
+
+[[noreturn]] void FailWithErrno(int errnum) { throw EInOutError::FromErrno(errnum); }
+
+// A descriptor opened for reading, closed whatever happens. Nothing is written through
+// it, so its closing cannot lose anything worth reporting.
+class ReadDescriptor {
+ public:
+  explicit ReadDescriptor(const std::filesystem::path& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+    if (fd_ < 0) FailWithErrno(errno);
+  }
+  ReadDescriptor(const ReadDescriptor&) = delete;
+  ReadDescriptor& operator=(const ReadDescriptor&) = delete;
+  ~ReadDescriptor() { ::close(fd_); }
+  int Get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+std::string ReadWholeFile(const std::filesystem::path& path) {
+  const ReadDescriptor file(path);
+  std::string bytes;
+  std::array<char, 65536> buffer;
+  for (;;) {
+    const ssize_t got = ::read(file.Get(), buffer.data(), buffer.size());
+    if (got == 0) return bytes;
+    if (got > 0) {
+      bytes.append(buffer.data(), static_cast<std::size_t>(got));
+    } else if (errno != EINTR) {
+      FailWithErrno(errno);
+    }
+  }
+}
+
+// The permission bits of an existing file; nothing when there is no file.
+std::optional<mode_t> ExistingMode(const std::filesystem::path& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) {
+    if (errno == ENOENT) return std::nullopt;
+    FailWithErrno(errno);
+  }
+  return status.st_mode & 07777;
+}
+
+// A file without any write permission bit is read-only even for a user who could
+// override the bits, as read-only files behave where the format comes from.
+bool IsReadOnly(const std::filesystem::path& path, mode_t mode) {
+  return (mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0;
+}
+
+std::string UniqueSuffix() {
+  static constexpr std::string_view alphabet =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  thread_local std::mt19937 generator{std::random_device{}()};
+  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+  std::string suffix(6, ' ');
+  for (char& c : suffix) c = alphabet[pick(generator)];
+  return suffix;
+}
+
+// A new file beside target under a unique name, written only through the seam. Unless
+// it has been renamed into place it is closed and removed when it goes out of scope.
+class TemporaryFile {
+ public:
+  // Creates the file, or throws with nothing created.
+  TemporaryFile(const FileSystem& fs, const std::filesystem::path& target, std::optional<mode_t> mode)
+      : fs_(fs) {
+    // Without a mode to keep, the kernel applies the umask to 0666, as for any new file.
+    const mode_t createMode = mode ? S_IRUSR | S_IWUSR : 0666;
+    constexpr int attempts = 100;
+    for (int i = 0; i < attempts && fd_ < 0; ++i) {
+      path_ = target;
+      path_ += ".tmp-" + UniqueSuffix();
+      fd_ = fs_.open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode);
+      if (fd_ < 0 && errno != EEXIST) {
+        // A file cannot be created in a folder that does not exist: the name is invalid.
+        FailWithErrno(errno == ENOENT ? ENOTDIR : errno);
+      }
+    }
+    if (fd_ < 0) FailWithErrno(EEXIST);
+  }
+
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+  ~TemporaryFile() {
+    if (fd_ >= 0) fs_.close(fd_);
+    if (!renamed_) ::unlink(path_.c_str());
+  }
+
+  // The permission bits of the file it replaces; umask plays no part in them.
+  void KeepMode(mode_t mode) {
+    if (::fchmod(fd_, mode) != 0) FailWithErrno(errno);
+  }
+
+  // All of bytes, however the writes come back short or interrupted.
+  void Write(std::string_view bytes) {
+    while (!bytes.empty()) {
+      const ssize_t written = fs_.write(fd_, bytes.data(), bytes.size());
+      if (written < 0) {
+        if (errno == EINTR) continue;
+        FailWithErrno(errno);
+      }
+      // A regular file takes no further byte only when the disk is full.
+      if (written == 0) FailWithErrno(ENOSPC);
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+  }
+
+  // fsync and close; a failure of either fails the save.
+  void Finish() {
+    if (fs_.fsync(fd_) != 0) FailWithErrno(errno);
+    const int fd = std::exchange(fd_, -1);
+    if (fs_.close(fd) != 0) FailWithErrno(errno);
+  }
+
+  void RenameOver(const std::filesystem::path& target) {
+    if (fs_.rename(path_.c_str(), target.c_str()) != 0) FailWithErrno(errno);
+    renamed_ = true;
+  }
+
+ private:
+  const FileSystem& fs_;
+  std::filesystem::path path_;
+  int fd_ = -1;
+  bool renamed_ = false;
+};
+
+// Makes the rename itself durable. Once the rename is done a crash leaves either the old
+// or the new complete file, so a folder that cannot be synced loses nothing and does not
+// fail a save that has already replaced the file.
+void SyncFolder(const FileSystem& fs, const std::filesystem::path& folder) {
+  const int fd = fs.open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+  if (fd < 0) return;
+  fs.fsync(fd);
+  fs.close(fd);
+}
+
+// Puts bytes in place of target (or creates it) so that target is at every moment either
+// the old file or the complete new one. The new file gets mode, when given.
+void ReplaceFile(const FileSystem& fs, const std::filesystem::path& folder,
+                 const std::filesystem::path& target, std::string_view bytes, std::optional<mode_t> mode) {
+  TemporaryFile temporary(fs, target, mode);
+  if (mode) temporary.KeepMode(*mode);
+  temporary.Write(bytes);
+  temporary.Finish();
+  temporary.RenameOver(target);
+  SyncFolder(fs, folder);
+}
+
+}  // namespace
+
+BudgetFile::BudgetFile(std::filesystem::path folder, const FileSystem& fs)
+    : folder_(folder.empty() ? std::filesystem::path(".") : std::move(folder)), fs_(fs) {}
+
+void BudgetFile::ReadBudgetFile(CategoryTable& table) {
+  try {
+    CategoryTable read = ParseBudget(ReadWholeFile(Path()));
+    table = std::move(read);
+    keepUnreadable_ = false;
+  } catch (const EInOutError& error) {
+    // Only a missing file leaves nothing to keep.
+    keepUnreadable_ = error.Code() != IoCode::FileNotFound;
+    throw;
+  }
+}
+
+void BudgetFile::WriteBudgetFile(const CategoryTable& table) {
+  const std::filesystem::path path = Path();
+  const std::optional<mode_t> mode = ExistingMode(path);
+  if (mode) {
+    if (IsReadOnly(path, *mode)) throw EInOutError(IoCode::AccessDenied);
+    if (keepUnreadable_) ReplaceFile(fs_, folder_, folder_ / UnreadableFileName, ReadWholeFile(path), mode);
+  }
+  ReplaceFile(fs_, folder_, path, FormatBudget(table), mode);
+  keepUnreadable_ = false;
+}
+
+void BudgetFile::LoadBudgetAtStart(CategoryTable& table) {
+  try {
+    ReadBudgetFile(table);
+  } catch (const EInOutError&) {
+    InstallPlaceholderRows(table);
+  }
+}
+
+void InstallPlaceholderRows(CategoryTable& table) {
+  static constexpr std::array<std::string_view, 3> names = {
+      "Budget.dta file missing", "Reload default and Exit", "With Save. Then restart."};
+  table.CatCount = 3;
+  table.TotalsPeriod = WeeklyDays;
+  for (std::size_t i = 1; i <= names.size(); ++i) {
+    table.CatName[i] = std::string(names[i - 1]);
+    table.CatBalance[i] = 0;
+    table.CatBudget[i] = i == 1 ? 1 : 0;
+    table.CatPeriod[i] = WeeklyDays;
+  }
+}

@@ -1,0 +1,136 @@
+// The Budget.dta format: the writer's lines, and the reader's four field reads with the
+// order in which they fill a table.
+#include "BudgetFormat.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <optional>
+
+#include "EInOutError.h"
+#include "RealField.h"
+#include "RealFieldReader.h"
+#include "WholeNumber.h"
+
+namespace {
+
+constexpr char CarriageReturn = '\r';
+constexpr char LineFeed = '\n';
+constexpr char CtrlZ = '\x1a';
+constexpr std::size_t IntegerTokenLength = 32;
+constexpr std::size_t RealTokenLength = 64;
+
+void AppendLine(std::string& out, std::string_view line) {
+  out += line;
+  out += CarriageReturn;
+  out += LineFeed;
+}
+
+[[noreturn]] void FailNumber() { throw EInOutError(IoCode::InvalidNumericInput); }
+
+// A read position in the file's bytes. A Ctrl-Z ends the readable data wherever it stands.
+class FieldReader {
+ public:
+  explicit FieldReader(std::string_view bytes) : bytes_(bytes) {}
+
+  // An integer of a 16-bit field; one that does not fit fails like a bad number.
+  std::int16_t ReadIntegerField() {
+    const std::string_view token = NextToken(IntegerTokenLength);
+    if (token.empty()) return 0;
+    const std::optional<std::int32_t> value = TryParseWholeNumber(token);
+    if (!value || *value < std::numeric_limits<std::int16_t>::min() ||
+        *value > std::numeric_limits<std::int16_t>::max()) {
+      FailNumber();
+    }
+    return static_cast<std::int16_t>(*value);
+  }
+
+  PeriodDays ReadRealField() {
+    const std::string_view token = NextToken(RealTokenLength);
+    if (token.empty()) return 0.0f;
+    const std::optional<PeriodDays> value = ReadRealToken(token);
+    if (!value) FailNumber();
+    return *value;
+  }
+
+  // The rest of the line as it stands, blanks and lone LFs included, cut to a name's length.
+  std::string ReadNameField() {
+    const std::size_t start = pos_;
+    while (pos_ < bytes_.size() && pos_ - start < MaxNameLength && bytes_[pos_] != CarriageReturn &&
+           bytes_[pos_] != CtrlZ) {
+      ++pos_;
+    }
+    return std::string(bytes_.substr(start, pos_ - start));
+  }
+
+  // Past the next CR and an LF right after it. Only CR ends a line.
+  void SkipLine() {
+    while (!AtEnd()) {
+      if (bytes_[pos_++] == CarriageReturn) {
+        if (pos_ < bytes_.size() && bytes_[pos_] == LineFeed) ++pos_;
+        return;
+      }
+    }
+  }
+
+ private:
+  bool AtEnd() const { return pos_ >= bytes_.size() || bytes_[pos_] == CtrlZ; }
+
+  static bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
+
+  // The next run of non-blank characters, across line ends, at most maxLength of them;
+  // empty at the end of the data. Whatever follows stays for the line skip.
+  std::string_view NextToken(std::size_t maxLength) {
+    while (!AtEnd() && IsBlank(bytes_[pos_])) ++pos_;
+    const std::size_t start = pos_;
+    while (pos_ < bytes_.size() && pos_ - start < maxLength && !IsBlank(bytes_[pos_])) ++pos_;
+    return bytes_.substr(start, pos_ - start);
+  }
+
+  std::string_view bytes_;
+  std::size_t pos_ = 0;
+};
+
+}  // namespace
+
+std::string FormatBudget(const CategoryTable& table) {
+  // A table never holds more than its capacity; the cut only keeps a broken count from
+  // reaching past the arrays.
+  const int count = std::min<int>(table.CatCount, MaxCategories);
+  std::string out;
+  AppendLine(out, std::to_string(count));
+  AppendLine(out, FormatRealField(table.TotalsPeriod));
+  for (int i = 1; i <= count; ++i) {
+    const auto slot = static_cast<std::size_t>(i);
+    // As the table stores names: a CR or Ctrl-Z set behind its back would break the lines.
+    AppendLine(out, StoredName(table.CatName[slot]));
+    AppendLine(out, std::to_string(table.CatBalance[slot]));
+    AppendLine(out, std::to_string(table.CatBudget[slot]));
+    AppendLine(out, FormatRealField(table.CatPeriod[slot]));
+  }
+  return out;
+}
+
+CategoryTable ParseBudget(std::string_view bytes) {
+  FieldReader reader(bytes);
+  CategoryTable table;
+
+  table.CatCount = reader.ReadIntegerField();
+  reader.SkipLine();
+  if (table.CatCount > MaxCategories) FailNumber();
+
+  table.TotalsPeriod = reader.ReadRealField();
+  reader.SkipLine();
+
+  for (std::size_t i = 1; i <= static_cast<std::size_t>(std::max<int>(table.CatCount, 0)); ++i) {
+    table.CatName[i] = reader.ReadNameField();
+    reader.SkipLine();
+    table.CatBalance[i] = reader.ReadIntegerField();
+    reader.SkipLine();
+    table.CatBudget[i] = reader.ReadIntegerField();
+    reader.SkipLine();
+    table.CatPeriod[i] = reader.ReadRealField();
+    reader.SkipLine();
+  }
+  return table;
+}

@@ -1,0 +1,52 @@
+// The codes and messages of EInOutError, and the code each operating-system error stands for.
+#include "EInOutError.h"
+
+#include <cerrno>
+
+EInOutError::EInOutError(int code) : std::runtime_error(MessageOf(code)), code_(code) {}
+
+EInOutError EInOutError::FromErrno(int errnum) {
+  switch (errnum) {
+    case ENOENT:
+      return EInOutError(IoCode::FileNotFound);
+    case ENOTDIR:
+    case ENAMETOOLONG:
+      return EInOutError(IoCode::InvalidFilename);
+    case EMFILE:
+    case ENFILE:
+      return EInOutError(IoCode::TooManyOpenFiles);
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return EInOutError(IoCode::AccessDenied);
+    case ENOSPC:
+    case EDQUOT:
+      return EInOutError(IoCode::DiskFull);
+    default:
+      // Offset so that no error number can pass for one of the named codes.
+      return EInOutError(1000 + errnum);
+  }
+}
+
+std::string EInOutError::MessageOf(int code) {
+  switch (code) {
+    case IoCode::FileNotFound:
+      return "File not found";
+    case IoCode::InvalidFilename:
+      return "Invalid filename";
+    case IoCode::TooManyOpenFiles:
+      return "Too many open files";
+    case IoCode::AccessDenied:
+      return "File access denied";
+    case IoCode::InvalidDrive:
+      return "Invalid drive";
+    case IoCode::ReadBeyondEnd:
+      return "Read beyond end of file";
+    case IoCode::DiskFull:
+      return "Disk full";
+    case IoCode::InvalidNumericInput:
+      return "Invalid numeric input";
+    default:
+      return "I/O error " + std::to_string(code);
+  }
+}

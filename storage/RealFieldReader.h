@@ -1,0 +1,13 @@
+// Reading the number of a real field: the token's syntax and its nearest single-precision value.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "Amount.h"
+
+// The value of a token in the real syntax (sign, digits with an optional point, an exponent
+// in the whole-number syntax within -4998..4998), computed in extended precision and
+// rounded to single precision. Nothing when the syntax is wrong or the magnitude is too
+// large for single precision; a value too small for it gives the nearest, possibly zero.
+std::optional<PeriodDays> ReadRealToken(std::string_view token);

@@ -1,0 +1,267 @@
+// Installs the build into a temporary prefix, then checks the installed layout, the
+// launcher's preparation of the data folder, the menu entry and the build tree's launcher.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::vector<std::string> HelpTexts = {
+    "Intro.txt",    "Available.txt", "Cats.txt",     "Budgets.txt", "Deposits.txt",
+    "Expenses.txt", "Adjust.txt",    "Tutor.txt",    "Install.txt", "Sharewar.txt",
+    "Benefits.txt", "Contact.txt",   "Ombudsmn.txt", "Disclaim.txt"};
+
+// The help pane refuses anything longer.
+constexpr std::uintmax_t PaneLimitBytes = 32758;
+
+std::string ShellQuoted(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+void WriteAll(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+struct CommandResult {
+  int status = -1;
+  std::string output;  // stdout and stderr together
+};
+
+CommandResult RunCommand(const std::string& command) {
+  CommandResult result;
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (pipe == nullptr) return result;
+  char buffer[4096];
+  while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) result.output.append(buffer, n);
+  const int status = pclose(pipe);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+std::set<std::string> FileNamesIn(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename());
+  return names;
+}
+
+bool IsExecutableFile(const fs::path& path) {
+  return fs::is_regular_file(path) && access(path.c_str(), X_OK) == 0;
+}
+
+class InstalledTree : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    std::string pattern = (fs::temp_directory_path() / "brindlow-install-XXXXXX").string();
+    Root = mkdtemp(pattern.data());
+    Prefix = Root / "prefix";
+    Install = RunCommand(ShellQuoted(BRINDLOW_CMAKE_COMMAND) + " --install " +
+                         ShellQuoted(BRINDLOW_BUILD_DIR) + " --prefix " + ShellQuoted(Prefix));
+  }
+
+  static void TearDownTestSuite() { fs::remove_all(Root); }
+
+  // Each test gets a home folder of its own, so that tests run in one process do not
+  // see each other's data folders.
+  void SetUp() override {
+    ASSERT_EQ(Install.status, 0) << Install.output;
+    Home = Root / ::testing::UnitTest::GetInstance()->current_test_info()->name() / "home";
+    fs::create_directories(Home);
+  }
+
+  static fs::path HelpDir() { return Prefix / "share/brindlow/help"; }
+  static fs::path Launcher() { return Prefix / "bin/brindlow"; }
+  static fs::path Program() { return Prefix / "libexec/brindlow/brindlow"; }
+  static fs::path DesktopEntry() { return Prefix / "share/applications/brindlow.desktop"; }
+
+  // Puts a program in place of the installed one that only reports its working folder,
+  // so that the launcher can run without a display.
+  static void ReplaceProgramByReporter() {
+    fs::remove(Program());
+    WriteAll(Program(), "#!/bin/sh\npwd\n");
+    fs::permissions(Program(), fs::perms::owner_all);
+  }
+
+  // Runs the launcher with nothing of the test's environment but the given variables.
+  static CommandResult RunLauncher(const std::string& environment) {
+    return RunCommand("env -i PATH=/usr/bin:/bin " + environment + " " + ShellQuoted(Launcher()));
+  }
+
+  static std::string HomeOnly(const fs::path& folder) { return "HOME=" + ShellQuoted(folder); }
+
+  static inline fs::path Root;
+  static inline fs::path Prefix;
+  static inline CommandResult Install;
+
+  fs::path Home;
+};
+
+TEST_F(InstalledTree, TheFourteenHelpTextsAreInstalledUnderTheirNames) {
+  const std::set<std::string> expected(HelpTexts.begin(), HelpTexts.end());
+  EXPECT_EQ(FileNamesIn(HelpDir()), expected);
+}
+
+TEST_F(InstalledTree, EveryHelpTextIsPlainTextThatFitsThePane) {
+  for (const auto& name : HelpTexts) {
+    SCOPED_TRACE(name);
+    const std::string text = ReadAll(HelpDir() / name);
+    ASSERT_FALSE(text.empty());
+    EXPECT_LT(text.size(), PaneLimitBytes);
+    EXPECT_EQ(text.back(), '\n');
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const auto byte = static_cast<unsigned char>(text[i]);
+      ASSERT_TRUE(byte == '\n' || (byte >= 32 && byte <= 126))
+          << "byte " << int(byte) << " at offset " << i;
+    }
+  }
+}
+
+TEST_F(InstalledTree, TheProgramLivesOutOfPathAndTheLauncherInIt) {
+  ASSERT_TRUE(IsExecutableFile(Program()));
+  EXPECT_EQ(ReadAll(Program()).substr(0, 4),
+            "\x7f"
+            "ELF");
+  EXPECT_EQ(FileNamesIn(Prefix / "bin"), std::set<std::string>{"brindlow"});
+  ASSERT_TRUE(IsExecutableFile(Launcher()));
+  EXPECT_EQ(ReadAll(Launcher()).substr(0, 10), "#!/bin/sh\n");
+}
+
+TEST_F(InstalledTree, LauncherFillsANewDataFolderAndStartsTheProgramThere) {
+  ReplaceProgramByReporter();
+
+  const CommandResult run = RunLauncher(HomeOnly(Home));
+
+  const fs::path dataDir = Home / ".local/share/brindlow";
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.output, dataDir.string() + "\n");
+  const std::set<std::string> expected(HelpTexts.begin(), HelpTexts.end());
+  EXPECT_EQ(FileNamesIn(dataDir), expected);
+  for (const auto& name : HelpTexts) {
+    EXPECT_EQ(ReadAll(dataDir / name), ReadAll(HelpDir() / name)) << name;
+  }
+}
+
+TEST_F(InstalledTree, EveryMenuEntryOpensItsTextInTheLaunchersDataFolder) {
+  ReplaceProgramByReporter();
+  const CommandResult launch = RunLauncher(HomeOnly(Home));
+  ASSERT_EQ(launch.status, 0) << launch.output;
+  // The work window itself, run on the prepared folder, opens every entry's text.
+  const CommandResult open = RunCommand(
+      "QT_QPA_PLATFORM=offscreen BRINDLOW_HELP_FOLDER=" +
+      ShellQuoted(Home / ".local/share/brindlow") + " " + ShellQuoted(BRINDLOW_UI_TESTS) +
+      " --gtest_filter=ShippedHelpTexts.*");
+  EXPECT_EQ(open.status, 0) << open.output;
+  EXPECT_NE(open.output.find("[  PASSED  ] 1 test"), std::string::npos) << open.output;
+}
+
+TEST_F(InstalledTree, LauncherLeavesTheBudgetFilesAlone) {
+  ReplaceProgramByReporter();
+  const fs::path dataDir = Home / ".local/share/brindlow";
+  fs::create_directories(dataDir);
+  const std::string budget =
+      "1\r\n 7.00000000000000E+0000\r\nFood\r\n10\r\n5\r\n 7.00000000000000E+0000\r\n";
+  const std::string damaged = "2\r\nnot a number\r\n";
+  WriteAll(dataDir / "Budget.dta", budget);
+  WriteAll(dataDir / "Budget.bad", damaged);
+  const auto longAgo = fs::file_time_type::clock::now() - std::chrono::hours(24 * 365);
+  fs::last_write_time(dataDir / "Budget.dta", longAgo);
+  fs::last_write_time(dataDir / "Budget.bad", longAgo);
+
+  const CommandResult run = RunLauncher(HomeOnly(Home));
+
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.output, dataDir.string() + "\n");
+  EXPECT_EQ(ReadAll(dataDir / "Budget.dta"), budget);
+  EXPECT_EQ(ReadAll(dataDir / "Budget.bad"), damaged);
+  EXPECT_EQ(fs::last_write_time(dataDir / "Budget.dta"), longAgo);
+  EXPECT_EQ(fs::last_write_time(dataDir / "Budget.bad"), longAgo);
+  EXPECT_EQ(FileNamesIn(dataDir).size(), HelpTexts.size() + 2);
+}
+
+TEST_F(InstalledTree, LauncherRefreshesOlderTextsAndKeepsNewerOnes) {
+  ReplaceProgramByReporter();
+  const fs::path dataDir = Home / ".local/share/brindlow";
+  fs::create_directories(dataDir);
+  const auto now = fs::file_time_type::clock::now();
+  WriteAll(dataDir / "Intro.txt", "left by an earlier version\n");
+  fs::last_write_time(dataDir / "Intro.txt", now - std::chrono::hours(24 * 3650));
+  WriteAll(dataDir / "Cats.txt", "newer than the installed text\n");
+  fs::last_write_time(dataDir / "Cats.txt", now + std::chrono::hours(24));
+
+  const CommandResult run = RunLauncher(HomeOnly(Home));
+
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(ReadAll(dataDir / "Intro.txt"), ReadAll(HelpDir() / "Intro.txt"));
+  EXPECT_EQ(ReadAll(dataDir / "Cats.txt"), "newer than the installed text\n");
+}
+
+TEST_F(InstalledTree, LauncherUsesXdgDataHomeWhenSet) {
+  ReplaceProgramByReporter();
+  const fs::path xdgDataHome = Home.parent_path() / "xdg";
+
+  const CommandResult run =
+      RunLauncher(HomeOnly(Home) + " XDG_DATA_HOME=" + ShellQuoted(xdgDataHome));
+
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.output, (xdgDataHome / "brindlow").string() + "\n");
+  EXPECT_EQ(FileNamesIn(xdgDataHome / "brindlow").size(), HelpTexts.size());
+  EXPECT_FALSE(fs::exists(Home / ".local"));
+}
+
+TEST_F(InstalledTree, MenuEntryStartsTheLauncherWithTheIcon) {
+  const std::string entry = ReadAll(DesktopEntry());
+  EXPECT_EQ(entry.substr(0, 16), "[Desktop Entry]\n");
+  for (const std::string& line :
+       std::vector<std::string>{"Type=Application", "Name=Brindlow", "Exec=" + Launcher().string(),
+                                "Icon=brindlow", "Categories=Office;Finance;"}) {
+    EXPECT_NE(entry.find("\n" + line + "\n"), std::string::npos) << line;
+  }
+  EXPECT_NE(entry.find("\nComment="), std::string::npos);
+
+  const std::string icon = ReadAll(Prefix / "share/icons/hicolor/scalable/apps/brindlow.svg");
+  EXPECT_NE(icon.find("<svg"), std::string::npos);
+  EXPECT_NE(icon.find("</svg>"), std::string::npos);
+}
+
+TEST_F(InstalledTree, MenuEntryPassesDesktopFileValidate) {
+  if (RunCommand("command -v desktop-file-validate").status != 0) {
+    GTEST_SKIP() << "desktop-file-validate is not installed";
+  }
+  const CommandResult check = RunCommand("desktop-file-validate " + ShellQuoted(DesktopEntry()));
+  EXPECT_EQ(check.status, 0) << check.output;
+  EXPECT_EQ(check.output, "");
+}
+
+// The build tree's launcher is the installed one with other paths; check that they
+// name the program as built and the source tree's texts.
+TEST(BuildTreeLauncher, StartsTheBuiltProgramWithTheSourceTexts) {
+  const fs::path launcher = fs::path(BRINDLOW_BUILD_DIR) / "brindlow-launch";
+  ASSERT_TRUE(IsExecutableFile(launcher));
+  const std::string script = ReadAll(launcher);
+  EXPECT_NE(script.find("\nprogram=" + ShellQuoted(BRINDLOW_PROGRAM_FILE) + "\n"),
+            std::string::npos)
+      << script;
+  const fs::path helpSource = fs::path(BRINDLOW_SOURCE_DIR) / "help";
+  EXPECT_NE(script.find("\nhelp_source=" + ShellQuoted(helpSource) + "\n"), std::string::npos)
+      << script;
+  for (const auto& name : HelpTexts) EXPECT_TRUE(fs::is_regular_file(helpSource / name)) << name;
+}
+
+}  // namespace
