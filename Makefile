@@ -27,6 +27,18 @@ test: build
 run: build
 	build/brindlow-launch
 
+build-fuzz/build.ninja:
+	cmake -S . -B build-fuzz $(CMAKE_FLAGS) -DCMAKE_CXX_COMPILER=clang++-14 -DBRINDLOW_GUI=OFF -DBRINDLOW_FUZZ=ON
+
+# Seconds each fuzz target runs.
+FUZZ_SECONDS ?= 60
+fuzz: deps build-fuzz/build.ninja
+	cmake --build build-fuzz --target fuzzers -j $(JOBS)
+	fuzz/run-fuzzers build-fuzz $(FUZZ_SECONDS)
+
+bench: deps
+	bench/run
+
 verify-floats: build
 	build/tests/storage/verify_floats
 

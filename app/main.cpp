@@ -1,5 +1,5 @@
-// Brindlow's start: load the budget, create the start window (the main window) and the
-// hidden work window, then run the event loop until an exit command ends it.
+// Brindlow's start: load the budget, create and show the start window (the main window),
+// create the hidden work window, then run the event loop until an exit command ends it.
 #include <QApplication>
 
 #include "Budgdata.h"
@@ -15,10 +15,13 @@ int main(int argc, char* argv[]) {
 
   forms::QtDialogs dialogs;
   TTitlePage titlePage;
+  // The start window appears before the work window is built, which would otherwise hold
+  // it back by the cost of the grids' fonts; no user input is taken until both exist.
+  titlePage.show();
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   TBudgetData budgetData(state, dialogs);
   titlePage.WorkWindow = &budgetData;
 
-  titlePage.show();
   QApplication::exec();
   return 0;
 }

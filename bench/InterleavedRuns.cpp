@@ -71,6 +71,8 @@ bool InterleavedRuns::Run(int rounds) {
   benchmark::RunSpecifiedBenchmarks(&collector);
 
   for (Figure& figure : figures_) {
+    // A --benchmark_filter may have left a figure out.
+    if (figure.ourSamples.empty()) continue;
     for (auto* samples : {&figure.ourSamples, &figure.floorSamples})
       for (double& sample : *samples) sample *= figure.perSecond;
     if (figure.floor)

@@ -61,8 +61,11 @@ Sample MeasureOnce(WindowWatch& watch, const std::string& program, const std::fi
   const auto start = WindowWatch::Clock::now();
   const pid_t pid = Launch(program, folder);
   bool ended = false;
-  const auto mapped = watch.WaitForMap(StartWindowCaption, start + LongestStart,
-                                       [&] { return !(ended = ::waitpid(pid, nullptr, WNOHANG) == pid); });
+  const auto stillRunning = [&] {
+    ended = ::waitpid(pid, nullptr, WNOHANG) == pid;
+    return !ended;
+  };
+  const auto mapped = watch.WaitForMap(StartWindowCaption, start + LongestStart, stillRunning);
   const std::optional<long> peak = mapped && !ended ? PeakResidentKilobytes(pid) : std::nullopt;
   if (!ended) {
     ::kill(pid, SIGKILL);
@@ -73,19 +76,35 @@ Sample MeasureOnce(WindowWatch& watch, const std::string& program, const std::fi
   return {elapsed.count(), static_cast<double>(*peak) / 1024.0};
 }
 
-std::filesystem::path FolderWithSampleBudget() {
-  std::string name = (std::filesystem::temp_directory_path() / "brindlow-startup-XXXXXX").string();
-  if (!::mkdtemp(name.data())) throw std::system_error(errno, std::generic_category(), "mkdtemp");
-  BudgetFile(name).WriteBudgetFile(SampleBudget());
-  return name;
-}
+// A temporary working folder holding a 100-category Budget.dta, removed however the run ends.
+class FolderWithSampleBudget {
+ public:
+  FolderWithSampleBudget() {
+    std::string name = (std::filesystem::temp_directory_path() / "brindlow-startup-XXXXXX").string();
+    if (!::mkdtemp(name.data())) throw std::system_error(errno, std::generic_category(), "mkdtemp");
+    path_ = name;
+    BudgetFile(path_).WriteBudgetFile(SampleBudget());
+  }
+  ~FolderWithSampleBudget() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  FolderWithSampleBudget(const FolderWithSampleBudget&) = delete;
+  FolderWithSampleBudget& operator=(const FolderWithSampleBudget&) = delete;
+
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
 
 }  // namespace
 
 int main() {
   try {
     WindowWatch watch;
-    const std::filesystem::path folder = FolderWithSampleBudget();
+    const FolderWithSampleBudget scratch;
+    const std::filesystem::path& folder = scratch.Path();
     // One start of each first, so that both find their libraries in the page cache.
     MeasureOnce(watch, BRINDLOW_PROGRAM, folder);
     MeasureOnce(watch, FLOOR_PROGRAM, folder);
@@ -98,7 +117,6 @@ int main() {
       ourMemory.push_back(ours.megabytes);
       floorMemory.push_back(floor.megabytes);
     }
-    std::filesystem::remove_all(folder);
     PrintFigure("Start-up time", ourTimes, floorTimes, "ms", 1.15);
     PrintFigure("Start-up peak RSS", ourMemory, floorMemory, "MiB", 1.2);
     return 0;

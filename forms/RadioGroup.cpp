@@ -16,6 +16,8 @@ RadioGroup::RadioGroup(QWidget* parent, const char* name, const QRect& place, co
   setObjectName(QString::fromLatin1(name));
   setGeometry(place);
   setFont(font);
+  // Opaque, so that a group lying over another control hides it.
+  setAutoFillBackground(true);
   QStyleOptionGroupBox option;
   initStyleOption(&option);
   const QRect inside =

@@ -86,8 +86,9 @@ void SettleDifference(std::vector<Share>& shares, std::int64_t difference) {
 
 std::optional<std::int32_t> RoundHalfEven(long double value) {
   if (!std::isfinite(value)) return std::nullopt;
-  // The default rounding mode, which nothing in the program changes: to nearest, ties to even.
-  const long double rounded = std::nearbyint(value);
+  // The default rounding mode, which nothing in the program changes: to nearest, ties to
+  // even. rint is nearbyint without saving the floating-point state, many times faster.
+  const long double rounded = std::rint(value);
   if (rounded < static_cast<long double>(Int32Min) ||
       rounded > static_cast<long double>(Int32Max)) {
     return std::nullopt;
