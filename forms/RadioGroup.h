@@ -19,8 +19,6 @@ class RadioGroup : public QGroupBox {
   // Sets the selection (-1: none) without a click event.
   void SetItemIndex(int index);
 
-  int ItemCount() const { return static_cast<int>(buttons_.buttons().size()); }
-
   // Fires after the user's pick has changed the selection; ItemIndex is already the pick.
   std::function<void()> OnClick;
 

@@ -12,6 +12,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
 
 #include "BudgetFormat.h"
@@ -69,14 +70,37 @@ bool IsReadOnly(const std::filesystem::path& path, mode_t mode) {
   return (mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0;
 }
 
+// A temporary file is named after its target: "Budget.dta.tmp-" and six characters.
+constexpr std::string_view TemporaryMark = ".tmp-";
+constexpr std::string_view SuffixAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::size_t SuffixLength = 6;
+
 std::string UniqueSuffix() {
-  static constexpr std::string_view alphabet =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   thread_local std::mt19937 generator{std::random_device{}()};
-  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
-  std::string suffix(6, ' ');
-  for (char& c : suffix) c = alphabet[pick(generator)];
+  std::uniform_int_distribution<std::size_t> pick(0, SuffixAlphabet.size() - 1);
+  std::string suffix(SuffixLength, ' ');
+  for (char& c : suffix) c = SuffixAlphabet[pick(generator)];
   return suffix;
+}
+
+bool IsTemporaryOf(std::string_view name, std::string_view target) {
+  const std::string head = std::string(target) + std::string(TemporaryMark);
+  return name.size() == head.size() + SuffixLength && name.substr(0, head.size()) == head &&
+         name.find_first_not_of(SuffixAlphabet, head.size()) == std::string_view::npos;
+}
+
+// A save killed before its rename leaves its temporary file behind; the next complete save
+// removes such leftovers. Only names of exactly that form are touched, and a leftover that
+// cannot be removed does not fail the save.
+void RemoveLeftoverTemporaries(const std::filesystem::path& folder) {
+  std::error_code error;
+  for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+       entry.increment(error)) {
+    const std::string name = entry->path().filename().string();
+    if (IsTemporaryOf(name, BudgetFileName) || IsTemporaryOf(name, UnreadableFileName)) {
+      ::unlink(entry->path().c_str());
+    }
+  }
 }
 
 // A new file beside target under a unique name, written only through the seam. Unless
@@ -91,7 +115,7 @@ class TemporaryFile {
     constexpr int attempts = 100;
     for (int i = 0; i < attempts && fd_ < 0; ++i) {
       path_ = target;
-      path_ += ".tmp-" + UniqueSuffix();
+      path_ += std::string(TemporaryMark) + UniqueSuffix();
       fd_ = fs_.open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode);
       if (fd_ < 0 && errno != EEXIST) {
         // A file cannot be created in a folder that does not exist: the name is invalid.
@@ -195,6 +219,7 @@ void BudgetFile::WriteBudgetFile(const CategoryTable& table) {
   }
   ReplaceFile(fs_, folder_, path, FormatBudget(table), mode);
   keepUnreadable_ = false;
+  RemoveLeftoverTemporaries(folder_);
 }
 
 void BudgetFile::LoadBudgetAtStart(CategoryTable& table) {

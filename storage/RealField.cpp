@@ -94,8 +94,8 @@ std::optional<PeriodDays> NearestFloat(std::string_view digits, int scale) {
   text += std::to_string(scale);
 
   long double value = 0.0L;
-  const auto [end, error] =
-      std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::scientific);
+  const std::errc error =
+      std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::scientific).ec;
   if (error == std::errc::result_out_of_range) {
     // Beyond extended precision: far too large for single precision, or far too small,
     // which the decimal exponent of the first digit tells apart.

@@ -6,8 +6,9 @@
 
 #include "Amount.h"
 
-// The value of a token in the real syntax (sign, digits with an optional point, an exponent
-// in the whole-number syntax within -4998..4998), computed in extended precision and
-// rounded to single precision. Nothing when the syntax is wrong or the magnitude is too
-// large for single precision; a value too small for it gives the nearest, possibly zero.
+// The value of a token (a run of characters above code 32, as the field read cuts it) in
+// the real syntax: sign, digits with an optional point, an exponent in the whole-number
+// syntax within -4998..4998. Computed in extended precision, then rounded to single
+// precision. Nothing when the syntax is wrong or the magnitude is too large for single
+// precision; a value too small for it gives the nearest, possibly zero.
 std::optional<PeriodDays> ReadRealToken(std::string_view token);

@@ -299,6 +299,17 @@ TEST_F(BudgetFileTest, SaveWritesThroughATemporaryFileSyncedBeforeTheRename) {
   EXPECT_EQ(log[7].call, Call::Close);
 }
 
+// What a save killed before its rename leaves behind goes with the next save; look-alikes stay.
+TEST_F(BudgetFileTest, SaveRemovesTemporaryFilesLeftByKilledSaves) {
+  for (const char* name : {"Budget.dta.tmp-Ab3xY9", "Budget.bad.tmp-000000", "Budget.dta.tmp-Ab3xY",
+                           "Budget.dta.tmp-Ab3xY9z", "Budget.dta.tmp-Ab3.Y9", "Other.dta.tmp-Ab3xY9", "notes.txt"}) {
+    Put(folder_ / name, "left over");
+  }
+  BudgetFile(folder_).WriteBudgetFile(FoodAndRent);
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"Budget.dta", "Budget.dta.tmp-Ab3.Y9", "Budget.dta.tmp-Ab3xY",
+                                                 "Budget.dta.tmp-Ab3xY9z", "Other.dta.tmp-Ab3xY9", "notes.txt"}));
+}
+
 TEST_F(BudgetFileTest, ShortAndInterruptedWritesStillWriteEverything) {
   seam.maxWrite = 7;
   seam.interruptEveryOtherWrite = true;

@@ -34,6 +34,7 @@ std::mutex reportLock;
 void Report(std::uint32_t bits, const std::string& field, const char* problem) {
   const std::lock_guard lock(reportLock);
   std::printf("FAIL %08x \"%s\": %s\n", bits, field.c_str(), problem);
+  std::fflush(stdout);
 }
 
 // The field as the reader sees it: the blank of the sign position is skipped before the token.

@@ -96,6 +96,15 @@ TEST_F(WorkWindowTest, EveryControlIsWhereTheLayoutPutsIt) {
       {"memoDisplay", {8, 0, 529, 305}, nullptr, nullptr, 13, false, false},
       {"btnEnterDepExp", {120, 216, 257, 25}, "Highlight a category. Then click here.", nullptr, 13, false, false},
   });
+  for (auto [grid, fixedCols, fixedRows] : {std::tuple{window->BudData, 0, 1},
+                                            std::tuple{window->Totals, 3, 0}}) {
+    SCOPED_TRACE(grid->objectName().toStdString());
+    EXPECT_EQ(grid->ColCount(), 4);
+    EXPECT_EQ(grid->FixedCols(), fixedCols);
+    EXPECT_EQ(grid->FixedRows(), fixedRows);
+    for (int col = 0; col < 4; ++col) EXPECT_EQ(grid->columnWidth(col), col == 0 ? 150 : 75);
+    EXPECT_EQ(grid->rowHeight(0), 15);
+  }
   EXPECT_EQ(window->windowTitle(), QStringLiteral("Brindlow: Budget Data"));
   EXPECT_EQ(window->pos(), QPoint(52, 59));
   EXPECT_EQ(window->editBalToDist->text(), QString());

@@ -1,0 +1,541 @@
+// A long random session on the work window: every handler through its control, dialogs
+// answered at random from valid and invalid texts, and the ledger's invariants checked after
+// every step. The seed is printed; BRINDLOW_SEED=<seed> replays the same session.
+#include <QCoreApplication>
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <deque>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+
+#include "BudgetArithmetic.h"
+#include "BudgetFormat.h"
+#include "EInOutError.h"
+#include "PeriodTable.h"
+#include "WorkWindowFixture.h"
+
+namespace {
+
+constexpr int Steps = 10000;
+
+std::uint64_t SeedOfRun() {
+  if (const char* replay = std::getenv("BRINDLOW_SEED")) return std::strtoull(replay, nullptr, 10);
+  return std::random_device{}();
+}
+
+const std::set<std::string> KnownReports = {
+    "Balance out of range.",
+    "A budget holds at most 100 categories.",
+    "The total budget is 0; distribute this deposit to selected categories.",
+    "File not found.",
+    "Text greater than 32K.",
+    "Invalid numeric input.",
+};
+
+// Texts a user may type where a number is asked: valid ones, refused ones and the edges.
+const std::vector<std::string> OddNumbers = {
+    "-1",     "70000", "40000", "$FFFF",       "$1F",        "-$10",        "+7",
+    "  42",   "42 ",   "abc",   "",            " ",          "+0000000001", "2147483648",
+    "-2147483648",     "$FFFFFFFF", "12.5",    "32767",      "-32768",      "0",
+    "-5",     "         42", "$",   "-",       "1e3",        "$80000000",   "0042"};
+
+// Names a user may type: long ones, blanks, CR and Ctrl-Z that the table removes, 8-bit text.
+const std::vector<std::string> OddNames = {
+    "Food", "Rent", "", " ", "  padded  ", "A\rB", "\r", "\x1a", "Ctrl\x1aZ in it", "Caf\xE9",
+    "tab\there", "line\nfeed", std::string(25, 'N'), std::string(30, 'L'), std::string(255, 'W'),
+    "\r\r\x1a\x1a\r"};
+
+struct HelpEntry {
+  const char* action;
+  const char* file;
+};
+
+constexpr HelpEntry HelpEntries[] = {
+    {"mnuOverview", "Intro.txt"},     {"mnuAvailable", "Available.txt"}, {"mnuCats", "Cats.txt"},
+    {"mnuBudgets", "Budgets.txt"},    {"mnuDeposits", "Deposits.txt"},   {"mnuExpenses", "Expenses.txt"},
+    {"mnuAdjustments", "Adjust.txt"}, {"mnuTutor1", "Tutor.txt"},        {"mnuInstall1", "Install.txt"},
+    {"mnuAbout", "Sharewar.txt"},     {"mnuBenefits", "Benefits.txt"},   {"mnuContact", "Contact.txt"},
+    {"mnuOmbudsman", "Ombudsmn.txt"}, {"mnuDisclaimer", "Disclaim.txt"},
+};
+// The session's folder lacks one text and holds one too large for the pane.
+constexpr const char* MissingHelp = "Contact.txt";
+constexpr const char* OversizedHelp = "Ombudsmn.txt";
+
+// Answers every dialog at once from the session's random source, and notes what it answered.
+class RandomDialogs : public forms::Dialogs {
+ public:
+  RandomDialogs(std::mt19937_64& random, const BudgetState& state) : random_(random), state_(state) {}
+
+  std::string InputBox(const std::string& caption, const std::string& prompt,
+                       const std::string& defaultText) override {
+    const bool name = prompt.find("name") != std::string::npos;
+    std::string answer = Chance(0.15) ? defaultText : name ? Name(defaultText) : Number(defaultText);
+    answers.push_back("\"" + caption + "\" -> \"" + answer + "\"");
+    return answer;
+  }
+
+  Answer Confirm(const std::string& question) override {
+    const Answer answer = std::array{Answer::Yes, Answer::Yes, Answer::No, Answer::Cancel}[Below(4)];
+    lastConfirmation = answer;
+    answers.push_back("\"" + question + "\" -> " +
+                      (answer == Answer::Yes ? "Yes" : answer == Answer::No ? "No" : "Cancel"));
+    return answer;
+  }
+
+  std::vector<std::string> answers;  // of the present step
+  std::optional<Answer> lastConfirmation;
+
+ private:
+  std::size_t Below(std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random_); }
+  bool Chance(double p) { return std::bernoulli_distribution(p)(random_); }
+  int Between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+
+  std::string Number(const std::string& defaultText) {
+    switch (Below(6)) {
+      case 0: return OddNumbers[Below(OddNumbers.size())];
+      case 1: return std::to_string(Between(-32768, 32767));
+      case 2: return defaultText;
+      // What is left to hand out, or part of it, so that by-hand work flows come to an end.
+      case 3: return std::to_string(state_.BalToDist);
+      case 4: return std::to_string(state_.BalToDist / 2);
+      default: return std::to_string(Between(-50, 500));
+    }
+  }
+
+  std::string Name(const std::string& defaultText) {
+    switch (Below(4)) {
+      case 0: return OddNames[Below(OddNames.size())];
+      case 1: return defaultText + "x";
+      case 2: return defaultText + std::string(Below(8), 'y');  // 25 equal characters, then more
+      default: {
+        std::string name(Below(30), ' ');
+        for (char& c : name) c = static_cast<char>(Between(32, 126));
+        return name;
+      }
+    }
+  }
+
+  std::mt19937_64& random_;
+  const BudgetState& state_;
+};
+
+std::int32_t SumOfBalances(const CategoryTable& table) {
+  std::int32_t sum = 0;
+  for (int p = 1; p <= table.CatCount; ++p) sum += table.CatBalance[static_cast<std::size_t>(p)];
+  return sum;
+}
+
+// The fields in use that differ, as "balance 3, budget 1": what a step changed.
+std::string Changes(const CategoryTable& before, const CategoryTable& after) {
+  std::ostringstream out;
+  if (before.CatCount != after.CatCount) out << "count ";
+  if (before.TotalsPeriod != after.TotalsPeriod) out << "totals period ";
+  for (std::size_t p = 1; p <= static_cast<std::size_t>(std::min(before.CatCount, after.CatCount)); ++p) {
+    if (before.CatName[p] != after.CatName[p]) out << "name " << p << " ";
+    if (before.CatBalance[p] != after.CatBalance[p]) out << "balance " << p << " ";
+    if (before.CatBudget[p] != after.CatBudget[p]) out << "budget " << p << " ";
+    if (before.CatPeriod[p] != after.CatPeriod[p]) out << "period " << p << " ";
+  }
+  return out.str();
+}
+
+// A table near the capacity, so that the session meets the limit of 100 categories.
+CategoryTable StartTable(std::mt19937_64& random) {
+  CategoryTable table;
+  table.TotalsPeriod = PeriodTable[2].days;
+  table.CatCount = 97;
+  for (std::size_t p = 1; p <= 97; ++p) {
+    table.CatName[p] = p % 10 == 0 ? "Caf\xE9 " + std::to_string(p) : "Category " + std::to_string(p);
+    table.CatBalance[p] = static_cast<Amount>(std::uniform_int_distribution<int>(-200, 2000)(random));
+    table.CatBudget[p] = static_cast<Amount>(std::uniform_int_distribution<int>(-20, 300)(random));
+    table.CatPeriod[p] = PeriodTable[p % PeriodTable.size()].days;
+  }
+  return table;
+}
+
+class RandomSessionTest : public WorkWindowTest {
+ protected:
+  struct Command {
+    const char* name;
+    int weight;
+    std::function<bool()> available;
+    std::function<void()> run;
+  };
+
+  void SetUp() override {
+    WorkWindowTest::SetUp();
+    std::cout << "random session seed " << seed << " (BRINDLOW_SEED=" << seed << " replays it)\n";
+    RecordProperty("seed", std::to_string(seed));
+    forms::Application::SetExceptionSink([this](const QString& text) {
+      stepReports.push_back(text.toStdString());
+    });
+    for (const HelpEntry& entry : HelpEntries)
+      std::filesystem::copy_file(std::filesystem::path(BRINDLOW_SOURCE_HELP) / entry.file, folder / entry.file);
+    std::filesystem::remove(folder / MissingHelp);
+    WriteFile(folder / OversizedHelp, std::string(40000, 'x'));
+
+    startBytes = FormatBudget(StartTable(random));
+    WriteFile(BudgetPath(), startBytes);
+    state.File.LoadBudgetAtStart(state.Table);
+    window = std::make_unique<TBudgetData>(state, randomDialogs);
+    ShowWindow();
+  }
+
+  std::filesystem::path BudgetPath() const { return folder / "Budget.dta"; }
+  bool Shown(QWidget* control) const { return control->isVisibleTo(window.get()); }
+  std::size_t Below(std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); }
+
+  // A cell of a grid brought into view first, as a user would scroll to it.
+  QPoint CellCentre(forms::StringGrid* grid, int col, int row) {
+    grid->scrollToItem(grid->item(row, col));
+    return grid->visualItemRect(grid->item(row, col)).center();
+  }
+  void ClickAt(forms::StringGrid* grid, int col, int row) {
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, CellCentre(grid, col, row));
+  }
+  int AnyRow() { return static_cast<int>(Below(static_cast<std::size_t>(window->BudData->RowCount()))); }
+  int AnyCol() { return static_cast<int>(Below(4)); }
+
+  void ExpectReports(const std::vector<std::string>& expected) {
+    EXPECT_EQ(stepReports, expected) << "reports of the step";
+  }
+
+  std::vector<Command> Commands();
+  void CheckInvariants();
+  std::string StepLog(int step, const char* command) const;
+
+  // Commands whose checks need more than the invariants.
+  void Add();
+  void ReloadPriorData();
+  void EditCell(bool byDoubleClick);
+  void PickPeriod();
+  void Distribute();
+  void ByHandStep();
+  void ExitWithSave();
+  void ExitWithoutSave();
+  void Help(const HelpEntry& entry);
+  void ChangeTheFile();
+
+  const std::uint64_t seed = SeedOfRun();
+  std::mt19937_64 random{seed};
+  RandomDialogs randomDialogs{random, state};
+  std::string startBytes;
+  std::vector<std::string> stepReports;  // of the present step
+  std::map<std::string, int> reportCounts;
+};
+
+std::vector<RandomSessionTest::Command> RandomSessionTest::Commands() {
+  const auto always = [] { return true; };
+  const auto press = [this](QPushButton* button) { return [this, button] { Press(button); }; };
+  const auto shown = [this](QWidget* control) { return [this, control] { return Shown(control); }; };
+  const auto choose = [this](const char* action) { return [this, action] { Choose(action); }; };
+  std::vector<Command> commands = {
+      {"click a category cell", 12, always, [this] { ClickAt(window->BudData, AnyCol(), AnyRow()); }},
+      {"move with a key", 4, always,
+       [this] {
+         const Qt::Key keys[] = {Qt::Key_Up,     Qt::Key_Down,     Qt::Key_Left, Qt::Key_Right,
+                                 Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End};
+         QTest::keyClick(window->BudData, keys[Below(std::size(keys))],
+                         Below(3) == 0 ? Qt::ControlModifier : Qt::NoModifier);
+       }},
+      {"click a totals cell", 4, always, [this] { ClickAt(window->Totals, AnyCol(), 0); }},
+      {"pick a period", 8, always, [this] { PickPeriod(); }},
+      {"double-click a cell", 10, always, [this] { EditCell(true); }},
+      {"choose a cell, then BudDataDblClick", 4, always, [this] { EditCell(false); }},
+      {"Add", 7, always, [this] { Add(); }},
+      {"Delete", 5, always, press(window->CatDelete)},
+      {"Rename", 4, always, press(window->btnRename)},
+      {"Move Up", 3, always, press(window->btnUP)},
+      {"Move Down", 3, always, press(window->btnDOWN)},
+      {"Reload Prior Data", 2, always, [this] { ReloadPriorData(); }},
+      {"Reload Default Data", 1, always, choose("mnuDefaultData")},
+      {"Clear All Data", 1, always, choose("mnuClearData")},
+      {"Clear All Categories", 1, always, choose("mnuClearCatsData")},
+      {"Deposit", 7, shown(window->btnDeposit), press(window->btnDeposit)},
+      {"Expense", 6, shown(window->btnExpense), press(window->btnExpense)},
+      {"Distribute to:", 8, shown(window->grpDistribute), [this] { Distribute(); }},
+      {"by-hand step", 14, shown(window->btnEnterDepExp), [this] { ByHandStep(); }},
+      {"Close Help (menu)", 1, always, choose("mnuCloseHelp")},
+      {"Close Help (button)", 2, shown(window->btnCloseHelp), press(window->btnCloseHelp)},
+      {"Exit with Save", 1, always, [this] { ExitWithSave(); }},
+      {"Exit w/o Save", 1, always, [this] { ExitWithoutSave(); }},
+      {"UpDateScreen", 1, always, [this] { window->UpDateScreen(*window->BudData, *window->Totals); }},
+      {"Budget.dta changed outside", 1, always, [this] { ChangeTheFile(); }},
+  };
+  for (const HelpEntry& entry : HelpEntries)
+    commands.push_back({entry.action, 1, always, [this, &entry] { Help(entry); }});
+  return commands;
+}
+
+void RandomSessionTest::CheckInvariants() {
+  const CategoryTable& table = state.Table;
+  ASSERT_GE(table.CatCount, 1);
+  ASSERT_LE(table.CatCount, MaxCategories);
+
+  // The grids show the table.
+  ASSERT_EQ(window->BudData->RowCount(), table.CatCount + 1);
+  EXPECT_GE(window->BudData->Row(), 1);
+  for (int p = 1; p <= table.CatCount; ++p) {
+    const auto i = static_cast<std::size_t>(p);
+    EXPECT_EQ(Cell(0, p), table.CatName[i]) << "row " << p;
+    EXPECT_EQ(Cell(1, p), AmountText(table.CatBalance[i])) << "row " << p;
+    EXPECT_EQ(Cell(2, p), AmountText(table.CatBudget[i])) << "row " << p;
+    EXPECT_EQ(Cell(3, p), PeriodNameOf(table.CatPeriod[i]).value_or("?")) << "row " << p;
+  }
+  EXPECT_EQ(table.TotalBalance, SumOfBalances(table));
+  EXPECT_EQ(Total(1), AmountText(table.TotalBalance));
+  EXPECT_EQ(Total(2), AmountText(table.TotalBudget));
+  EXPECT_EQ(Total(3), PeriodNameOf(table.TotalsPeriod).value_or("?"));
+
+  // The help pane is shown or closed as a whole.
+  EXPECT_EQ(Shown(window->memoDisplay), Shown(window->btnCloseHelp));
+
+  // The work flow's controls say which of its four states holds.
+  const bool depositing = state.DepositAmount > 0, spending = state.ExpenseAmount > 0;
+  ASSERT_FALSE(depositing && spending);
+  const bool byHandShown = Shown(window->btnEnterDepExp);
+  EXPECT_EQ(Shown(window->lblBalToDist), byHandShown);
+  EXPECT_EQ(Shown(window->editBalToDist), byHandShown);
+  EXPECT_EQ(Shown(window->btnDeposit), !depositing && !spending);
+  EXPECT_EQ(Shown(window->btnExpense), !depositing && !spending);
+  if (!depositing && !spending) {
+    EXPECT_FALSE(Shown(window->grpDistribute));
+    EXPECT_FALSE(byHandShown);
+  } else if (Shown(window->grpDistribute)) {
+    EXPECT_TRUE(depositing);
+    EXPECT_FALSE(byHandShown);
+    EXPECT_EQ(window->grpDistribute->ItemIndex(), -1);
+  } else {
+    EXPECT_TRUE(byHandShown);
+    EXPECT_NE(state.BalToDist, 0);
+    EXPECT_EQ(window->editBalToDist->text().toStdString(), AmountText(state.BalToDist));
+  }
+
+  for (const std::string& report : stepReports)
+    EXPECT_TRUE(KnownReports.count(report)) << "unknown report \"" << report << "\"";
+}
+
+void RandomSessionTest::Add() {
+  const bool full = state.Table.CatCount == MaxCategories;
+  const CategoryTable before = state.Table;
+  Press(window->CatAdd);
+  if (full) {
+    ExpectReports({"A budget holds at most 100 categories."});
+    EXPECT_TRUE(randomDialogs.answers.empty()) << "no dialog on a full table";
+    EXPECT_EQ(Changes(before, state.Table), "");
+  } else {
+    ExpectReports({});
+  }
+}
+
+void RandomSessionTest::ReloadPriorData() {
+  const CategoryTable before = state.Table;
+  randomDialogs.lastConfirmation.reset();
+  Choose("mnuPriorData");
+  EXPECT_FALSE(Shown(window->memoDisplay)) << "the data menu closes the help pane";
+  if (randomDialogs.lastConfirmation != forms::Dialogs::Answer::Yes) {
+    ExpectReports({});
+    EXPECT_EQ(Changes(before, state.Table), "");
+    return;
+  }
+  if (!std::filesystem::exists(BudgetPath())) {
+    ExpectReports({"File not found."});
+    EXPECT_EQ(Changes(before, state.Table), "") << "a failed reload changes nothing";
+    return;
+  }
+  const std::string bytes = ReadFile(BudgetPath());
+  try {
+    EXPECT_EQ(FormatBudget(state.Table), FormatBudget(ParseBudget(bytes)));
+    ExpectReports({});
+  } catch (const EInOutError& error) {
+    ExpectReports({EInOutError::MessageOf(error.Code()) + "."});
+    EXPECT_EQ(Changes(before, state.Table), "") << "a failed reload changes nothing";
+  }
+}
+
+void RandomSessionTest::EditCell(bool byDoubleClick) {
+  const int col = Below(3) == 0 ? AnyCol() : 1 + static_cast<int>(Below(2));
+  const int row = AnyRow();
+  const CategoryTable before = state.Table;
+  if (byDoubleClick) {
+    DoubleClickAt(window->BudData->viewport(), CellCentre(window->BudData, col, row));
+  } else {
+    ClickAt(window->BudData, col, row);
+    forms::RunHandler([this] { window->BudDataDblClick(); });
+  }
+  // The cell edited is the current one, wherever the double-click landed.
+  const int r = window->BudData->Row(), c = window->BudData->Col();
+  const std::string changes = Changes(before, state.Table);
+  const std::string own = (c == 1 ? "balance " : "budget ") + std::to_string(r) + " ";
+  if (c == 1 || c == 2) {
+    EXPECT_EQ(randomDialogs.answers.size(), 1u) << "one dialog for an amount cell";
+    // The budget guard may set entry 1's budget as well.
+    const bool guard = changes == "budget 1 " || changes == "budget 1 " + own;
+    EXPECT_TRUE(changes.empty() || changes == own || (c == 2 && guard)) << "changed: " << changes;
+  } else {
+    EXPECT_TRUE(randomDialogs.answers.empty()) << "no dialog for a name or period cell";
+    EXPECT_EQ(changes, "");
+  }
+  ExpectReports({});
+}
+
+void RandomSessionTest::PickPeriod() {
+  const int pick = static_cast<int>(Below(PeriodTable.size()));
+  const bool changesSelection = window->grpBudgetPeriods->ItemIndex() != pick;
+  const CategoryTable before = state.Table;
+  Pick(window->grpBudgetPeriods, pick);
+  EXPECT_EQ(window->grpBudgetPeriods->ItemIndex(), pick);
+  if (!changesSelection) {
+    EXPECT_EQ(Changes(before, state.Table), "") << "picking the selected item does nothing";
+  } else if (state.PeriodTarget == Target::TotalsRow) {
+    EXPECT_EQ(state.Table.TotalsPeriod, PeriodTable[static_cast<std::size_t>(pick)].days);
+  } else {
+    const auto r = static_cast<std::size_t>(window->BudData->Row());
+    EXPECT_EQ(state.Table.CatPeriod[r], PeriodTable[static_cast<std::size_t>(pick)].days);
+  }
+  ExpectReports({});
+}
+
+void RandomSessionTest::Distribute() {
+  const int item = static_cast<int>(Below(2));
+  const CategoryTable before = state.Table;
+  const Amount deposit = state.DepositAmount;
+  Pick(window->grpDistribute, item);
+  if (item == 1) {
+    EXPECT_EQ(state.BalToDist, deposit);
+    EXPECT_EQ(Changes(before, state.Table), "");
+    ExpectReports({});
+  } else if (stepReports.empty()) {
+    // Shared out exactly: the balances together gain the whole deposit.
+    EXPECT_EQ(SumOfBalances(state.Table), SumOfBalances(before) + deposit);
+    EXPECT_EQ(state.DepositAmount, 0);
+  } else {
+    EXPECT_EQ(stepReports.size(), 1u);
+    EXPECT_TRUE(stepReports[0] == "Balance out of range." ||
+                stepReports[0] == "The total budget is 0; distribute this deposit to selected categories.")
+        << stepReports[0];
+    EXPECT_EQ(Changes(before, state.Table), "") << "a refused distribution changes nothing";
+    EXPECT_EQ(state.DepositAmount, deposit);
+  }
+}
+
+void RandomSessionTest::ByHandStep() {
+  const bool deposit = state.DepositAmount > 0;
+  const auto kept = [&] {
+    const std::int32_t sum = SumOfBalances(state.Table);
+    return deposit ? sum + state.BalToDist : sum - state.BalToDist;
+  };
+  const std::int32_t before = kept();
+  const CategoryTable table = state.Table;
+  Press(window->btnEnterDepExp);
+  EXPECT_EQ(kept(), before) << (deposit ? "balances + BalToDist" : "balances - BalToDist");
+  const std::string changes = Changes(table, state.Table);
+  EXPECT_TRUE(changes.empty() || changes == "balance " + std::to_string(window->BudData->Row()) + " ")
+      << "changed: " << changes;
+  EXPECT_TRUE(stepReports.empty() || stepReports == std::vector<std::string>{"Balance out of range."});
+}
+
+void RandomSessionTest::ExitWithSave() {
+  const bool keepsOld = state.File.KeepsUnreadableFile() && std::filesystem::exists(BudgetPath());
+  const std::string old = keepsOld ? ReadFile(BudgetPath()) : std::string();
+  Press(window->Exit);
+  ExpectReports({});
+  EXPECT_TRUE(forms::Application::TerminateRequested());
+  EXPECT_EQ(ReadFile(BudgetPath()), FormatBudget(state.Table));
+  if (keepsOld) {
+    EXPECT_EQ(ReadFile(folder / "Budget.bad"), old) << "the unreadable file is kept";
+  }
+  // The session goes on as if the program had been started again on the same table.
+  forms::Application::Reset();
+}
+
+void RandomSessionTest::ExitWithoutSave() {
+  const bool existed = std::filesystem::exists(BudgetPath());
+  const std::string bytes = existed ? ReadFile(BudgetPath()) : std::string();
+  Press(window->btnExitNoSave);
+  EXPECT_TRUE(forms::Application::TerminateRequested());
+  EXPECT_EQ(std::filesystem::exists(BudgetPath()), existed);
+  if (existed) {
+    EXPECT_EQ(ReadFile(BudgetPath()), bytes);
+  }
+  forms::Application::Reset();
+  ExpectReports({});
+}
+
+void RandomSessionTest::Help(const HelpEntry& entry) {
+  Choose(entry.action);
+  EXPECT_TRUE(Shown(window->memoDisplay));
+  const std::string file = entry.file;
+  if (file == MissingHelp) {
+    ExpectReports({"File not found."});
+  } else if (file == OversizedHelp) {
+    ExpectReports({"Text greater than 32K."});
+  } else {
+    ExpectReports({});
+    EXPECT_FALSE(window->memoDisplay->toPlainText().isEmpty());
+  }
+}
+
+// Budget.dta as another program or the user may leave it: the start table, damaged, or gone.
+void RandomSessionTest::ChangeTheFile() {
+  switch (Below(3)) {
+    case 0: WriteFile(BudgetPath(), startBytes); break;
+    case 1: WriteFile(BudgetPath(), "2\r\n7\r\nFood\r\n12.5\r\n"); break;
+    default: std::filesystem::remove(BudgetPath());
+  }
+}
+
+std::string RandomSessionTest::StepLog(int step, const char* command) const {
+  std::string line = "step " + std::to_string(step) + ": " + command;
+  for (const std::string& answer : randomDialogs.answers) line += "; " + answer;
+  for (const std::string& report : stepReports) line += "; report \"" + report + "\"";
+  return line;
+}
+
+TEST_F(RandomSessionTest, TheLedgerStaysWholeOverTenThousandCommands) {
+  const std::vector<Command> commands = Commands();
+  std::vector<int> weights;
+  for (const Command& command : commands) weights.push_back(command.weight);
+  std::discrete_distribution<std::size_t> pickCommand(weights.begin(), weights.end());
+
+  std::map<std::string, int> runs;
+  std::deque<std::string> history;
+  int largestTable = 0;
+  CheckInvariants();
+  for (int step = 1; step <= Steps && !HasFailure(); ++step) {
+    std::size_t index = pickCommand(random);
+    while (!commands[index].available()) index = pickCommand(random);
+    const Command& command = commands[index];
+    randomDialogs.answers.clear();
+    stepReports.clear();
+    command.run();
+    // Let the windows paint now and then, as an event loop would.
+    if (step % 25 == 0) QCoreApplication::processEvents();
+    history.push_back(StepLog(step, command.name));
+    if (history.size() > 30) history.pop_front();
+    CheckInvariants();
+
+    ++runs[command.name];
+    for (const std::string& report : stepReports) ++reportCounts[report];
+    largestTable = std::max<int>(largestTable, state.Table.CatCount);
+  }
+  if (HasFailure()) {
+    std::cout << "the last steps before the failure:\n";
+    for (const std::string& line : history) std::cout << "  " << line << "\n";
+    return;
+  }
+
+  for (const Command& command : commands) EXPECT_GT(runs[command.name], 0) << command.name << " never ran";
+  std::cout << Steps << " steps, largest table " << largestTable << " categories; runs:";
+  for (const auto& [name, count] : runs) std::cout << " " << name << " " << count << ";";
+  std::cout << "\nreports:";
+  for (const auto& [report, count] : reportCounts) std::cout << " \"" << report << "\" " << count << ";";
+  std::cout << "\n";
+}
+
+}  // namespace
