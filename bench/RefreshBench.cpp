@@ -9,6 +9,7 @@
 #include "BudgetArithmetic.h"
 #include "PeriodTable.h"
 #include "SampleBudget.h"
+#include "Text.h"
 
 namespace {
 
@@ -62,10 +63,10 @@ void RefreshBench::CheckSameTexts() {
     const std::vector<QString>& cells = floorCells_[variant];
     for (int row = 1; row <= MaxCategories; ++row)
       for (int col = 0; col < Columns; ++col)
-        if (window_->BudData->item(row, col)->text() != cells[(row - 1) * Columns + col])
+        if (forms::ToQString(window_->BudData->Cells(col, row)) != cells[(row - 1) * Columns + col])
           throw std::runtime_error("the floor's cell texts differ from the refresh's");
     for (int col = 1; col <= 2; ++col)
-      if (window_->Totals->item(0, col)->text() != floorTotalTexts_[variant][col - 1])
+      if (forms::ToQString(window_->Totals->Cells(col, 0)) != floorTotalTexts_[variant][col - 1])
         throw std::runtime_error("the floor's totals differ from the refresh's");
   }
 }

@@ -1,6 +1,7 @@
-// Built on QTableWidget with its headers hidden: the fixed rows and columns are ordinary
-// rows drawn like headers, so that row numbers count from the header row. The mouse and
-// keyboard handling is our own, since Qt's would move the current cell by other rules.
+// Built on QTableWidget. A fixed row is its horizontal header, so that it stays in view
+// while the rows scroll; the grid's row numbers count from it, the table's rows start
+// below it. Fixed columns are ordinary cells drawn like headers. The mouse and keyboard
+// handling is our own, since Qt's would move the current cell by other rules.
 #include "StringGrid.h"
 
 #include <QHeaderView>
@@ -17,20 +18,28 @@ StringGrid::StringGrid(QWidget* parent, const char* name, const QRect& place, co
                        const GridShape& shape)
     : QTableWidget(0, shape.colCount, parent),
       fixedCols_(shape.fixedCols),
-      fixedRows_(shape.fixedRows),
-      row_(shape.fixedRows),
+      fixedRows_(std::min(shape.fixedRows, 1)),
+      row_(fixedRows_),
       col_(shape.fixedCols) {
   setObjectName(QString::fromLatin1(name));
   setGeometry(place);
   setFont(font);
-  horizontalHeader()->hide();
+  QHeaderView* header = horizontalHeader();
+  header->setVisible(fixedRows_ == 1);
+  header->setSectionsClickable(false);
+  header->setHighlightSections(false);
+  header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  header->setMinimumSectionSize(1);
+  header->setDefaultSectionSize(shape.defaultColWidth);
+  header->setSectionResizeMode(QHeaderView::Fixed);
+  header->setFixedHeight(shape.defaultRowHeight);
+  header->viewport()->installEventFilter(this);
+  for (int col = 0; col < shape.colCount; ++col)
+    setHorizontalHeaderItem(col, new QTableWidgetItem);
   verticalHeader()->hide();
-  horizontalHeader()->setMinimumSectionSize(1);
-  horizontalHeader()->setDefaultSectionSize(shape.defaultColWidth);
   verticalHeader()->setMinimumSectionSize(1);
   verticalHeader()->setDefaultSectionSize(shape.defaultRowHeight);
   verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(shape.verticalScrollBar ? Qt::ScrollBarAsNeeded
                                                      : Qt::ScrollBarAlwaysOff);
@@ -46,29 +55,38 @@ StringGrid::StringGrid(QWidget* parent, const char* name, const QRect& place, co
     colours.setColor(QPalette::Inactive, role, colours.color(QPalette::Active, role));
   setPalette(colours);
   SetRowCount(shape.rowCount);
-  setCurrentCell(row_, col_);
 }
 
 void StringGrid::SetRowCount(int count) {
   count = std::max(count, 1);
-  const int before = rowCount();
   if (count <= fixedRows_) {
-    fixedRows_ = count - 1;
-    for (int row = 0; row < std::min(before, count); ++row) StyleRow(row);
+    // The header row becomes an ordinary row, for good.
+    fixedRows_ = 0;
+    insertRow(0);
+    for (int col = 0; col < columnCount(); ++col)
+      setItem(0, col, new QTableWidgetItem(horizontalHeaderItem(col)->text()));
+    StyleRow(0);
+    horizontalHeader()->hide();
   }
-  setRowCount(count);
-  for (int row = before; row < count; ++row) StyleRow(row);
+  const int before = rowCount();
+  setRowCount(count - fixedRows_);
+  for (int tableRow = before; tableRow < rowCount(); ++tableRow) StyleRow(tableRow);
   row_ = std::clamp(row_, fixedRows_, count - 1);
-  setCurrentCell(row_, col_);
+  setCurrentCell(row_ - fixedRows_, col_);
+}
+
+QTableWidgetItem* StringGrid::Item(int col, int row) const {
+  if (row < fixedRows_) return horizontalHeaderItem(col);
+  return item(row - fixedRows_, col);
 }
 
 std::string StringGrid::Cells(int col, int row) const {
-  const QTableWidgetItem* cell = item(row, col);
+  const QTableWidgetItem* cell = Item(col, row);
   return cell ? FromQString(cell->text()) : std::string();
 }
 
 void StringGrid::SetCells(int col, int row, std::string_view text) {
-  if (QTableWidgetItem* cell = item(row, col)) cell->setText(ToQString(text));
+  if (QTableWidgetItem* cell = Item(col, row)) cell->setText(ToQString(text));
 }
 
 void StringGrid::SetRow(int row) {
@@ -77,29 +95,39 @@ void StringGrid::SetRow(int row) {
   Fire(OnClick);
 }
 
+std::pair<QWidget*, QPoint> StringGrid::CellCentre(int col, int row) const {
+  if (row < fixedRows_) {
+    const QHeaderView* header = horizontalHeader();
+    return {header->viewport(), QPoint(header->sectionViewportPosition(col) +
+                                           header->sectionSize(col) / 2,
+                                       header->height() / 2)};
+  }
+  return {viewport(), visualItemRect(item(row - fixedRows_, col)).center()};
+}
+
 bool StringGrid::CanBeCurrent(int col, int row) const {
-  return col >= fixedCols_ && col < columnCount() && row >= fixedRows_ && row < rowCount();
+  return col >= fixedCols_ && col < columnCount() && row >= fixedRows_ && row < RowCount();
 }
 
 void StringGrid::MoveTo(int col, int row) {
   row_ = row;
   col_ = col;
-  setCurrentCell(row, col);
-  scrollToItem(item(row, col));
+  setCurrentCell(row - fixedRows_, col);
+  scrollToItem(item(row - fixedRows_, col));
 }
 
 void StringGrid::Fire(const std::function<void()>& handler) {
   if (handler) RunHandler(handler);
 }
 
-void StringGrid::StyleRow(int row) {
+void StringGrid::StyleRow(int tableRow) {
   for (int col = 0; col < columnCount(); ++col) {
-    QTableWidgetItem* cell = item(row, col);
+    QTableWidgetItem* cell = item(tableRow, col);
     if (!cell) {
       cell = new QTableWidgetItem;
-      setItem(row, col, cell);
+      setItem(tableRow, col, cell);
     }
-    const bool fixed = row < fixedRows_ || col < fixedCols_;
+    const bool fixed = col < fixedCols_;
     cell->setFlags(fixed ? Qt::ItemIsEnabled : Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     cell->setBackground(fixed ? palette().button() : palette().base());
     cell->setForeground(fixed ? palette().buttonText() : palette().text());
@@ -110,13 +138,36 @@ int StringGrid::VisibleRows() const {
   return std::max(1, viewport()->height() / std::max(1, rowHeight(0)));
 }
 
+// The header row takes no press, but a double-click on it counts like one on the cells.
+bool StringGrid::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == horizontalHeader()->viewport()) {
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+        setFocus(Qt::MouseFocusReason);
+        pressedOnCell_ = false;
+        return true;
+      case QEvent::MouseButtonDblClick:
+        mouseDoubleClickEvent(static_cast<QMouseEvent*>(event));
+        return true;
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseMove:
+        return true;
+      default:
+        break;
+    }
+  }
+  return QTableWidget::eventFilter(watched, event);
+}
+
 void StringGrid::mousePressEvent(QMouseEvent* event) {
   setFocus(Qt::MouseFocusReason);
   pressedOnCell_ = false;
   if (event->button() != Qt::LeftButton) return;
   const QModelIndex index = indexAt(event->position().toPoint());
-  if (!index.isValid() || !CanBeCurrent(index.column(), index.row())) return;
-  MoveTo(index.column(), index.row());
+  if (!index.isValid()) return;
+  const int row = index.row() + fixedRows_;
+  if (!CanBeCurrent(index.column(), row)) return;
+  MoveTo(index.column(), row);
   pressedOnCell_ = true;
 }
 
@@ -137,7 +188,7 @@ void StringGrid::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void StringGrid::keyPressEvent(QKeyEvent* event) {
   const bool control = event->modifiers() & Qt::ControlModifier;
-  const int firstRow = fixedRows_, lastRow = rowCount() - 1;
+  const int firstRow = fixedRows_, lastRow = RowCount() - 1;
   const int firstCol = fixedCols_, lastCol = columnCount() - 1;
   int row = row_, col = col_;
   switch (event->key()) {
@@ -159,4 +210,3 @@ void StringGrid::keyPressEvent(QKeyEvent* event) {
 }
 
 }  // namespace forms
-

@@ -1,9 +1,10 @@
-// A grid of text cells with fixed (header) rows and columns and one current cell,
-// with the click, double-click and row-count rules that the windows rely on.
+// A grid of text cells with at most one fixed (header) row, fixed columns and one current
+// cell, with the click, double-click and row-count rules that the windows rely on.
 #pragma once
 
 #include <QTableWidget>
 #include <functional>
+#include <utility>
 #include <string>
 #include <string_view>
 
@@ -29,7 +30,7 @@ class StringGrid : public QTableWidget {
   int FixedRows() const { return fixedRows_; }
   void SetColWidths(int col, int width) { setColumnWidth(col, width); }
 
-  int RowCount() const { return rowCount(); }
+  int RowCount() const { return rowCount() + fixedRows_; }
   // Below 1 counts as 1. A count not above the fixed rows reduces them to count - 1 for
   // good; a current row past the new last row moves to it without a click.
   void SetRowCount(int count);
@@ -49,7 +50,11 @@ class StringGrid : public QTableWidget {
   // Fires on the second press of a double-click anywhere on the grid.
   std::function<void()> OnDblClick;
 
+  // Where a cell lies: the widget that takes the mouse there, and the cell's centre in it.
+  std::pair<QWidget*, QPoint> CellCentre(int col, int row) const;
+
  protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
@@ -60,7 +65,8 @@ class StringGrid : public QTableWidget {
   bool CanBeCurrent(int col, int row) const;
   void MoveTo(int col, int row);
   void Fire(const std::function<void()>& handler);
-  void StyleRow(int row);
+  QTableWidgetItem* Item(int col, int row) const;
+  void StyleRow(int tableRow);
   int VisibleRows() const;
 
   int fixedCols_;

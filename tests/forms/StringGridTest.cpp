@@ -1,6 +1,8 @@
 // The grid's current cell, click and double-click rules and row-count rules, on the real widget.
 #include <gtest/gtest.h>
 
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QTest>
 
 #include "Mouse.h"
@@ -20,14 +22,13 @@ class StringGridTest : public testing::Test {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   }
 
-  QPoint CellCentre(int col, int row) const {
-    return grid->visualItemRect(grid->item(row, col)).center();
-  }
   void Click(int col, int row) {
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, CellCentre(col, row));
+    const auto [widget, at] = grid->CellCentre(col, row);
+    QTest::mouseClick(widget, Qt::LeftButton, {}, at);
   }
-  void DoubleClick(const QPoint& at) {
-    DoubleClickAt(grid->viewport(), at);
+  void DoubleClick(int col, int row) {
+    const auto [widget, at] = grid->CellCentre(col, row);
+    DoubleClickAt(widget, at);
   }
 
   QWidget window;
@@ -99,36 +100,51 @@ TEST_F(StringGridTest, ShrinkingMovesTheCurrentRowToTheLastWithoutAClick) {
   EXPECT_EQ(clicks, 0);
 }
 
+TEST_F(StringGridTest, TheHeaderRowStaysInViewWhileTheRowsScroll) {
+  grid->SetRowCount(60);
+  grid->SetCells(2, 0, "BUDGET");
+  grid->SetRow(59);
+  EXPECT_GT(grid->verticalScrollBar()->value(), 0);
+  const auto [widget, at] = grid->CellCentre(2, 0);
+  EXPECT_TRUE(widget->isVisible());
+  EXPECT_TRUE(widget->rect().contains(at));
+  EXPECT_EQ(grid->horizontalHeaderItem(2)->text(), QStringLiteral("BUDGET"));
+  EXPECT_EQ(grid->Cells(2, 0), "BUDGET");
+}
+
 TEST_F(StringGridTest, ACountNotAboveTheFixedRowsReducesThemForGood) {
+  grid->SetCells(1, 0, "HEAD");
   grid->SetRowCount(0);
   EXPECT_EQ(grid->RowCount(), 1);
   EXPECT_EQ(grid->FixedRows(), 0);
   EXPECT_EQ(grid->Row(), 0);
   grid->SetRowCount(4);
   EXPECT_EQ(grid->FixedRows(), 0);
+  EXPECT_EQ(grid->Cells(1, 0), "HEAD");
   Click(0, 0);  // the former header row is now an ordinary row
   EXPECT_EQ(clicks, 1);
   EXPECT_EQ(grid->Row(), 0);
+  EXPECT_FALSE(grid->horizontalHeader()->isVisible());
 }
 
 TEST_F(StringGridTest, DoubleClickFiresOnTheHeaderAndBelowTheLastRowWithoutMovingTheCell) {
   Click(2, 3);
   clicks = 0;
-  DoubleClick(CellCentre(1, 0));
+  DoubleClick(1, 0);
   EXPECT_EQ(doubleClicks, 1);
   EXPECT_EQ(clicks, 0);
   EXPECT_EQ(grid->Row(), 3);
   EXPECT_EQ(grid->Col(), 2);
   const QPoint belowLastRow(20, grid->viewport()->height() - 3);
   ASSERT_FALSE(grid->indexAt(belowLastRow).isValid());
-  DoubleClick(belowLastRow);
+  DoubleClickAt(grid->viewport(), belowLastRow);
   EXPECT_EQ(doubleClicks, 2);
   EXPECT_EQ(grid->Row(), 3);
   EXPECT_EQ(clicks, 0);
 }
 
 TEST_F(StringGridTest, DoubleClickOnACellUsesTheCellOfTheFirstPress) {
-  DoubleClick(CellCentre(2, 4));
+  DoubleClick(2, 4);
   EXPECT_EQ(doubleClicks, 1);
   EXPECT_EQ(grid->Row(), 4);
   EXPECT_EQ(grid->Col(), 2);
@@ -138,7 +154,7 @@ TEST_F(StringGridTest, DoubleClickOnACellUsesTheCellOfTheFirstPress) {
 TEST_F(StringGridTest, CellsHoldSingleByteText) {
   grid->SetCells(0, 2, "Caf\xE9 \x80");
   EXPECT_EQ(grid->Cells(0, 2), "Caf\xE9 \x80");
-  EXPECT_EQ(grid->item(2, 0)->text(), QString::fromUtf8("Café €"));
+  EXPECT_EQ(grid->item(1, 0)->text(), QString::fromUtf8("Café €"));  // below the header
 }
 
 TEST(StringGridFixedColumns, OnlyTheUnfixedCellCanBeClicked) {
@@ -151,11 +167,9 @@ TEST(StringGridFixedColumns, OnlyTheUnfixedCellCanBeClicked) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   EXPECT_EQ(totals->Col(), 3);
   for (int col = 0; col < 3; ++col)
-    QTest::mouseClick(totals->viewport(), Qt::LeftButton, {},
-                      totals->visualItemRect(totals->item(0, col)).center());
+    QTest::mouseClick(totals->viewport(), Qt::LeftButton, {}, totals->CellCentre(col, 0).second);
   EXPECT_EQ(clicks, 0);
-  QTest::mouseClick(totals->viewport(), Qt::LeftButton, {},
-                    totals->visualItemRect(totals->item(0, 3)).center());
+  QTest::mouseClick(totals->viewport(), Qt::LeftButton, {}, totals->CellCentre(3, 0).second);
   EXPECT_EQ(clicks, 1);
 }
 

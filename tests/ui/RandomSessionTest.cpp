@@ -191,12 +191,13 @@ class RandomSessionTest : public WorkWindowTest {
   std::size_t Below(std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); }
 
   // A cell of a grid brought into view first, as a user would scroll to it.
-  QPoint CellCentre(forms::StringGrid* grid, int col, int row) {
-    grid->scrollToItem(grid->item(row, col));
-    return grid->visualItemRect(grid->item(row, col)).center();
+  std::pair<QWidget*, QPoint> CellCentre(forms::StringGrid* grid, int col, int row) {
+    if (row >= grid->FixedRows()) grid->scrollToItem(grid->item(row - grid->FixedRows(), col));
+    return grid->CellCentre(col, row);
   }
   void ClickAt(forms::StringGrid* grid, int col, int row) {
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, CellCentre(grid, col, row));
+    const auto [widget, at] = CellCentre(grid, col, row);
+    QTest::mouseClick(widget, Qt::LeftButton, {}, at);
   }
   int AnyRow() { return static_cast<int>(Below(static_cast<std::size_t>(window->BudData->RowCount()))); }
   int AnyCol() { return static_cast<int>(Below(4)); }
@@ -363,7 +364,8 @@ void RandomSessionTest::EditCell(bool byDoubleClick) {
   const int row = AnyRow();
   const CategoryTable before = state.Table;
   if (byDoubleClick) {
-    DoubleClickAt(window->BudData->viewport(), CellCentre(window->BudData, col, row));
+    const auto [widget, at] = CellCentre(window->BudData, col, row);
+    DoubleClickAt(widget, at);
   } else {
     ClickAt(window->BudData, col, row);
     forms::RunHandler([this] { window->BudDataDblClick(); });

@@ -91,7 +91,7 @@ TEST_F(WorkWindowTest, OneCategoryGivesTwoRows) {
 
 TEST_F(WorkWindowTest, NamesShowInTheirSingleByteCharacters) {
   Open(TableOf({{"Caf\xE9", 1, 1, 7}}));
-  EXPECT_EQ(window->BudData->item(1, 0)->text(), QString::fromUtf8("Café"));
+  EXPECT_EQ(window->BudData->item(0, 0)->text(), QString::fromUtf8("Café"));  // below the header
 }
 
 }  // namespace

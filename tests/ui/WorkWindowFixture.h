@@ -77,12 +77,12 @@ class WorkWindowTest : public testing::Test {
   std::string Total(int col) const { return window->Totals->Cells(col, 0); }
 
   void ClickCell(forms::StringGrid* grid, int col, int row) {
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
-                      grid->visualItemRect(grid->item(row, col)).center());
+    const auto [widget, at] = grid->CellCentre(col, row);
+    QTest::mouseClick(widget, Qt::LeftButton, {}, at);
   }
   void DoubleClickCell(int col, int row) {
-    DoubleClickAt(window->BudData->viewport(),
-                  window->BudData->visualItemRect(window->BudData->item(row, col)).center());
+    const auto [widget, at] = window->BudData->CellCentre(col, row);
+    DoubleClickAt(widget, at);
   }
   void Pick(forms::RadioGroup* group, int index) {
     auto* item = group->findChildren<QRadioButton*>().at(index);
