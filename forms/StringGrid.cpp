@@ -25,6 +25,7 @@ StringGrid::StringGrid(QWidget* parent, const char* name, const QRect& place, co
   setGeometry(place);
   setFont(font);
   QHeaderView* header = horizontalHeader();
+  header->setFont(font);
   header->setVisible(fixedRows_ == 1);
   header->setSectionsClickable(false);
   header->setHighlightSections(false);

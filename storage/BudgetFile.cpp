@@ -17,42 +17,12 @@
 
 #include "BudgetFormat.h"
 #include "EInOutError.h"
+#include "WholeFile.h"
 #include "PeriodTable.h"
 
 namespace {
 
 [[noreturn]] void FailWithErrno(int errnum) { throw EInOutError::FromErrno(errnum); }
-
-// A descriptor opened for reading, closed whatever happens. Nothing is written through
-// it, so its closing cannot lose anything worth reporting.
-class ReadDescriptor {
- public:
-  explicit ReadDescriptor(const std::filesystem::path& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
-    if (fd_ < 0) FailWithErrno(errno);
-  }
-  ReadDescriptor(const ReadDescriptor&) = delete;
-  ReadDescriptor& operator=(const ReadDescriptor&) = delete;
-  ~ReadDescriptor() { ::close(fd_); }
-  int Get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-std::string ReadWholeFile(const std::filesystem::path& path) {
-  const ReadDescriptor file(path);
-  std::string bytes;
-  std::array<char, 65536> buffer;
-  for (;;) {
-    const ssize_t got = ::read(file.Get(), buffer.data(), buffer.size());
-    if (got == 0) return bytes;
-    if (got > 0) {
-      bytes.append(buffer.data(), static_cast<std::size_t>(got));
-    } else if (errno != EINTR) {
-      FailWithErrno(errno);
-    }
-  }
-}
 
 // The permission bits of an existing file; nothing when there is no file.
 std::optional<mode_t> ExistingMode(const std::filesystem::path& path) {

@@ -1,12 +1,10 @@
 // The help pane: a read-only text over the window's controls, chosen from the menu.
 #include <QString>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 #include "Budgdata.h"
-#include "EInOutError.h"
 #include "Text.h"
+#include "WholeFile.h"
 
 namespace {
 
@@ -31,10 +29,7 @@ std::string WithUnixLineEnds(const std::string& bytes) {
 }  // namespace
 
 void TBudgetData::LoadFile(const std::string& fileName) {
-  std::ifstream file(State.Folder / fileName, std::ios::binary);
-  if (!file) throw EInOutError::FromErrno(errno);
-  const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  if (file.bad()) throw EInOutError::FromErrno(errno);
+  const std::string bytes = ReadWholeFile(State.Folder / fileName);
   if (bytes.size() > MaxHelpTextBytes) throw std::runtime_error("Text greater than 32K");
   memoDisplay->SetText(forms::ToQString(WithUnixLineEnds(bytes)));
 }
