@@ -9,7 +9,6 @@
 #include <array>
 #include <cerrno>
 #include <optional>
-#include <random>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -40,59 +39,20 @@ bool IsReadOnly(const std::filesystem::path& path, mode_t mode) {
   return (mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0;
 }
 
-// A temporary file is named after its target: "Budget.dta.tmp-" and six characters.
-constexpr std::string_view TemporaryMark = ".tmp-";
-constexpr std::string_view SuffixAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-constexpr std::size_t SuffixLength = 6;
-
-std::string UniqueSuffix() {
-  thread_local std::mt19937 generator{std::random_device{}()};
-  std::uniform_int_distribution<std::size_t> pick(0, SuffixAlphabet.size() - 1);
-  std::string suffix(SuffixLength, ' ');
-  for (char& c : suffix) c = SuffixAlphabet[pick(generator)];
-  return suffix;
-}
-
-bool IsTemporaryOf(std::string_view name, std::string_view target) {
-  const std::string head = std::string(target) + std::string(TemporaryMark);
-  return name.size() == head.size() + SuffixLength && name.substr(0, head.size()) == head &&
-         name.find_first_not_of(SuffixAlphabet, head.size()) == std::string_view::npos;
-}
-
-// A save killed before its rename leaves its temporary file behind; the next complete save
-// removes such leftovers. Only names of exactly that form are touched, and a leftover that
-// cannot be removed does not fail the save.
-void RemoveLeftoverTemporaries(const std::filesystem::path& folder) {
-  std::error_code error;
-  for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
-       entry.increment(error)) {
-    const std::string name = entry->path().filename().string();
-    if (IsTemporaryOf(name, BudgetFileName) || IsTemporaryOf(name, UnreadableFileName)) {
-      ::unlink(entry->path().c_str());
-    }
-  }
-}
-
-// A new file beside target under a unique name, written only through the seam. Unless
-// it has been renamed into place it is closed and removed when it goes out of scope.
+// A new file beside target, "<target>.tmp", written only through the seam. Unless it has
+// been renamed into place it is closed and removed when it goes out of scope. A save killed
+// before its rename leaves that name behind; the next save removes it and starts afresh.
 class TemporaryFile {
  public:
   // Creates the file, or throws with nothing created.
   TemporaryFile(const FileSystem& fs, const std::filesystem::path& target, std::optional<mode_t> mode)
-      : fs_(fs) {
+      : fs_(fs), path_(target.string() + ".tmp") {
+    ::unlink(path_.c_str());
     // Without a mode to keep, the kernel applies the umask to 0666, as for any new file.
     const mode_t createMode = mode ? S_IRUSR | S_IWUSR : 0666;
-    constexpr int attempts = 100;
-    for (int i = 0; i < attempts && fd_ < 0; ++i) {
-      path_ = target;
-      path_ += std::string(TemporaryMark) + UniqueSuffix();
-      fd_ = fs_.open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode);
-      if (fd_ < 0 && errno != EEXIST) {
-        // A file cannot be created in a folder that does not exist: the name is invalid.
-        FailWithErrno(errno == ENOENT ? ENOTDIR : errno);
-      }
-    }
-    if (fd_ < 0) FailWithErrno(EEXIST);
+    fd_ = fs_.open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode);
+    // A file cannot be created in a folder that does not exist: the name is invalid.
+    if (fd_ < 0) FailWithErrno(errno == ENOENT ? ENOTDIR : errno);
   }
 
   TemporaryFile(const TemporaryFile&) = delete;
@@ -189,7 +149,6 @@ void BudgetFile::WriteBudgetFile(const CategoryTable& table) {
   }
   ReplaceFile(fs_, folder_, path, FormatBudget(table), mode);
   keepUnreadable_ = false;
-  RemoveLeftoverTemporaries(folder_);
 }
 
 void BudgetFile::LoadBudgetAtStart(CategoryTable& table) {

@@ -280,7 +280,7 @@ TEST_F(BudgetFileTest, SaveWritesThroughATemporaryFileSyncedBeforeTheRename) {
   const fs::path temporary = log[0].path;
   EXPECT_EQ(log[0].call, Call::Open);
   EXPECT_EQ(temporary.parent_path(), folder_);
-  EXPECT_EQ(temporary.filename().string().rfind("Budget.dta.tmp-", 0), 0u) << temporary;
+  EXPECT_EQ(temporary.filename(), "Budget.dta.tmp");
   EXPECT_EQ(log[0].flags & (O_CREAT | O_EXCL | O_WRONLY), O_CREAT | O_EXCL | O_WRONLY);
   const int fd = log[0].fd;
   EXPECT_EQ(log[1].call, Call::Write);
@@ -299,15 +299,16 @@ TEST_F(BudgetFileTest, SaveWritesThroughATemporaryFileSyncedBeforeTheRename) {
   EXPECT_EQ(log[7].call, Call::Close);
 }
 
-// What a save killed before its rename leaves behind goes with the next save; look-alikes stay.
-TEST_F(BudgetFileTest, SaveRemovesTemporaryFilesLeftByKilledSaves) {
-  for (const char* name : {"Budget.dta.tmp-Ab3xY9", "Budget.bad.tmp-000000", "Budget.dta.tmp-Ab3xY",
-                           "Budget.dta.tmp-Ab3xY9z", "Budget.dta.tmp-Ab3.Y9", "Other.dta.tmp-Ab3xY9", "notes.txt"}) {
+// What a save killed before its rename leaves behind goes with the next save; other files stay.
+TEST_F(BudgetFileTest, SaveReplacesATemporaryFileLeftByAKilledSave) {
+  for (const char* name : {"Budget.dta.tmp", "Budget.dta.tmp-1", "Other.dta.tmp", "notes.txt"}) {
     Put(folder_ / name, "left over");
   }
+  ::chmod((folder_ / "Budget.dta.tmp").c_str(), 0400);
   BudgetFile(folder_).WriteBudgetFile(FoodAndRent);
-  EXPECT_EQ(Entries(), (std::vector<std::string>{"Budget.dta", "Budget.dta.tmp-Ab3.Y9", "Budget.dta.tmp-Ab3xY",
-                                                 "Budget.dta.tmp-Ab3xY9z", "Other.dta.tmp-Ab3xY9", "notes.txt"}));
+  EXPECT_EQ(Bytes(DataPath()), FormatBudget(FoodAndRent));
+  EXPECT_EQ(Entries(),
+            (std::vector<std::string>{"Budget.dta", "Budget.dta.tmp-1", "Other.dta.tmp", "notes.txt"}));
 }
 
 TEST_F(BudgetFileTest, ShortAndInterruptedWritesStillWriteEverything) {
@@ -415,7 +416,7 @@ TEST_F(BudgetFileTest, FailedCopyToBudgetBadFailsTheSaveWithNothingReplaced) {
   seam = FailingAt(Call::Write, 1, ENOSPC);
   EXPECT_EQ(CodeOf([&] { file.WriteBudgetFile(FoodAndRent); }), IoCode::DiskFull);
   ASSERT_EQ(seam.log.front().call, Call::Open);
-  EXPECT_EQ(fs::path(seam.log.front().path).filename().string().rfind("Budget.bad.tmp-", 0), 0u);
+  EXPECT_EQ(fs::path(seam.log.front().path).filename(), "Budget.bad.tmp");
   EXPECT_EQ(Bytes(DataPath()), BadBytes);
   EXPECT_EQ(Bytes(BadPath()), "an older unreadable file");
   EXPECT_EQ(Entries(), (std::vector<std::string>{"Budget.bad", "Budget.dta"}));
