@@ -10,7 +10,7 @@ using Answer = forms::Dialogs::Answer;
 
 class CommandsTest : public WorkWindowTest {
  protected:
-  void OpenABC() { Open(TableOf({{"A", 10, 5, 7}, {"B", 20, 8, 30.5f}, {"C", 30, 2, 14}})); }
+  void OpenABC() { Open(MakeTable({{"A", 10, 5, 7}, {"B", 20, 8, 30.5f}, {"C", 30, 2, 14}})); }
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
     for (int i = 1; i <= state.Table.CatCount; ++i) names.push_back(state.Table.CatName[i]);
@@ -54,7 +54,7 @@ TEST_F(CommandsTest, AddAnsweredWithTheSelectedNameChangesNothing) {
 }
 
 TEST_F(CommandsTest, AddComparesTheWholeAnswerAndStoresItsFirst25Characters) {
-  Open(TableOf({{"abcdefghijklmnopqrstuvwxy", 0, 1, 7}}));
+  Open(MakeTable({{"abcdefghijklmnopqrstuvwxy", 0, 1, 7}}));
   dialogs.Answer("abcdefghijklmnopqrstuvwxyz1234");
   Press(window->CatAdd);
   EXPECT_EQ(Names(), (std::vector<std::string>{"abcdefghijklmnopqrstuvwxy",
@@ -108,7 +108,7 @@ TEST_F(CommandsTest, DeleteAtTheLastRowMovesTheCurrentRowUp) {
 }
 
 TEST_F(CommandsTest, DeleteOfTheOnlyCategoryKeepsItButStillRefreshes) {
-  Open(TableOf({{"Only", 5, 3, 7}}));
+  Open(MakeTable({{"Only", 5, 3, 7}}));
   window->BudData->SetCells(1, 1, "stale");
   Press(window->CatDelete);
   EXPECT_EQ(state.Table.CatCount, 1);
@@ -116,7 +116,7 @@ TEST_F(CommandsTest, DeleteOfTheOnlyCategoryKeepsItButStillRefreshes) {
 }
 
 TEST_F(CommandsTest, DeleteThatLeavesNoPositiveBudgetFiresTheGuard) {
-  Open(TableOf({{"A", 0, 0, 7}, {"B", 0, 10, 7}}));
+  Open(MakeTable({{"A", 0, 0, 7}, {"B", 0, 10, 7}}));
   window->BudData->SetRow(2);
   Press(window->CatDelete);
   EXPECT_EQ(state.Table.CatBudget[1], 1);
@@ -173,7 +173,7 @@ TEST_F(CommandsTest, EveryDefaultDataCommandClosesTheHelpPaneFirstAndActsOnlyOnY
       {"Clear All Categories", "Clear all budget categories?", "mnuClearCatsData"},
       {"Reload Prior Data", "Reload previously saved data?", "mnuPriorData"},
   };
-  WriteFile(folder / "Budget.dta", FormatBudget(TableOf({{"Saved", 1, 2, 14}}, 365)));
+  WriteFile(folder / "Budget.dta", FormatBudget(MakeTable({{"Saved", 1, 2, 14}}, 365)));
   for (const MenuCase& c : cases) {
     for (Answer answer : {Answer::No, Answer::Cancel, Answer::Yes}) {
       SCOPED_TRACE(std::string(c.item) + " answered " + std::to_string(static_cast<int>(answer)));
@@ -220,7 +220,7 @@ TEST_F(CommandsTest, TheResetsGiveTheirTables) {
 }
 
 TEST_F(CommandsTest, ReloadPriorDataReadsTheFileAndRefreshes) {
-  WriteFile(folder / "Budget.dta", FormatBudget(TableOf({{"Saved", 1, 2, 14}}, 365)));
+  WriteFile(folder / "Budget.dta", FormatBudget(MakeTable({{"Saved", 1, 2, 14}}, 365)));
   OpenABC();
   dialogs.Reply(Answer::Yes);
   Choose("mnuPriorData");

@@ -7,7 +7,7 @@ namespace {
 class DepositTest : public WorkWindowTest {
  protected:
   // Two categories whose budgets per day share a deposit as 63 : 57 of 120.
-  void OpenWorkedTable() { Open(TableOf({{"A", 0, 100, 7}, {"B", 0, 400, 30.5f}}, 30.5f)); }
+  void OpenWorkedTable() { Open(MakeTable({{"A", 0, 100, 7}, {"B", 0, 400, 30.5f}}, 30.5f)); }
 
   bool Idle() const {
     return window->btnDeposit->isVisibleTo(window.get()) &&
@@ -86,7 +86,7 @@ TEST_F(DepositTest, AllCategoriesSharesTheDepositInProportion) {
 }
 
 TEST_F(DepositTest, AllCategoriesWithATotalBudgetOfZeroIsRefused) {
-  Open(TableOf({{"A", 4, 1, 365}}));
+  Open(MakeTable({{"A", 4, 1, 365}}));
   ASSERT_EQ(Total(2), "0");
   Deposit("50");
   Pick(window->grpDistribute, 0);
@@ -100,7 +100,7 @@ TEST_F(DepositTest, AllCategoriesWithATotalBudgetOfZeroIsRefused) {
 }
 
 TEST_F(DepositTest, ADistributionThatWouldLeaveTheRangeIsRefusedWhole) {
-  Open(TableOf({{"A", 32700, 1, 7}, {"B", 0, 1, 7}}));
+  Open(MakeTable({{"A", 32700, 1, 7}, {"B", 0, 1, 7}}));
   Deposit("200");
   Pick(window->grpDistribute, 0);
   EXPECT_EQ(reports, std::vector<std::string>{"Balance out of range."});
@@ -152,7 +152,7 @@ TEST_F(DepositTest, NegativeAndCancelledByHandEntries) {
 }
 
 TEST_F(DepositTest, AByHandEntryThatWouldLeaveTheRangeIsRefused) {
-  Open(TableOf({{"A", 32760, 1, 7}, {"B", 0, 1, 7}}));
+  Open(MakeTable({{"A", 32760, 1, 7}, {"B", 0, 1, 7}}));
   Deposit("100");
   Pick(window->grpDistribute, 1);
   ByHandEntry(1, "10");

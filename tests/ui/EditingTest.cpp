@@ -5,7 +5,7 @@ namespace {
 
 class EditingTest : public WorkWindowTest {
  protected:
-  void OpenAB() { Open(TableOf({{"A", 10, 20, 7}, {"B", 5, 30, 7}})); }
+  void OpenAB() { Open(MakeTable({{"A", 10, 20, 7}, {"B", 5, 30, 7}})); }
   void Edit(int col, int row, std::optional<std::string> answer) {
     ClickCell(window->BudData, col, row);
     dialogs.Answer(std::move(answer));
@@ -116,7 +116,7 @@ TEST_F(EditingTest, ABudgetEditRecomputesOnlyTheTotalBudget) {
 }
 
 TEST_F(EditingTest, ZeroingTheOnlyPositiveBudgetFiresTheGuard) {
-  Open(TableOf({{"A", 0, 20, 7}, {"B", 0, 0, 7}}));
+  Open(MakeTable({{"A", 0, 20, 7}, {"B", 0, 0, 7}}));
   Edit(2, 1, "0");
   EXPECT_EQ(state.Table.CatBudget[1], 1);
   EXPECT_EQ(Cell(2, 1), "1");

@@ -40,7 +40,7 @@ class EndToEndTest : public WorkWindowTest {
  protected:
   void SetUp() override {
     WorkWindowTest::SetUp();
-    state.Table = TableOf({{"Food", 0, 100, 7}, {"Rent", 0, 400, 30.5f}}, 30.5f);
+    state.Table = MakeTable({{"Food", 0, 100, 7}, {"Rent", 0, 400, 30.5f}}, 30.5f);
     window = std::make_unique<TBudgetData>(state, realDialogs);
     ShowWindow();
   }

@@ -26,7 +26,7 @@ class HelpTest : public WorkWindowTest {
  protected:
   void SetUp() override {
     WorkWindowTest::SetUp();
-    Open(TableOf({{"A", 0, 1, 7}}));
+    Open(MakeTable({{"A", 0, 1, 7}}));
   }
   std::string Memo() const { return window->memoDisplay->toPlainText().toStdString(); }
   bool PaneShown() const {

@@ -72,7 +72,7 @@ std::vector<QString> TabRound() {
 }
 
 TEST_F(WorkWindowTest, EveryControlIsWhereTheLayoutPutsIt) {
-  Open(TableOf({{"Food", 0, 1, 7}}));
+  Open(MakeTable({{"Food", 0, 1, 7}}));
   const char* roman = "Times New Roman";
   ExpectLaidOut(window->Client(), {
       {"CatChanges", {448, 0, 65, 13}, "Categories", "Times", 11, true, true},
@@ -113,7 +113,7 @@ TEST_F(WorkWindowTest, EveryControlIsWhereTheLayoutPutsIt) {
 }
 
 TEST_F(WorkWindowTest, TheRadioGroupsHoldTheirItemsWithNothingSelected) {
-  Open(TableOf({{"Food", 0, 1, 7}}));
+  Open(MakeTable({{"Food", 0, 1, 7}}));
   const auto captions = [](forms::RadioGroup* group) {
     std::vector<QString> texts;
     for (auto* item : group->findChildren<QRadioButton*>()) texts.push_back(item->text());
@@ -129,7 +129,7 @@ TEST_F(WorkWindowTest, TheRadioGroupsHoldTheirItemsWithNothingSelected) {
 }
 
 TEST_F(WorkWindowTest, TabVisitsTheShownControlsInTabOrderStartingWithExitWithSave) {
-  Open(TableOf({{"Food", 0, 1, 7}}));
+  Open(MakeTable({{"Food", 0, 1, 7}}));
   ShowWindow();
   QApplication::setActiveWindow(window.get());
   EXPECT_EQ(TabRound(),
@@ -151,7 +151,7 @@ TEST_F(WorkWindowTest, TabVisitsTheShownControlsInTabOrderStartingWithExitWithSa
 }
 
 TEST_F(WorkWindowTest, TheMenuBarReadsLeftToRightWithItsItems) {
-  Open(TableOf({{"Food", 0, 1, 7}}));
+  Open(MakeTable({{"Food", 0, 1, 7}}));
   std::vector<QString> bar;
   for (QAction* action : window->menuBar()->actions()) {
     QString entry = action->text();

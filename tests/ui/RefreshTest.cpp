@@ -5,7 +5,7 @@
 namespace {
 
 TEST_F(WorkWindowTest, FillsHeadersRowsAndTotalsAtCreation) {
-  Open(TableOf({{"Food", 120, 50, 7}, {"Rent", -15, 400, 30.5f}}, 30.5f));
+  Open(MakeTable({{"Food", 120, 50, 7}, {"Rent", -15, 400, 30.5f}}, 30.5f));
   EXPECT_EQ(window->BudData->RowCount(), 3);
   const std::vector<std::vector<std::string>> expected = {
       {"CATEGORY", "BALANCE", "BUDGET", "PERIOD"},
@@ -24,7 +24,7 @@ TEST_F(WorkWindowTest, FillsHeadersRowsAndTotalsAtCreation) {
 
 struct TotalsCase {
   const char* title;
-  std::vector<Category> categories;
+  std::vector<Entry> entries;
   PeriodDays totalsPeriod;
   const char* balance;
   const char* budget;
@@ -44,23 +44,14 @@ TEST_F(WorkWindowTest, TotalsShowTheTrueSums) {
   };
   for (const TotalsCase& c : cases) {
     SCOPED_TRACE(c.title);
-    CategoryTable table;
-    table.TotalsPeriod = c.totalsPeriod;
-    for (const Category& category : c.categories) {
-      ++table.CatCount;
-      table.CatName[table.CatCount] = category.name;
-      table.CatBalance[table.CatCount] = category.balance;
-      table.CatBudget[table.CatCount] = category.budget;
-      table.CatPeriod[table.CatCount] = category.period;
-    }
-    Open(table);
+    Open(MakeTable(c.entries, c.totalsPeriod));
     EXPECT_EQ(Total(1), c.balance);
     EXPECT_EQ(Total(2), c.budget);
   }
 }
 
 TEST_F(WorkWindowTest, APeriodThatIsNoneOfTheSevenKeepsTheTextLastShown) {
-  Open(TableOf({{"A", 0, 1, 30}, {"B", 0, 1, 14}}, 30));
+  Open(MakeTable({{"A", 0, 1, 30}, {"B", 0, 1, 14}}, 30));
   EXPECT_EQ(Cell(3, 1), "");  // never written
   EXPECT_EQ(Total(3), "");
   state.Table.CatPeriod[2] = 30;
@@ -74,7 +65,7 @@ TEST_F(WorkWindowTest, APeriodThatIsNoneOfTheSevenKeepsTheTextLastShown) {
 }
 
 TEST_F(WorkWindowTest, TheRefreshAppliesNoGuardAndShrinksTheGrid) {
-  Open(TableOf({{"A", 0, 20, 7}, {"B", 0, -100, 30.5f}, {"C", 0, 0, 7}}, 30.5f));
+  Open(MakeTable({{"A", 0, 20, 7}, {"B", 0, -100, 30.5f}, {"C", 0, 0, 7}}, 30.5f));
   EXPECT_EQ(Total(2), "-13");
   EXPECT_EQ(state.Table.CatBudget[1], 20);
   window->BudData->SetRow(3);
@@ -85,12 +76,12 @@ TEST_F(WorkWindowTest, TheRefreshAppliesNoGuardAndShrinksTheGrid) {
 }
 
 TEST_F(WorkWindowTest, OneCategoryGivesTwoRows) {
-  Open(TableOf({{"Only", 1, 1, 7}}));
+  Open(MakeTable({{"Only", 1, 1, 7}}));
   EXPECT_EQ(window->BudData->RowCount(), 2);
 }
 
 TEST_F(WorkWindowTest, NamesShowInTheirSingleByteCharacters) {
-  Open(TableOf({{"Caf\xE9", 1, 1, 7}}));
+  Open(MakeTable({{"Caf\xE9", 1, 1, 7}}));
   EXPECT_EQ(window->BudData->item(0, 0)->text(), QString::fromUtf8("Café"));  // below the header
 }
 

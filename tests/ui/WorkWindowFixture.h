@@ -15,32 +15,13 @@
 #include "Budgdata.h"
 #include "Mouse.h"
 #include "ScriptedDialogs.h"
-
-struct Category {
-  std::string name;
-  Amount balance;
-  Amount budget;
-  PeriodDays period;
-};
+#include "TableBuilder.h"
 
 inline std::filesystem::path FreshFolder() {
   static std::mt19937_64 seed{std::random_device{}()};
   auto folder = std::filesystem::temp_directory_path() / ("brindlow-ui-" + std::to_string(seed()));
   std::filesystem::create_directories(folder);
   return folder;
-}
-
-inline CategoryTable TableOf(std::initializer_list<Category> categories, PeriodDays totals = 7) {
-  CategoryTable table;
-  table.TotalsPeriod = totals;
-  for (const Category& c : categories) {
-    ++table.CatCount;
-    table.CatName[table.CatCount] = c.name;
-    table.CatBalance[table.CatCount] = c.balance;
-    table.CatBudget[table.CatCount] = c.budget;
-    table.CatPeriod[table.CatCount] = c.period;
-  }
-  return table;
 }
 
 inline void WriteFile(const std::filesystem::path& path, const std::string& bytes) {

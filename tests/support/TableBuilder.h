@@ -1,4 +1,4 @@
-// Builds small category tables for the ledger tests from a list of entries.
+// Builds small category tables for the tests from a list of entries.
 #pragma once
 
 #include <ostream>
