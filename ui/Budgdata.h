@@ -102,6 +102,7 @@ class TBudgetData : public forms::Form {
   void CloseHelpPane();
   bool Confirmed(const std::string& question);
   Amount AskAmount(const std::string& caption, const std::string& prompt);
+  void HandOut(const std::string& prompt, int direction);
   void EditAmountCell(int col);
   void ShowIdleControls();
 

@@ -73,38 +73,30 @@ void TBudgetData::grpDistributeClick() {
   }
 }
 
-void TBudgetData::btnEnterDepExpClick() {
+// One by-hand step on the current row's category: a deposit adds the entry to it
+// (direction +1), an expense takes it out (-1); either way it leaves what is to hand out.
+void TBudgetData::HandOut(const std::string& prompt, int direction) {
   CategoryTable& table = State.Table;
-  if (State.DepositAmount > 0) {
-    const int r = BudData->Row();
-    if (!table.InUse(r)) return;
-    const Amount x = AskAmount(table.CatName[r], "Enter deposit to category: ");
-    if (x <= State.BalToDist) {
-      const Amount left = CheckedSum(State.BalToDist, -x);
-      table.CatBalance[r] = CheckedSum(table.CatBalance[r], x);
-      State.BalToDist = left;
-      UpDateScreen(*BudData, *Totals);
-      editBalToDist->setText(QString::number(State.BalToDist));
-    }
-  }
+  const int r = BudData->Row();
+  if (!table.InUse(r)) return;
+  const Amount x = AskAmount(table.CatName[r], prompt);
+  if (x > State.BalToDist) return;
+  const Amount left = CheckedSum(State.BalToDist, -x);
+  table.CatBalance[r] = CheckedSum(table.CatBalance[r], direction * x);
+  State.BalToDist = left;
+  UpDateScreen(*BudData, *Totals);
+  editBalToDist->setText(QString::number(State.BalToDist));
+}
+
+void TBudgetData::btnEnterDepExpClick() {
+  if (State.DepositAmount > 0) HandOut("Enter deposit to category: ", +1);
   if (State.BalToDist == 0) {
     State.DepositAmount = 0;
     ShowIdleControls();
     lblBalToDist->hide();
     editBalToDist->hide();
   }
-  if (State.ExpenseAmount > 0) {
-    const int r = BudData->Row();
-    if (!table.InUse(r)) return;
-    const Amount x = AskAmount(table.CatName[r], "Enter expense to category: ");
-    if (x <= State.BalToDist) {
-      const Amount left = CheckedSum(State.BalToDist, -x);
-      table.CatBalance[r] = CheckedSum(table.CatBalance[r], -x);
-      UpDateScreen(*BudData, *Totals);
-      State.BalToDist = left;
-      editBalToDist->setText(QString::number(State.BalToDist));
-    }
-  }
+  if (State.ExpenseAmount > 0) HandOut("Enter expense to category: ", -1);
   if (State.BalToDist == 0) {
     State.ExpenseAmount = 0;
     ShowIdleControls();
