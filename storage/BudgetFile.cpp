@@ -51,8 +51,9 @@ class TemporaryFile {
     // Without a mode to keep, the kernel applies the umask to 0666, as for any new file.
     const mode_t createMode = mode ? S_IRUSR | S_IWUSR : 0666;
     fd_ = fs_.open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode);
-    // A file cannot be created in a folder that does not exist: the name is invalid.
-    if (fd_ < 0) FailWithErrno(errno == ENOENT ? ENOTDIR : errno);
+    // A file cannot be created in a folder that does not exist: the name is invalid. A
+    // leftover that could not be removed stands for a folder we may not change.
+    if (fd_ < 0) FailWithErrno(errno == ENOENT ? ENOTDIR : errno == EEXIST ? EACCES : errno);
   }
 
   TemporaryFile(const TemporaryFile&) = delete;

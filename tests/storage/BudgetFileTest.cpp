@@ -357,6 +357,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // A folder where the temporary file cannot be created.
                     SaveFault{"folder not writable", Call::Open, 1, EACCES, IoCode::AccessDenied},
                     SaveFault{"read-only file system", Call::Open, 1, EROFS, IoCode::AccessDenied},
+                    SaveFault{"a leftover that cannot be removed", Call::Open, 1, EEXIST, IoCode::AccessDenied},
                     SaveFault{"too many open files", Call::Open, 1, EMFILE, IoCode::TooManyOpenFiles}));
 
 TEST_F(BudgetFileTest, FailedFirstSaveLeavesNoFile) {
