@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: deps build test test-asan run bench fuzz verify-floats install clean
+.PHONY: deps build test test-asan run bench fuzz verify-floats clean
 
 deps:
 	@scripts/install-deps
