@@ -69,7 +69,7 @@ TEST_F(CommandsTest, AddToAFullTableShowsNoDialogAndReports) {
   CategoryTable full;
   full.TotalsPeriod = 7;
   for (int i = 1; i <= MaxCategories; ++i) {
-    full.CatName[i] = "C" + std::to_string(i);
+    full.CatName[i] = std::to_string(i);
     full.CatPeriod[i] = 7;
     full.CatBudget[i] = 1;
   }
