@@ -1,14 +1,15 @@
-// Small category tables and file contents for the storage tests, and a readable print of a table.
+// Small category tables and file contents for the storage tests.
 #pragma once
 
 #include <initializer_list>
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "CategoryTable.h"
+#include "TableBuilder.h"
 
+// A row as a file may leave it: a period of 0 unless given.
 struct Row {
   std::string name;
   Amount balance = 0;
@@ -16,19 +17,13 @@ struct Row {
   PeriodDays period = 0.0f;
 };
 
-// A table with the given count and totals period and the rows at positions 1...
+// A table with the given count and totals period and the rows at positions 1...; the count
+// may differ from the rows given, as a file's may.
 inline CategoryTable TableOf(int count, PeriodDays totalsPeriod, const std::vector<Row>& rows) {
-  CategoryTable table;
+  std::vector<Entry> entries;
+  for (const Row& row : rows) entries.push_back({row.name, row.balance, row.budget, row.period});
+  CategoryTable table = MakeTable(entries, totalsPeriod);
   table.CatCount = static_cast<std::int16_t>(count);
-  table.TotalsPeriod = totalsPeriod;
-  std::size_t p = 0;
-  for (const Row& row : rows) {
-    ++p;
-    table.CatName[p] = row.name;
-    table.CatBalance[p] = row.balance;
-    table.CatBudget[p] = row.budget;
-    table.CatPeriod[p] = row.period;
-  }
   return table;
 }
 
@@ -40,15 +35,4 @@ inline std::string CrLfLines(std::initializer_list<std::string_view> lines) {
     bytes += "\r\n";
   }
   return bytes;
-}
-
-// Found by argument-dependent lookup, so that a failing comparison shows the rows in use.
-inline void PrintTo(const CategoryTable& table, std::ostream* out) {
-  *out << "{count " << table.CatCount << ", totals period " << table.TotalsPeriod;
-  for (int p = 1; p <= table.CatCount && p <= MaxCategories; ++p) {
-    const auto i = static_cast<std::size_t>(p);
-    *out << ", [" << table.CatName[i] << "|" << table.CatBalance[i] << "|" << table.CatBudget[i] << "|"
-         << table.CatPeriod[i] << "]";
-  }
-  *out << "}";
 }
