@@ -1,10 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Brindlow's start: load the budget, create and show the start window (the main window),
 // create the hidden work window, then run the event loop until an exit command ends it.
 #include <QApplication>
 
-#include "Budgdata.h"
-#include "Dialogs.h"
-#include "Title.h"
+#include "forms/Dialogs.h"
+#include "ui/Budgdata.h"
+#include "ui/Title.h"
+
+using namespace ledger;
+using namespace storage;
+using namespace ui;
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);

@@ -1,9 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The balances are put back every 64 deposits, before they could leave the 16-bit range
 // (which would make the call refuse and return early); the copy costs little next to the shares.
-#include "DepositBench.h"
+#include "bench/DepositBench.h"
 
-#include "BudgetArithmetic.h"
-#include "SampleBudget.h"
+#include "bench/SampleBudget.h"
+#include "ledger/BudgetArithmetic.h"
+
+using namespace ledger;
 
 void DistributeDepositBench(benchmark::State& run) {
   constexpr Amount Deposit = 1000;

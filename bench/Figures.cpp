@@ -1,5 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Medians rather than means: a run that the machine disturbed moves a median very little.
-#include "Figures.h"
+#include "bench/Figures.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -23,7 +24,8 @@ void PrintFigure(const std::string& name, const std::vector<double>& ours,
   std::fflush(stdout);
 }
 
-void PrintFigure(const std::string& name, const std::vector<double>& ours, const std::string& unit) {
+void PrintFigure(const std::string& name, const std::vector<double>& ours,
+                 const std::string& unit) {
   std::printf("%-22s ours %10.3f %s (no floor), n = %zu\n", (name + ":").c_str(), Median(ours),
               unit.c_str(), ours.size());
   std::fflush(stdout);

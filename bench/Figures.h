@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One printed line per benchmark figure: our median, the floor's, their ratio and its goal.
 #pragma once
 

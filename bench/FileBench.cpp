@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Save and load each work on their own folder of the same filesystem, so that one side's
 // files never stand in the other's way.
-#include "FileBench.h"
+#include "bench/FileBench.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -12,8 +13,11 @@
 #include <system_error>
 #include <vector>
 
-#include "BudgetFormat.h"
-#include "SampleBudget.h"
+#include "bench/SampleBudget.h"
+#include "storage/BudgetFormat.h"
+
+using namespace ledger;
+using namespace storage;
 
 namespace {
 
@@ -63,7 +67,8 @@ std::vector<std::string> ReadLinesPlainly(const std::filesystem::path& path) {
   ::close(fd);
   std::vector<std::string> lines;
   std::string_view rest = bytes;
-  for (std::size_t end; (end = rest.find("\r\n")) != std::string_view::npos; rest.remove_prefix(end + 2))
+  for (std::size_t end; (end = rest.find("\r\n")) != std::string_view::npos;
+       rest.remove_prefix(end + 2))
     lines.emplace_back(rest.substr(0, end));
   return lines;
 }
@@ -99,7 +104,8 @@ void FileBench::OursLoad(benchmark::State& run) {
     loads_.ReadBudgetFile(table);
     benchmark::DoNotOptimize(table);
   }
-  if (FormatBudget(table) != bytes_) run.SkipWithError("the loaded budget differs from the saved one");
+  if (FormatBudget(table) != bytes_)
+    run.SkipWithError("the loaded budget differs from the saved one");
 }
 
 void FileBench::FloorLoad(benchmark::State& run) {
@@ -110,5 +116,6 @@ void FileBench::FloorLoad(benchmark::State& run) {
     lineCount = lines.size();
     benchmark::DoNotOptimize(lines.data());
   }
-  if (lineCount != 2 + 4 * MaxCategories) run.SkipWithError("the file did not split into its lines");
+  if (lineCount != 2 + 4 * MaxCategories)
+    run.SkipWithError("the file did not split into its lines");
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving and loading a 100-category Budget.dta, and their floors: the same bytes written
 // with one fsync and a rename, and the file read whole and split into its lines.
 #pragma once
@@ -6,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "BudgetFile.h"
-#include "CategoryTable.h"
+#include "ledger/CategoryTable.h"
+#include "storage/BudgetFile.h"
 
 class FileBench {
  public:
@@ -24,9 +25,9 @@ class FileBench {
 
  private:
   std::filesystem::path root_;
-  CategoryTable table_;
+  ledger::CategoryTable table_;
   std::string bytes_;
-  BudgetFile ourSaves_;
+  storage::BudgetFile ourSaves_;
   std::filesystem::path floorSaves_;
-  BudgetFile loads_;
+  storage::BudgetFile loads_;
 };

@@ -1,12 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Google Benchmark picks the iteration count of each run; one registration per figure, side
 // and round gives the interleaving, and our reporter keeps each run's time per iteration.
-#include "InterleavedRuns.h"
+#include "bench/InterleavedRuns.h"
 
 #include <cstdio>
 #include <map>
 #include <utility>
 
-#include "Figures.h"
+#include "bench/Figures.h"
 
 namespace {
 
@@ -21,7 +22,8 @@ class SampleCollector : public benchmark::BenchmarkReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       if (run.error_occurred) {
-        std::fprintf(stderr, "%s: %s\n", run.run_name.function_name.c_str(), run.error_message.c_str());
+        std::fprintf(stderr, "%s: %s\n", run.run_name.function_name.c_str(),
+                     run.error_message.c_str());
         failed_ = true;
         continue;
       }
@@ -42,8 +44,15 @@ class SampleCollector : public benchmark::BenchmarkReporter {
 
 void InterleavedRuns::AddPair(std::string name, std::string unit, double perSecond, double goal,
                               Body ours, Body floor, double minSeconds) {
-  figures_.push_back({std::move(name), std::move(unit), perSecond, goal, std::move(ours),
-                      std::move(floor), minSeconds, {}, {}});
+  figures_.push_back({std::move(name),
+                      std::move(unit),
+                      perSecond,
+                      goal,
+                      std::move(ours),
+                      std::move(floor),
+                      minSeconds,
+                      {},
+                      {}});
 }
 
 void InterleavedRuns::AddSingle(std::string name, std::string unit, double perSecond, Body ours,

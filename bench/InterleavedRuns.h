@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs benchmarks in rounds, ours then its floor for every figure in each round, so that a
 // change in the machine's speed during the run falls on both sides alike; prints the medians.
 #pragma once
@@ -17,7 +18,8 @@ class InterleavedRuns {
                Body floor, double minSeconds);
 
   // A figure without a floor.
-  void AddSingle(std::string name, std::string unit, double perSecond, Body ours, double minSeconds);
+  void AddSingle(std::string name, std::string unit, double perSecond, Body ours,
+                 double minSeconds);
 
   // Runs every figure `rounds` times and prints one line per figure. False when a
   // benchmark reported an error.

@@ -1,15 +1,20 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor holds its texts ready made: it measures what the widgets cost, and the ratio
 // what our refresh adds to that (texts, totals, the form layer).
-#include "RefreshBench.h"
+#include "bench/RefreshBench.h"
 
 #include <QApplication>
 #include <stdexcept>
 #include <utility>
 
-#include "BudgetArithmetic.h"
-#include "PeriodTable.h"
-#include "SampleBudget.h"
-#include "Text.h"
+#include "bench/SampleBudget.h"
+#include "forms/Text.h"
+#include "ledger/BudgetArithmetic.h"
+#include "ledger/PeriodTable.h"
+
+using namespace ledger;
+using namespace storage;
+using namespace ui;
 
 namespace {
 

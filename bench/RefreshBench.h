@@ -1,17 +1,18 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The refresh of the work window with 100 categories, and its floor: the same 400 cell
 // texts and two totals written straight into two QTableWidgets.
 #pragma once
 
+#include <benchmark/benchmark.h>
 #include <QTableWidget>
 #include <QWidget>
 #include <array>
-#include <benchmark/benchmark.h>
 #include <memory>
 #include <vector>
 
-#include "Budgdata.h"
-#include "BudgetState.h"
-#include "Dialogs.h"
+#include "forms/Dialogs.h"
+#include "ui/Budgdata.h"
+#include "ui/BudgetState.h"
 
 class RefreshBench {
  public:
@@ -27,10 +28,10 @@ class RefreshBench {
 
   // Each call draws the other of two budgets that differ in every cell, so that no write
   // is skipped as unchanged.
-  BudgetState state_;
-  CategoryTable otherTable_;
+  ui::BudgetState state_;
+  ledger::CategoryTable otherTable_;
   forms::QtDialogs dialogs_;
-  std::unique_ptr<TBudgetData> window_;
+  std::unique_ptr<ui::TBudgetData> window_;
 
   QWidget floorWindow_;
   QTableWidget* floorGrid_;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Watches an X server for a top-level window being mapped, by its caption, through XCB.
 #pragma once
 
@@ -21,7 +22,8 @@ class WindowWatch {
 
   // The moment the map of a window with this caption reached us; nothing when none was
   // mapped before the deadline or stillWaiting() said to stop.
-  std::optional<Clock::time_point> WaitForMap(const std::string& caption, Clock::time_point deadline,
+  std::optional<Clock::time_point> WaitForMap(const std::string& caption,
+                                              Clock::time_point deadline,
                                               const std::function<bool()>& stillWaiting);
 
  private:
@@ -31,4 +33,3 @@ class WindowWatch {
 
   xcb_connection_t* connection_;
 };
-

@@ -1,14 +1,19 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The in-process figures: refresh, save, load and deposit, each ours against its floor
 // where it has one, on Qt's offscreen platform.
-#include <QApplication>
 #include <benchmark/benchmark.h>
+#include <QApplication>
 #include <filesystem>
 
-#include "CategoryTable.h"
-#include "DepositBench.h"
-#include "FileBench.h"
-#include "InterleavedRuns.h"
-#include "RefreshBench.h"
+#include "bench/DepositBench.h"
+#include "bench/FileBench.h"
+#include "bench/InterleavedRuns.h"
+#include "bench/RefreshBench.h"
+#include "ledger/CategoryTable.h"
+
+using namespace ledger;
+using namespace storage;
+using namespace ui;
 
 namespace {
 constexpr int Rounds = 21;

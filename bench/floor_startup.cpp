@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start-up floor: a bare Qt Widgets program that shows one window of the start window's
 // size with two push buttons, and nothing else.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start-up figures: wall time from starting a program to the map of its start window
 // on the X server of $DISPLAY, and its peak resident memory at that moment, ours against
 // the floor program. Ours starts in a folder holding a 100-category Budget.dta.
@@ -17,10 +18,13 @@
 #include <system_error>
 #include <vector>
 
-#include "BudgetFile.h"
-#include "Figures.h"
-#include "SampleBudget.h"
-#include "WindowWatch.h"
+#include "bench/Figures.h"
+#include "bench/SampleBudget.h"
+#include "bench/WindowWatch.h"
+#include "storage/BudgetFile.h"
+
+using namespace ledger;
+using namespace storage;
 
 namespace {
 
@@ -57,7 +61,8 @@ std::optional<long> PeakResidentKilobytes(pid_t pid) {
   return std::nullopt;
 }
 
-Sample MeasureOnce(WindowWatch& watch, const std::string& program, const std::filesystem::path& folder) {
+Sample MeasureOnce(WindowWatch& watch, const std::string& program,
+                   const std::filesystem::path& folder) {
   const auto start = WindowWatch::Clock::now();
   const pid_t pid = Launch(program, folder);
   bool ended = false;
@@ -71,7 +76,8 @@ Sample MeasureOnce(WindowWatch& watch, const std::string& program, const std::fi
     ::kill(pid, SIGKILL);
     ::waitpid(pid, nullptr, 0);
   }
-  if (!mapped || !peak) throw std::runtime_error(program + " did not map its window \"Title Page\"");
+  if (!mapped || !peak)
+    throw std::runtime_error(program + " did not map its window \"Title Page\"");
   const std::chrono::duration<double, std::milli> elapsed = *mapped - start;
   return {elapsed.count(), static_cast<double>(*peak) / 1024.0};
 }
@@ -80,7 +86,8 @@ Sample MeasureOnce(WindowWatch& watch, const std::string& program, const std::fi
 class FolderWithSampleBudget {
  public:
   FolderWithSampleBudget() {
-    std::string name = (std::filesystem::temp_directory_path() / "brindlow-startup-XXXXXX").string();
+    std::string name =
+        (std::filesystem::temp_directory_path() / "brindlow-startup-XXXXXX").string();
     if (!::mkdtemp(name.data())) throw std::system_error(errno, std::generic_category(), "mkdtemp");
     path_ = name;
     BudgetFile(path_).WriteBudgetFile(SampleBudget());

@@ -1,13 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Process-wide state of the form layer, kept in one place so tests can reset it.
-#include "Application.h"
+#include "forms/Application.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QEvent>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <exception>
 
-#include "Text.h"
+#include "forms/Text.h"
 
 namespace forms {
 namespace {

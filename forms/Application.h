@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application object of the form layer: the main form, the terminate request,
 // and the default exception report that every handler runs under.
 #pragma once

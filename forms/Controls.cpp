@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Each control keeps Qt's default accessible name, its caption.
-#include "Controls.h"
+#include "forms/Controls.h"
 
-#include "Text.h"
+#include "forms/Text.h"
 
 namespace forms {
 namespace {
@@ -16,8 +17,8 @@ Control* Place(Control* control, const char* name, const QRect& place, const QFo
 
 }  // namespace
 
-QPushButton* Button(QWidget* parent, const char* name, const QRect& place,
-                    std::string_view caption, const QFont& font) {
+QPushButton* Button(QWidget* parent, const char* name, const QRect& place, std::string_view caption,
+                    const QFont& font) {
   auto* button = Place(new QPushButton(ToQString(caption), parent), name, place, font);
   // Outside a dialog Qt presses a focused button only on Space; Enter must press it too.
   button->setAutoDefault(true);
@@ -31,8 +32,7 @@ QLabel* Label(QWidget* parent, const char* name, const QRect& place, std::string
   return label;
 }
 
-QLineEdit* ReadOnlyEdit(QWidget* parent, const char* name, const QRect& place,
-                        const QFont& font) {
+QLineEdit* ReadOnlyEdit(QWidget* parent, const char* name, const QRect& place, const QFont& font) {
   auto* edit = Place(new QLineEdit(parent), name, place, font);
   edit->setReadOnly(true);
   return edit;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plain controls of a form, created at their absolute place with their caption,
 // font and visibility: push button, label, read-only one-line edit.
 #pragma once
@@ -12,8 +13,8 @@ namespace forms {
 
 // A push button pressed by a click, by Space, or by Enter while it has the focus.
 // An "&" in the caption marks its access key.
-QPushButton* Button(QWidget* parent, const char* name, const QRect& place,
-                    std::string_view caption, const QFont& font);
+QPushButton* Button(QWidget* parent, const char* name, const QRect& place, std::string_view caption,
+                    const QFont& font);
 
 QLabel* Label(QWidget* parent, const char* name, const QRect& place, std::string_view caption,
               const QFont& font);

@@ -1,5 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Both dialogs belong to the active window, so that they stay in front of it.
-#include "Dialogs.h"
+#include "forms/Dialogs.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -9,7 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "Text.h"
+#include "forms/Text.h"
 
 namespace forms {
 

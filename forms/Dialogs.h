@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The modal dialogs a window asks the user with, behind one interface so that tests can
 // answer them from a script.
 #pragma once

@@ -1,5 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Character height maps to Qt's pixel size, the height of the em without leading.
-#include "Fonts.h"
+#include "forms/Fonts.h"
 
 #include <QApplication>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fonts by face and character height in pixels, as the layouts give them.
 #pragma once
 

@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Outer sizes are given with a classic frame (4-pixel borders, 19-pixel caption and
 // menu bar); the client area is what remains, and Qt adds its own frame around it.
-#include "Form.h"
+#include "forms/Form.h"
 
 #include <QCloseEvent>
 
-#include "Application.h"
+#include "forms/Application.h"
 
 namespace forms {
 namespace {

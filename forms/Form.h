@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A top-level window of the form layer: caption, outer geometry, window font, a client
 // area for controls at absolute positions, and the default close action.
 #pragma once

@@ -1,5 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The caret stays, so the text can be read and selected from the keyboard.
-#include "Memo.h"
+#include "forms/Memo.h"
 
 namespace forms {
 

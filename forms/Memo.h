@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A read-only multi-line text with a vertical scroll bar whose lines wrap at its width.
 #pragma once
 

@@ -1,12 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The items share the height inside the frame evenly, in one column.
-#include "RadioGroup.h"
+#include "forms/RadioGroup.h"
 
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
 
-#include "Application.h"
-#include "Text.h"
+#include "forms/Application.h"
+#include "forms/Text.h"
 
 namespace forms {
 
@@ -24,8 +25,8 @@ RadioGroup::RadioGroup(QWidget* parent, const char* name, const QRect& place, co
       style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxContents, this);
   const int itemHeight = inside.height() / static_cast<int>(items.size());
   int id = 0;
-  for (std::string_view caption : items) {
-    auto* item = new QRadioButton(ToQString(caption), this);
+  for (std::string_view itemCaption : items) {
+    auto* item = new QRadioButton(ToQString(itemCaption), this);
     item->setGeometry(inside.left() + 4, inside.top() + id * itemHeight, inside.width() - 4,
                       itemHeight);
     buttons_.addButton(item, id++);

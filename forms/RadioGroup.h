@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A captioned group of radio items with one selected index (-1 for none); a click
 // event only when the user's pick changes the selection.
 #pragma once

@@ -1,16 +1,17 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Built on QTableWidget. A fixed row is its horizontal header, so that it stays in view
 // while the rows scroll; the grid's row numbers count from it, the table's rows start
 // below it. Fixed columns are ordinary cells drawn like headers. The mouse and keyboard
 // handling is our own, since Qt's would move the current cell by other rules.
-#include "StringGrid.h"
+#include "forms/StringGrid.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <algorithm>
 
-#include "Application.h"
-#include "Text.h"
+#include "forms/Application.h"
+#include "forms/Text.h"
 
 namespace forms {
 
@@ -35,8 +36,7 @@ StringGrid::StringGrid(QWidget* parent, const char* name, const QRect& place, co
   header->setSectionResizeMode(QHeaderView::Fixed);
   header->setFixedHeight(shape.defaultRowHeight);
   header->viewport()->installEventFilter(this);
-  for (int col = 0; col < shape.colCount; ++col)
-    setHorizontalHeaderItem(col, new QTableWidgetItem);
+  for (int col = 0; col < shape.colCount; ++col) setHorizontalHeaderItem(col, new QTableWidgetItem);
   verticalHeader()->hide();
   verticalHeader()->setMinimumSectionSize(1);
   verticalHeader()->setDefaultSectionSize(shape.defaultRowHeight);
@@ -99,9 +99,9 @@ void StringGrid::SetRow(int row) {
 std::pair<QWidget*, QPoint> StringGrid::CellCentre(int col, int row) const {
   if (row < fixedRows_) {
     const QHeaderView* header = horizontalHeader();
-    return {header->viewport(), QPoint(header->sectionViewportPosition(col) +
-                                           header->sectionSize(col) / 2,
-                                       header->height() / 2)};
+    return {header->viewport(),
+            QPoint(header->sectionViewportPosition(col) + header->sectionSize(col) / 2,
+                   header->height() / 2)};
   }
   return {viewport(), visualItemRect(item(row - fixedRows_, col)).center()};
 }
@@ -193,15 +193,35 @@ void StringGrid::keyPressEvent(QKeyEvent* event) {
   const int firstCol = fixedCols_, lastCol = columnCount() - 1;
   int row = row_, col = col_;
   switch (event->key()) {
-    case Qt::Key_Up: --row; break;
-    case Qt::Key_Down: ++row; break;
-    case Qt::Key_Left: --col; break;
-    case Qt::Key_Right: ++col; break;
-    case Qt::Key_PageUp: row -= VisibleRows(); break;
-    case Qt::Key_PageDown: row += VisibleRows(); break;
-    case Qt::Key_Home: col = firstCol; if (control) row = firstRow; break;
-    case Qt::Key_End: col = lastCol; if (control) row = lastRow; break;
-    default: QWidget::keyPressEvent(event); return;
+    case Qt::Key_Up:
+      --row;
+      break;
+    case Qt::Key_Down:
+      ++row;
+      break;
+    case Qt::Key_Left:
+      --col;
+      break;
+    case Qt::Key_Right:
+      ++col;
+      break;
+    case Qt::Key_PageUp:
+      row -= VisibleRows();
+      break;
+    case Qt::Key_PageDown:
+      row += VisibleRows();
+      break;
+    case Qt::Key_Home:
+      col = firstCol;
+      if (control) row = firstRow;
+      break;
+    case Qt::Key_End:
+      col = lastCol;
+      if (control) row = lastRow;
+      break;
+    default:
+      QWidget::keyPressEvent(event);
+      return;
   }
   row = std::clamp(row, firstRow, lastRow);
   col = std::clamp(col, firstCol, lastCol);

@@ -1,12 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A grid of text cells with at most one fixed (header) row, fixed columns and one current
 // cell, with the click, double-click and row-count rules that the windows rely on.
 #pragma once
 
 #include <QTableWidget>
 #include <functional>
-#include <utility>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace forms {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Single-byte text (Windows-1252, the character set of the budget file) to and from Qt strings.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as a budget file: the reader either fills a table or fails with code 106, and a
 // table it filled is written back to bytes that read to the same table.
 #include <cstdint>
@@ -5,10 +6,13 @@
 #include <string>
 #include <string_view>
 
-#include "BudgetFormat.h"
-#include "CategoryTable.h"
-#include "EInOutError.h"
-#include "FuzzCheck.h"
+#include "fuzz/FuzzCheck.h"
+#include "ledger/CategoryTable.h"
+#include "storage/BudgetFormat.h"
+#include "storage/EInOutError.h"
+
+using namespace ledger;
+using namespace storage;
 
 namespace {
 
@@ -28,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const EInOutError& error) {
     // Bytes in memory can only hold a bad number; opening and reading happen elsewhere.
     Require(error.Code() == IoCode::InvalidNumericInput, "a failed read fails with code 106");
-    Require(error.what() == EInOutError::MessageOf(error.Code()), "the failure carries its message");
+    Require(error.what() == EInOutError::MessageOf(error.Code()),
+            "the failure carries its message");
     return 0;
   }
   Require(table.CatCount <= MaxCategories, "a read table holds at most 100 categories");

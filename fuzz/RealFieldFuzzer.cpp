@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as a run of single-precision values: each is written as a real field, which
 // matches a reference written through printf, and every normal value and zero reads back
 // bit for bit.
@@ -9,9 +10,12 @@
 #include <cstring>
 #include <string>
 
-#include "FuzzCheck.h"
-#include "RealField.h"
-#include "RealFieldReader.h"
+#include "fuzz/FuzzCheck.h"
+#include "storage/RealField.h"
+#include "storage/RealFieldReader.h"
+
+using namespace ledger;
+using namespace storage;
 
 namespace {
 
@@ -37,7 +41,8 @@ std::string ReferenceField(float value) {
     }
   }
   char exponentText[8];
-  std::snprintf(exponentText, sizeof exponentText, "%c%04d", exponent < 0 ? '-' : '+', std::abs(exponent));
+  std::snprintf(exponentText, sizeof exponentText, "%c%04d", exponent < 0 ? '-' : '+',
+                std::abs(exponent));
   return field + digits[0] + "." + digits.substr(1) + "E" + exponentText;
 }
 
@@ -45,7 +50,8 @@ void CheckOne(float value) {
   const std::string field = FormatRealField(value);
   Require(field.size() == 23, "a real field has 23 characters");
   Require((field[0] == '-') == std::signbit(value), "the sign position shows the sign bit");
-  // The reader's token starts after the blanks, so a positive value's sign position is no part of it.
+  // The reader's token starts after the blanks, so a positive value's sign position is no part of
+  // it.
   const std::optional<float> read = ReadRealToken(field.substr(field[0] == ' ' ? 1 : 0));
 
   if (!std::isfinite(value)) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as a typed whole number: both readings agree with each other and with a plain
 // reference reading, and every value they give reads back from its decimal and hex texts.
 #include <algorithm>
@@ -7,8 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "FuzzCheck.h"
-#include "WholeNumber.h"
+#include "fuzz/FuzzCheck.h"
+#include "ledger/WholeNumber.h"
+
+using namespace ledger;
 
 namespace {
 
@@ -38,12 +41,14 @@ std::optional<std::int32_t> ReferenceReading(std::string_view text) {
   if (significant.empty()) significant = "0";
   if (significant.size() > (hex ? 8u : 10u)) return std::nullopt;
   std::uint64_t magnitude = 0;
-  std::from_chars(significant.data(), significant.data() + significant.size(), magnitude, hex ? 16 : 10);
+  std::from_chars(significant.data(), significant.data() + significant.size(), magnitude,
+                  hex ? 16 : 10);
   if (hex) {
     const auto pattern = static_cast<std::uint32_t>(magnitude);
     return static_cast<std::int32_t>(negative ? 0u - pattern : pattern);
   }
-  const std::int64_t value = negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
+  const std::int64_t value =
+      negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
   if (value < INT32_MIN || value > INT32_MAX) return std::nullopt;
   return static_cast<std::int32_t>(value);
 }
@@ -68,8 +73,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(!value, "the strict reading fails only on an invalid text");
     // what() is a C string: a text with a NUL shows up to it.
     const std::string message = "'" + std::string(text) + "' is not a valid integer value";
-    Require(std::string_view(error.what()) == std::string_view(message).substr(0, message.find('\0')),
-            "the strict failure names the text");
+    Require(
+        std::string_view(error.what()) == std::string_view(message).substr(0, message.find('\0')),
+        "the strict failure names the text");
   }
 
   if (value) {

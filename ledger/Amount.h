@@ -1,8 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The money and period types every layer shares.
 #pragma once
 
 #include <cstdint>
 #include <limits>
+
+namespace ledger {
 
 // A whole number of currency units, as stored per category.
 using Amount = std::int16_t;
@@ -15,3 +18,5 @@ using PeriodDays = float;
 static_assert(std::numeric_limits<long double>::digits == 64,
               "Brindlow needs long double to be the x87 80-bit extended format "
               "(64-bit significand), as on x86 and x86-64 with GCC or Clang");
+
+}  // namespace ledger

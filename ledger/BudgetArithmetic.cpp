@@ -1,11 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The formulas on the category table. Each floating-point step is its own statement
 // in long double (x87 extended): the order of the steps decides the shares at exact halves.
-#include "BudgetArithmetic.h"
+#include "ledger/BudgetArithmetic.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
+
+namespace ledger {
 
 namespace {
 
@@ -18,9 +21,7 @@ int EntriesInUse(const CategoryTable& table) {
 }
 
 // A period or a budget per day that can divide: not 0, not infinite, not NaN.
-bool IsUsableDivisor(long double divisor) {
-  return divisor != 0 && std::isfinite(divisor);
-}
+bool IsUsableDivisor(long double divisor) { return divisor != 0 && std::isfinite(divisor); }
 
 bool HasUsablePeriod(const CategoryTable& table, int i) {
   return IsUsableDivisor(table.CatPeriod[i]);
@@ -168,3 +169,5 @@ DistributeResult DistributeDeposit(CategoryTable& table, Amount deposit) {
   table.CatBalance = newBalances;
   return DistributeResult::Distributed;
 }
+
+}  // namespace ledger

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every formula on the category table: rounding, 16-bit amounts, totals,
 // conversion of budgets to the totals period, and the shares of a deposit.
 #pragma once
@@ -6,8 +7,10 @@
 #include <optional>
 #include <string>
 
-#include "Amount.h"
-#include "CategoryTable.h"
+#include "ledger/Amount.h"
+#include "ledger/CategoryTable.h"
+
+namespace ledger {
 
 // Nearest integer, an exact half to the even neighbour; nothing when the value
 // is not finite or its rounding lies outside the 32-bit range.
@@ -41,8 +44,8 @@ std::int32_t DepositShare(const CategoryTable& table, int i, Amount deposit);
 
 enum class DistributeResult {
   Distributed,
-  NoBudgetPerDay,      // TotalBudget / TotalsPeriod is 0 or not finite: nothing changed
-  BalanceOutOfRange,   // some balance would leave the 16-bit range: nothing changed
+  NoBudgetPerDay,     // TotalBudget / TotalsPeriod is 0 or not finite: nothing changed
+  BalanceOutOfRange,  // some balance would leave the 16-bit range: nothing changed
 };
 
 // Shares the deposit over the entries in use in proportion to their budgets per day,
@@ -51,3 +54,5 @@ enum class DistributeResult {
 // with a budget and a usable period; without any, the shares stay as computed).
 // All or nothing.
 DistributeResult DistributeDeposit(CategoryTable& table, Amount deposit);
+
+}  // namespace ledger

@@ -1,10 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The table operations behind the category commands and the data menu.
-#include "CategoryTable.h"
+#include "ledger/CategoryTable.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "PeriodTable.h"
+#include "ledger/PeriodTable.h"
+
+namespace ledger {
 
 const std::array<std::string_view, 20> DefaultCategoryNames{
     "Rent",
@@ -45,9 +48,7 @@ int SlotsInUse(const CategoryTable& table) {
   return std::clamp<int>(table.CatCount, 0, MaxCategories);
 }
 
-bool HoldsEntry(const CategoryTable& table, int p) {
-  return p >= 1 && p <= SlotsInUse(table);
-}
+bool HoldsEntry(const CategoryTable& table, int p) { return p >= 1 && p <= SlotsInUse(table); }
 
 void CopySlot(CategoryTable& table, int to, int from) {
   table.CatName[to] = table.CatName[from];
@@ -134,3 +135,5 @@ void CategoryTable::ClearCategories() {
   ClearSlot(*this, 1, std::string());
   CatBudget[1] = 1;
 }
+
+}  // namespace ledger

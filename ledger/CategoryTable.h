@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole budget in memory: up to 100 categories, the totals period and the two totals.
 #pragma once
 
@@ -6,7 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "Amount.h"
+#include "ledger/Amount.h"
+
+namespace ledger {
 
 inline constexpr int MaxCategories = 100;
 inline constexpr std::size_t MaxNameLength = 25;
@@ -60,3 +63,5 @@ struct CategoryTable {
 
   bool operator==(const CategoryTable&) const = default;
 };
+
+}  // namespace ledger

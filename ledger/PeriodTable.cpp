@@ -1,5 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lookups in the seven budget periods: by length in days and by radio-group index.
-#include "PeriodTable.h"
+#include "ledger/PeriodTable.h"
+
+namespace ledger {
 
 std::optional<std::string_view> PeriodNameOf(PeriodDays days) {
   for (const Period& period : PeriodTable) {
@@ -12,3 +15,5 @@ std::optional<PeriodDays> PeriodOfIndex(int index) {
   if (index < 0 || index >= static_cast<int>(PeriodTable.size())) return std::nullopt;
   return PeriodTable[static_cast<std::size_t>(index)].days;
 }
+
+}  // namespace ledger

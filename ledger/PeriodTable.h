@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The seven budget periods, in the order of the period radio group.
 #pragma once
 
@@ -5,7 +6,9 @@
 #include <optional>
 #include <string_view>
 
-#include "Amount.h"
+#include "ledger/Amount.h"
+
+namespace ledger {
 
 struct Period {
   PeriodDays days;
@@ -31,3 +34,5 @@ std::optional<std::string_view> PeriodNameOf(PeriodDays days);
 
 // The length of the period at a radio-group index 0..6; nothing for any other index.
 std::optional<PeriodDays> PeriodOfIndex(int index);
+
+}  // namespace ledger

@@ -1,9 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a typed whole number: leading blanks, an optional sign, then decimal digits
 // or "$" and hexadecimal digits, and nothing after.
-#include "WholeNumber.h"
+#include "ledger/WholeNumber.h"
 
 #include <limits>
 #include <string>
+
+namespace ledger {
 
 namespace {
 
@@ -82,3 +85,5 @@ std::int32_t ParseWholeNumber(std::string_view text) {
   if (const auto value = TryParseWholeNumber(text)) return *value;
   throw EConvertError("'" + std::string(text) + "' is not a valid integer value");
 }
+
+}  // namespace ledger

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a whole number typed by the user: blanks, an optional sign, then decimal
 // digits or "$" and hexadecimal digits, nothing after.
 #pragma once
@@ -7,7 +8,9 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "Amount.h"
+#include "ledger/Amount.h"
+
+namespace ledger {
 
 // The failure of the strict reading; its message names the text.
 class EConvertError : public std::runtime_error {
@@ -24,3 +27,5 @@ std::optional<Amount> TryParseAmount(std::string_view text);
 
 // The value of text; throws EConvertError "'<text>' is not a valid integer value".
 std::int32_t ParseWholeNumber(std::string_view text);
+
+}  // namespace ledger

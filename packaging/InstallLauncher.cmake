@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs inside `cmake --install`: writes the launcher and the menu entry with the
 # paths of the prefix being installed into, then installs them.
 foreach(dir BIN_DIR PROGRAM_DIR HELP_DIR APPLICATIONS_DIR)

@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Budget.dta on disk: reading it whole into a fresh table, replacing it through a temporary
 // file, keeping an unreadable one as Budget.bad, and the placeholder rows of the start-up.
-#include "BudgetFile.h"
+#include "storage/BudgetFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,10 +15,14 @@
 #include <system_error>
 #include <utility>
 
-#include "BudgetFormat.h"
-#include "EInOutError.h"
-#include "WholeFile.h"
-#include "PeriodTable.h"
+#include "ledger/PeriodTable.h"
+#include "storage/BudgetFormat.h"
+#include "storage/EInOutError.h"
+#include "storage/WholeFile.h"
+
+namespace storage {
+
+using namespace ledger;
 
 namespace {
 
@@ -45,7 +50,8 @@ bool IsReadOnly(const std::filesystem::path& path, mode_t mode) {
 class TemporaryFile {
  public:
   // Creates the file, or throws with nothing created.
-  TemporaryFile(const FileSystem& fs, const std::filesystem::path& target, std::optional<mode_t> mode)
+  TemporaryFile(const FileSystem& fs, const std::filesystem::path& target,
+                std::optional<mode_t> mode)
       : fs_(fs), path_(target.string() + ".tmp") {
     ::unlink(path_.c_str());
     // Without a mode to keep, the kernel applies the umask to 0666, as for any new file.
@@ -115,7 +121,8 @@ void SyncFolder(const FileSystem& fs, const std::filesystem::path& folder) {
 // Puts bytes in place of target (or creates it) so that target is at every moment either
 // the old file or the complete new one. The new file gets mode, when given.
 void ReplaceFile(const FileSystem& fs, const std::filesystem::path& folder,
-                 const std::filesystem::path& target, std::string_view bytes, std::optional<mode_t> mode) {
+                 const std::filesystem::path& target, std::string_view bytes,
+                 std::optional<mode_t> mode) {
   TemporaryFile temporary(fs, target, mode);
   if (mode) temporary.KeepMode(*mode);
   temporary.Write(bytes);
@@ -146,7 +153,8 @@ void BudgetFile::WriteBudgetFile(const CategoryTable& table) {
   const std::optional<mode_t> mode = ExistingMode(path);
   if (mode) {
     if (IsReadOnly(path, *mode)) throw EInOutError(IoCode::AccessDenied);
-    if (keepUnreadable_) ReplaceFile(fs_, folder_, folder_ / UnreadableFileName, ReadWholeFile(path), mode);
+    if (keepUnreadable_)
+      ReplaceFile(fs_, folder_, folder_ / UnreadableFileName, ReadWholeFile(path), mode);
   }
   ReplaceFile(fs_, folder_, path, FormatBudget(table), mode);
   keepUnreadable_ = false;
@@ -172,3 +180,5 @@ void InstallPlaceholderRows(CategoryTable& table) {
     table.CatPeriod[i] = WeeklyDays;
   }
 }
+
+}  // namespace storage

@@ -1,16 +1,21 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Budget.dta format: the writer's lines, and the reader's four field reads with the
 // order in which they fill a table.
-#include "BudgetFormat.h"
+#include "storage/BudgetFormat.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <optional>
 
-#include "EInOutError.h"
-#include "RealField.h"
-#include "RealFieldReader.h"
-#include "WholeNumber.h"
+#include "ledger/WholeNumber.h"
+#include "storage/EInOutError.h"
+#include "storage/RealField.h"
+#include "storage/RealFieldReader.h"
+
+namespace storage {
+
+using namespace ledger;
 
 namespace {
 
@@ -134,3 +139,5 @@ CategoryTable ParseBudget(std::string_view bytes) {
   }
   return table;
 }
+
+}  // namespace storage

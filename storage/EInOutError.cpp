@@ -1,7 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The codes and messages of EInOutError, and the code each operating-system error stands for.
-#include "EInOutError.h"
+#include "storage/EInOutError.h"
 
 #include <cerrno>
+
+namespace storage {
 
 EInOutError::EInOutError(int code) : std::runtime_error(MessageOf(code)), code_(code) {}
 
@@ -50,3 +53,5 @@ std::string EInOutError::MessageOf(int code) {
       return "I/O error " + std::to_string(code);
   }
 }
+
+}  // namespace storage

@@ -1,8 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The input/output failure of every file operation: a code and its message.
 #pragma once
 
 #include <stdexcept>
 #include <string>
+
+namespace storage {
 
 namespace IoCode {
 inline constexpr int FileNotFound = 2;
@@ -30,3 +33,5 @@ class EInOutError : public std::runtime_error {
  private:
   int code_;
 };
+
+}  // namespace storage

@@ -1,9 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The operating system's own calls behind the FileSystem seam.
-#include "FileSystem.h"
+#include "storage/FileSystem.h"
 
 #include <fcntl.h>
 #include <stdio.h>
 #include <unistd.h>
+
+namespace storage {
 
 const FileSystem& FileSystem::Posix() {
   // open is variadic, so it needs a wrapper with the seam's fixed signature.
@@ -16,3 +19,5 @@ const FileSystem& FileSystem::Posix() {
   };
   return posix;
 }
+
+}  // namespace storage

@@ -1,7 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The POSIX calls a save makes, behind one seam so that tests can make any of them fail.
 #pragma once
 
 #include <sys/types.h>
+
+namespace storage {
 
 struct FileSystem {
   int (*open)(const char* path, int flags, mode_t mode);
@@ -13,3 +16,5 @@ struct FileSystem {
   // The real calls of the operating system.
   static const FileSystem& Posix();
 };
+
+}  // namespace storage

@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real field of the budget file both ways: the 23-character scientific form, and the
 // reading of a number token into single precision.
-#include "RealField.h"
+#include "storage/RealField.h"
 
 #include <array>
 #include <charconv>
@@ -10,8 +11,12 @@
 #include <string>
 #include <system_error>
 
-#include "RealFieldReader.h"
-#include "WholeNumber.h"
+#include "ledger/WholeNumber.h"
+#include "storage/RealFieldReader.h"
+
+namespace storage {
+
+using namespace ledger;
 
 namespace {
 
@@ -95,7 +100,8 @@ std::optional<PeriodDays> NearestFloat(std::string_view digits, int scale) {
 
   long double value = 0.0L;
   const std::errc error =
-      std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::scientific).ec;
+      std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::scientific)
+          .ec;
   if (error == std::errc::result_out_of_range) {
     // Beyond extended precision: far too large for single precision, or far too small,
     // which the decimal exponent of the first digit tells apart.
@@ -147,9 +153,12 @@ std::optional<PeriodDays> ReadRealToken(std::string_view token) {
   PeriodDays magnitude = 0.0f;
   const auto first = digits.find_first_not_of('0');
   if (first != std::string::npos) {
-    const auto nearest = NearestFloat(std::string_view(digits).substr(first), exponent - fractionDigits);
+    const auto nearest =
+        NearestFloat(std::string_view(digits).substr(first), exponent - fractionDigits);
     if (!nearest) return std::nullopt;
     magnitude = *nearest;
   }
   return negative ? -magnitude : magnitude;
 }
+
+}  // namespace storage

@@ -1,5 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a whole file through a descriptor that is closed whatever happens.
-#include "WholeFile.h"
+#include "storage/WholeFile.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -7,7 +8,9 @@
 #include <array>
 #include <cerrno>
 
-#include "EInOutError.h"
+#include "storage/EInOutError.h"
+
+namespace storage {
 
 namespace {
 
@@ -15,7 +18,8 @@ namespace {
 // it, so its closing cannot lose anything worth reporting.
 class ReadDescriptor {
  public:
-  explicit ReadDescriptor(const std::filesystem::path& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+  explicit ReadDescriptor(const std::filesystem::path& path)
+      : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
     if (fd_ < 0) throw EInOutError::FromErrno(errno);
   }
   ReadDescriptor(const ReadDescriptor&) = delete;
@@ -44,3 +48,4 @@ std::string ReadWholeFile(const std::filesystem::path& path) {
   }
 }
 
+}  // namespace storage

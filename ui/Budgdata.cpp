@@ -1,14 +1,20 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The work window's layout, its creation, the refresh and the two exits.
-#include "Budgdata.h"
+#include "ui/Budgdata.h"
 
 #include <QMenuBar>
 
-#include "Application.h"
-#include "BudgetArithmetic.h"
-#include "Controls.h"
-#include "Fonts.h"
-#include "PeriodTable.h"
-#include "Text.h"
+#include "forms/Application.h"
+#include "forms/Controls.h"
+#include "forms/Fonts.h"
+#include "forms/Text.h"
+#include "ledger/BudgetArithmetic.h"
+#include "ledger/PeriodTable.h"
+
+namespace ui {
+
+using namespace ledger;
+using namespace storage;
 
 using forms::FontOf;
 using forms::Weight;
@@ -65,9 +71,9 @@ void TBudgetData::CreateControls() {
       {PeriodTable[0].radioCaption, PeriodTable[1].radioCaption, PeriodTable[2].radioCaption,
        PeriodTable[3].radioCaption, PeriodTable[4].radioCaption, PeriodTable[5].radioCaption,
        PeriodTable[6].radioCaption});
-  grpDistribute = new forms::RadioGroup(client, "grpDistribute", {88, 200, 121, 49}, roman11Bold,
-                                        "Distribute to:",
-                                        {"All Categories", "Selected Categories"});
+  grpDistribute =
+      new forms::RadioGroup(client, "grpDistribute", {88, 200, 121, 49}, roman11Bold,
+                            "Distribute to:", {"All Categories", "Selected Categories"});
   btnExitNoSave =
       forms::Button(client, "btnExitNoSave", {288, 304, 105, 33}, "Exit w/o Save", windowFont);
   btnCloseHelp = forms::Button(client, "btnCloseHelp", {8, 304, 529, 41}, "Close Help",
@@ -124,9 +130,9 @@ void TBudgetData::CreateMenu() {
 }
 
 void TBudgetData::SetTabOrder() {
-  QWidget* order[] = {Exit,       memoDisplay, BudData,       CatAdd,        btnUP,
-                      CatDelete,  Totals,      btnDeposit,    btnExpense,    editBalToDist,
-                      btnDOWN,    btnRename,   grpBudgetPeriods, grpDistribute, btnExitNoSave,
+  QWidget* order[] = {Exit,         memoDisplay,   BudData,          CatAdd,        btnUP,
+                      CatDelete,    Totals,        btnDeposit,       btnExpense,    editBalToDist,
+                      btnDOWN,      btnRename,     grpBudgetPeriods, grpDistribute, btnExitNoSave,
                       btnCloseHelp, btnEnterDepExp};
   for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
   // The first control of the tab order takes the focus when the window first becomes active.
@@ -169,17 +175,20 @@ void TBudgetData::UpDateScreen(forms::StringGrid& grid, forms::StringGrid& total
   const int count = table.CatCount;
   grid.SetRowCount(count + 1);
   for (int i = 1; i <= count; ++i) grid.SetCells(0, i, table.CatName[i]);
-  for (int i = 1; i <= count; ++i) State.BalanceText[i] = DisplayText(AmountText(table.CatBalance[i]));
+  for (int i = 1; i <= count; ++i)
+    State.BalanceText[i] = DisplayText(AmountText(table.CatBalance[i]));
   SumBalances(table);
   for (int i = 1; i <= count; ++i) grid.SetCells(1, i, State.BalanceText[i]);
   totals.SetCells(1, 0, AmountText(table.TotalBalance));
-  for (int i = 1; i <= count; ++i) State.BudgetText[i] = DisplayText(AmountText(table.CatBudget[i]));
+  for (int i = 1; i <= count; ++i)
+    State.BudgetText[i] = DisplayText(AmountText(table.CatBudget[i]));
   SumBudgets(table);
   for (int i = 1; i <= count; ++i) grid.SetCells(2, i, State.BudgetText[i]);
   totals.SetCells(2, 0, AmountText(table.TotalBudget));
   // A period that is none of the seven keeps whatever text the row showed last.
   for (int i = 1; i <= count; ++i)
-    if (const auto name = PeriodNameOf(table.CatPeriod[i])) State.PeriodText[i] = DisplayText(*name);
+    if (const auto name = PeriodNameOf(table.CatPeriod[i]))
+      State.PeriodText[i] = DisplayText(*name);
   for (int i = 1; i <= count; ++i) grid.SetCells(3, i, State.PeriodText[i]);
   if (const auto name = PeriodNameOf(table.TotalsPeriod)) totals.SetCells(3, 0, *name);
 }
@@ -190,3 +199,5 @@ void TBudgetData::ExitClick() {
 }
 
 void TBudgetData::btnExitNoSaveClick() { forms::Application::Terminate(); }
+
+}  // namespace ui

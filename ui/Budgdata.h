@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The work window: the category and totals grids, the category, deposit and expense
 // controls, the help pane and the menu, with every handler behind them.
 #pragma once
@@ -7,12 +8,14 @@
 #include <QPushButton>
 #include <string>
 
-#include "BudgetState.h"
-#include "Dialogs.h"
-#include "Form.h"
-#include "Memo.h"
-#include "RadioGroup.h"
-#include "StringGrid.h"
+#include "forms/Dialogs.h"
+#include "forms/Form.h"
+#include "forms/Memo.h"
+#include "forms/RadioGroup.h"
+#include "forms/StringGrid.h"
+#include "ui/BudgetState.h"
+
+namespace ui {
 
 class TBudgetData : public forms::Form {
  public:
@@ -101,7 +104,7 @@ class TBudgetData : public forms::Form {
   void ShowHelpText(const std::string& fileName);
   void CloseHelpPane();
   bool Confirmed(const std::string& question);
-  Amount AskAmount(const std::string& caption, const std::string& prompt);
+  ledger::Amount AskAmount(const std::string& caption, const std::string& prompt);
   void HandOut(const std::string& prompt, int direction);
   void EditAmountCell(int col);
   void ShowIdleControls();
@@ -109,3 +112,5 @@ class TBudgetData : public forms::Form {
   BudgetState& State;
   forms::Dialogs& dialogs_;
 };
+
+}  // namespace ui

@@ -1,8 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The category buttons and the "Default Data" menu of the work window.
 #include <stdexcept>
 
-#include "BudgetArithmetic.h"
-#include "Budgdata.h"
+#include "ledger/BudgetArithmetic.h"
+#include "ui/Budgdata.h"
+
+namespace ui {
+
+using namespace ledger;
+using namespace storage;
 
 namespace {
 
@@ -87,3 +93,5 @@ void TBudgetData::mnuClearCatsDataClick() {
   State.Table.ClearCategories();
   UpDateScreen(*BudData, *Totals);
 }
+
+}  // namespace ui

@@ -1,10 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Deposits and expenses: a total is asked once, then shared out over all categories in
 // proportion to their budgets, or handed out category by category until none is left.
 #include <stdexcept>
 
-#include "BudgetArithmetic.h"
-#include "Budgdata.h"
-#include "WholeNumber.h"
+#include "ledger/BudgetArithmetic.h"
+#include "ledger/WholeNumber.h"
+#include "ui/Budgdata.h"
+
+namespace ui {
+
+using namespace ledger;
+using namespace storage;
 
 namespace {
 
@@ -110,3 +116,5 @@ void TBudgetData::ShowIdleControls() {
   btnDeposit->show();
   btnExpense->show();
 }
+
+}  // namespace ui

@@ -1,9 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Editing a balance or budget by double-click, and the period choice for the selected
 // category or the totals row.
-#include "BudgetArithmetic.h"
-#include "Budgdata.h"
-#include "PeriodTable.h"
-#include "WholeNumber.h"
+#include "ledger/BudgetArithmetic.h"
+#include "ledger/PeriodTable.h"
+#include "ledger/WholeNumber.h"
+#include "ui/Budgdata.h"
+
+namespace ui {
+
+using namespace ledger;
+using namespace storage;
 
 void TBudgetData::BudDataClick() {
   grpBudgetPeriods->SetItemIndex(-1);
@@ -40,11 +46,10 @@ void TBudgetData::EditAmountCell(int col) {
   if (!table.InUse(r)) return;
   const bool balance = col == 1;
   std::string& text = balance ? State.BalanceText[r] : State.BudgetText[r];
-  const std::string answer =
-      balance ? dialogs_.InputBox("New Balance for selected Category", "Enter new category balance",
-                                  text)
-              : dialogs_.InputBox("New Budget for Selected Category", "Enter new category budget ",
-                                  text);
+  const std::string answer = balance ? dialogs_.InputBox("New Balance for selected Category",
+                                                         "Enter new category balance", text)
+                                     : dialogs_.InputBox("New Budget for Selected Category",
+                                                         "Enter new category budget ", text);
   const auto value = TryParseAmount(answer);
   if (answer != text && value) {
     (balance ? table.CatBalance[r] : table.CatBudget[r]) = *value;
@@ -60,3 +65,5 @@ void TBudgetData::EditAmountCell(int col) {
     Totals->SetCells(2, 0, AmountText(table.TotalBudget));
   }
 }
+
+}  // namespace ui

@@ -1,10 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help pane: a read-only text over the window's controls, chosen from the menu.
 #include <QString>
 #include <stdexcept>
 
-#include "Budgdata.h"
-#include "Text.h"
-#include "WholeFile.h"
+#include "forms/Text.h"
+#include "storage/WholeFile.h"
+#include "ui/Budgdata.h"
+
+namespace ui {
+
+using namespace ledger;
+using namespace storage;
 
 namespace {
 
@@ -67,3 +73,5 @@ void TBudgetData::mnuBenefitsClick() { ShowHelpText("Benefits.txt"); }
 void TBudgetData::mnuContactClick() { ShowHelpText("Contact.txt"); }
 void TBudgetData::mnuOmbudsmanClick() { ShowHelpText("Ombudsmn.txt"); }
 void TBudgetData::mnuDisclaimerClick() { ShowHelpText("Disclaim.txt"); }
+
+}  // namespace ui

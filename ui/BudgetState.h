@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Everything the work window keeps for the whole run: the table, its display texts,
 // the target of the period choice, the deposit and expense in progress, and the file.
 #pragma once
@@ -7,8 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "BudgetFile.h"
-#include "CategoryTable.h"
+#include "ledger/CategoryTable.h"
+#include "storage/BudgetFile.h"
+
+namespace ui {
 
 inline constexpr std::size_t MaxDisplayText = 10;
 
@@ -19,23 +22,25 @@ struct BudgetState {
   explicit BudgetState(const std::filesystem::path& folder = ".") : Folder(folder), File(folder) {}
 
   std::filesystem::path Folder;
-  BudgetFile File;
-  CategoryTable Table;
+  storage::BudgetFile File;
+  ledger::CategoryTable Table;
 
   // The texts shown in the balance, budget and period columns, at most 10 characters each.
-  std::array<std::string, MaxCategories + 1> BalanceText{};
-  std::array<std::string, MaxCategories + 1> BudgetText{};
-  std::array<std::string, MaxCategories + 1> PeriodText{};
+  std::array<std::string, ledger::MaxCategories + 1> BalanceText{};
+  std::array<std::string, ledger::MaxCategories + 1> BudgetText{};
+  std::array<std::string, ledger::MaxCategories + 1> PeriodText{};
 
   Target PeriodTarget = Target::SelectedCategory;
 
   // The deposit or expense in progress, and what is left of it to hand out.
-  Amount DepositAmount = 0;
-  Amount ExpenseAmount = 0;
-  Amount BalToDist = 0;
+  ledger::Amount DepositAmount = 0;
+  ledger::Amount ExpenseAmount = 0;
+  ledger::Amount BalToDist = 0;
 };
 
 // A display text as stored: cut to its first 10 characters.
 inline std::string DisplayText(std::string_view text) {
   return std::string(text.substr(0, MaxDisplayText));
 }
+
+}  // namespace ui

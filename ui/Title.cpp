@@ -1,10 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start window is the first window created, and so the main window: closing it ends
 // the program.
-#include "Title.h"
+#include "ui/Title.h"
 
-#include "Application.h"
-#include "Controls.h"
-#include "Fonts.h"
+#include "forms/Application.h"
+#include "forms/Controls.h"
+#include "forms/Fonts.h"
+
+namespace ui {
 
 using forms::FontOf;
 using forms::Weight;
@@ -31,3 +34,5 @@ void TTitlePage::ContinueClick() {
 }
 
 void TTitlePage::ExitClick() { forms::Application::Terminate(); }
+
+}  // namespace ui

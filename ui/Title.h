@@ -1,10 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start window: title, version, Continue to the work window, and Exit.
 #pragma once
 
 #include <QLabel>
 #include <QPushButton>
 
-#include "Form.h"
+#include "forms/Form.h"
+
+namespace ui {
 
 class TTitlePage : public forms::Form {
  public:
@@ -21,3 +24,5 @@ class TTitlePage : public forms::Form {
   QPushButton* Exit;
   QPushButton* Continue;
 };
+
+}  // namespace ui

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application object: its title, the main form, closing, and the exception report.
 #include <gtest/gtest.h>
 
@@ -7,9 +8,9 @@
 #include <QTimer>
 #include <stdexcept>
 
-#include "Application.h"
-#include "Fonts.h"
-#include "Form.h"
+#include "forms/Application.h"
+#include "forms/Fonts.h"
+#include "forms/Form.h"
 
 namespace {
 

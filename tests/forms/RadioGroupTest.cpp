@@ -1,18 +1,19 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The radio group fires only when the user's pick changes the selection.
 #include <gtest/gtest.h>
 
 #include <QRadioButton>
 #include <QTest>
 
-#include "RadioGroup.h"
+#include "forms/RadioGroup.h"
 
 namespace {
 
 class RadioGroupTest : public testing::Test {
  protected:
   void SetUp() override {
-    group = new forms::RadioGroup(&window, "Group", {0, 0, 120, 80}, window.font(), "Pick:",
-                                  {"One", "Two", "Three"});
+    group = new forms::RadioGroup(&window, "Group", {0, 0, 120, 80}, window.font(),
+                                  "Pick:", {"One", "Two", "Three"});
     group->OnClick = [this] { picks.push_back(group->ItemIndex()); };
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The grid's current cell, click and double-click rules and row-count rules, on the real widget.
 #include <gtest/gtest.h>
 
@@ -5,8 +6,8 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include "Mouse.h"
-#include "StringGrid.h"
+#include "forms/StringGrid.h"
+#include "tests/support/Mouse.h"
 
 namespace {
 

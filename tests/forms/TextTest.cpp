@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Windows-1252 text to and from Qt strings.
 #include <gtest/gtest.h>
 
-#include "Text.h"
+#include "forms/Text.h"
 
 TEST(Text, EverySingleByteRoundTrips) {
   std::string all;

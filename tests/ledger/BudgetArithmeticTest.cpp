@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rounding, checked amounts, conversions to the totals period, the totals, the guard
 // and the share of a deposit, on the worked tables and on unusable divisors.
 #include <gtest/gtest.h>
@@ -7,8 +8,10 @@
 #include <limits>
 #include <vector>
 
-#include "BudgetArithmetic.h"
-#include "TableBuilder.h"
+#include "ledger/BudgetArithmetic.h"
+#include "tests/support/TableBuilder.h"
+
+using namespace ledger;
 
 namespace {
 
@@ -20,9 +23,7 @@ struct RoundingCase {
   std::optional<std::int32_t> expected;
 };
 
-void PrintTo(const RoundingCase& c, std::ostream* out) {
-  *out << std::setprecision(21) << c.value;
-}
+void PrintTo(const RoundingCase& c, std::ostream* out) { *out << std::setprecision(21) << c.value; }
 
 class Rounding : public testing::TestWithParam<RoundingCase> {};
 
@@ -107,7 +108,9 @@ INSTANTIATE_TEST_SUITE_P(
                     // 32 bits show the true total rather than its low 16 bits, -2859.
                     ConversionCase{{{"", 0, 10000, WeeklyDays}}, Annual, {521429}, 521429},
                     ConversionCase{{{"", 0, 10000, WeeklyDays}, {"", 0, 10000, WeeklyDays}},
-                                   Annual, {521429, 521429}, 1042858},
+                                   Annual,
+                                   {521429, 521429},
+                                   1042858},
                     // Multiplying first keeps these halves exact; budget x (30.5 / 7) would
                     // land above 1006.5 and give 1007, budget x (60.75 / 7) below 121.5.
                     ConversionCase{{{"", 0, 231, WeeklyDays}}, Monthly, {1006}, 1006},
@@ -230,30 +233,28 @@ const std::vector<Entry> ExactHalves{{"", 0, 10, WeeklyDays}, {"", 0, 30, Weekly
 
 INSTANTIATE_TEST_SUITE_P(
     WorkedExamples, Share,
-    testing::Values(ShareCase{FirstTable, Monthly, 836, 120, {63, 57}},
-                    ShareCase{FirstTable, Monthly, 836, 1000, {521, 478}},
-                    // 7.5 and 112.5 land just above the half in extended precision;
-                    // double precision would give 7 for the first.
-                    ShareCase{ExactHalves, WeeklyDays, 40, 10, {2, 8}},
-                    ShareCase{ExactHalves, WeeklyDays, 40, 150, {38, 113}},
-                    // The budget per day comes before the deposit: (120 x 1) / 7 first would
-                    // give 7.5 and a bit, so 8, and exactly 112.5, so 112.
-                    ShareCase{{{"", 0, 1, WeeklyDays}, {"", 0, 15, WeeklyDays}}, WeeklyDays, 16,
-                              120, {7, 113}},
-                    ShareCase{{{"", 0, -10, WeeklyDays}, {"", 0, 50, WeeklyDays}}, WeeklyDays, 40,
-                              100, {-25, 125}}));
+    testing::Values(
+        ShareCase{FirstTable, Monthly, 836, 120, {63, 57}},
+        ShareCase{FirstTable, Monthly, 836, 1000, {521, 478}},
+        // 7.5 and 112.5 land just above the half in extended precision;
+        // double precision would give 7 for the first.
+        ShareCase{ExactHalves, WeeklyDays, 40, 10, {2, 8}},
+        ShareCase{ExactHalves, WeeklyDays, 40, 150, {38, 113}},
+        // The budget per day comes before the deposit: (120 x 1) / 7 first would
+        // give 7.5 and a bit, so 8, and exactly 112.5, so 112.
+        ShareCase{{{"", 0, 1, WeeklyDays}, {"", 0, 15, WeeklyDays}}, WeeklyDays, 16, 120, {7, 113}},
+        ShareCase{
+            {{"", 0, -10, WeeklyDays}, {"", 0, 50, WeeklyDays}}, WeeklyDays, 40, 100, {-25, 125}}));
 
 INSTANTIATE_TEST_SUITE_P(
     UnusableDivisors, Share,
-    testing::Values(ShareCase{{{"", 0, 10, 0.0f}, {"", 0, 30, WeeklyDays}}, WeeklyDays, 40, 100,
-                              {0, 75}},
-                    ShareCase{{{"", 0, 10, NaN}, {"", 0, 10, Infinity}}, WeeklyDays, 40, 100,
-                              {0, 0}},
-                    ShareCase{ExactHalves, WeeklyDays, 0, 100, {0, 0}},
-                    ShareCase{ExactHalves, 0.0f, 40, 100, {0, 0}},
-                    ShareCase{ExactHalves, NaN, 40, 100, {0, 0}},
-                    ShareCase{ExactHalves, Infinity, 40, 100, {0, 0}},
-                    // A budget per day of 1e-30 makes every share leave the 32 bits.
-                    ShareCase{ExactHalves, 1e30f, 1, 100, {0, 0}}));
+    testing::Values(
+        ShareCase{{{"", 0, 10, 0.0f}, {"", 0, 30, WeeklyDays}}, WeeklyDays, 40, 100, {0, 75}},
+        ShareCase{{{"", 0, 10, NaN}, {"", 0, 10, Infinity}}, WeeklyDays, 40, 100, {0, 0}},
+        ShareCase{ExactHalves, WeeklyDays, 0, 100, {0, 0}},
+        ShareCase{ExactHalves, 0.0f, 40, 100, {0, 0}}, ShareCase{ExactHalves, NaN, 40, 100, {0, 0}},
+        ShareCase{ExactHalves, Infinity, 40, 100, {0, 0}},
+        // A budget per day of 1e-30 makes every share leave the 32 bits.
+        ShareCase{ExactHalves, 1e30f, 1, 100, {0, 0}}));
 
 }  // namespace

@@ -1,11 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The table operations: insertion, deletion, renaming, moves, the resets and stored names.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "CategoryTable.h"
-#include "TableBuilder.h"
+#include "ledger/CategoryTable.h"
+#include "tests/support/TableBuilder.h"
+
+using namespace ledger;
 
 namespace {
 
@@ -33,7 +36,9 @@ CategoryTable Numbered(int n) {
 TEST(StoredName, RemovesLineBreakingBytesThenCuts) {
   EXPECT_EQ(StoredName("Rent"), "Rent");
   EXPECT_EQ(StoredName(""), "");
-  EXPECT_EQ(StoredName("a\rb\x1a" "c\n"), "abc\n");
+  EXPECT_EQ(StoredName("a\rb\x1a"
+                       "c\n"),
+            "abc\n");
   EXPECT_EQ(StoredName(std::string(30, 'x')), std::string(25, 'x'));
   // Removal comes first: 24 bytes, CR, then "AB" keeps the "A".
   EXPECT_EQ(StoredName(std::string(24, 'x') + "\rAB"), std::string(24, 'x') + "A");
@@ -156,8 +161,7 @@ TEST(RenameCategory, StoresTheNameOnlyAtAPositionInUse) {
 }
 
 TEST(MoveCategory, SwapsAllFourFields) {
-  CategoryTable table =
-      MakeTable({{"A", 10, 5, WeeklyDays}, {"B", 20, 8, Monthly}}, WeeklyDays);
+  CategoryTable table = MakeTable({{"A", 10, 5, WeeklyDays}, {"B", 20, 8, Monthly}}, WeeklyDays);
   ASSERT_TRUE(table.MoveCategoryUp(2));
   const CategoryTable expected =
       MakeTable({{"B", 20, 8, Monthly}, {"A", 10, 5, WeeklyDays}}, WeeklyDays);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sharing a deposit over the categories: exact settlement of rounding differences,
 // refusals that change nothing, and the sum of balances over random tables.
 #include <gtest/gtest.h>
@@ -10,8 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "BudgetArithmetic.h"
-#include "TableBuilder.h"
+#include "ledger/BudgetArithmetic.h"
+#include "tests/support/TableBuilder.h"
+
+using namespace ledger;
 
 namespace {
 
@@ -68,14 +71,16 @@ INSTANTIATE_TEST_SUITE_P(
         DistributionCase{"1 over three thirds", ThreeEqual(), 1, {1, 0, 0}},
         DistributionCase{"2 over three thirds", ThreeEqual(), 2, {0, 1, 1}},
         // A stale TotalBudget leaves a difference longer than the list: it cycles.
-        DistributionCase{"101 over two with a stale total",
-                         MakeTable({{"", 0, 10, WeeklyDays}, {"", 0, 10, WeeklyDays}},
-                                   WeeklyDays, 100),
-                         101, {51, 50}},
-        DistributionCase{"excess over two with a stale total",
-                         MakeTable({{"", 0, 10, WeeklyDays}, {"", 0, 10, WeeklyDays}},
-                                   WeeklyDays, 10),
-                         5, {2, 3}},
+        DistributionCase{
+            "101 over two with a stale total",
+            MakeTable({{"", 0, 10, WeeklyDays}, {"", 0, 10, WeeklyDays}}, WeeklyDays, 100),
+            101,
+            {51, 50}},
+        DistributionCase{
+            "excess over two with a stale total",
+            MakeTable({{"", 0, 10, WeeklyDays}, {"", 0, 10, WeeklyDays}}, WeeklyDays, 10),
+            5,
+            {2, 3}},
         // Entries without a budget or with an unusable period take no unit.
         DistributionCase{"only the entry with a budget and a period settles",
                          MakeTable({{"", 1, 0, WeeklyDays},
@@ -83,15 +88,18 @@ INSTANTIATE_TEST_SUITE_P(
                                     {"", 3, 10, 0.0f},
                                     {"", 4, 10, std::numeric_limits<float>::infinity()}},
                                    WeeklyDays, 20),
-                         7, {1, 9, 3, 4}},
+                         7,
+                         {1, 9, 3, 4}},
         // No entry can take part: the shares stay as computed, all zero.
         DistributionCase{"nobody can take part",
                          MakeTable({{"", 1, 0, WeeklyDays}, {"", 2, 10, 0.0f}}, WeeklyDays, 5),
-                         7, {1, 2}},
-        DistributionCase{"negative budgets give negative shares",
-                         MakeTable({{"", 0, -10, WeeklyDays}, {"", 0, 50, WeeklyDays}},
-                                   WeeklyDays, 40),
-                         100, {-25, 125}}));
+                         7,
+                         {1, 2}},
+        DistributionCase{
+            "negative budgets give negative shares",
+            MakeTable({{"", 0, -10, WeeklyDays}, {"", 0, 50, WeeklyDays}}, WeeklyDays, 40),
+            100,
+            {-25, 125}}));
 
 TEST(DistributeDeposit, LeavesSlotsBeyondTheCountAlone) {
   CategoryTable table = FirstTable();
@@ -113,7 +121,8 @@ void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.label; }
 
 // Equality that also holds for a NaN totals period, which == never matches.
 bool SameTable(CategoryTable a, CategoryTable b) {
-  if (std::bit_cast<std::uint32_t>(a.TotalsPeriod) != std::bit_cast<std::uint32_t>(b.TotalsPeriod)) {
+  if (std::bit_cast<std::uint32_t>(a.TotalsPeriod) !=
+      std::bit_cast<std::uint32_t>(b.TotalsPeriod)) {
     return false;
   }
   a.TotalsPeriod = b.TotalsPeriod = 0;
@@ -150,10 +159,10 @@ INSTANTIATE_TEST_SUITE_P(
         // The first balance would fit; the second would not, so neither changes.
         RefusalCase{"a balance would pass the top", FirstTable(0, 32760), 120,
                     DistributeResult::BalanceOutOfRange},
-        RefusalCase{"a balance would pass the bottom",
-                    MakeTable({{"", -32760, -10, WeeklyDays}, {"", 0, 50, WeeklyDays}},
-                              WeeklyDays, 40),
-                    100, DistributeResult::BalanceOutOfRange},
+        RefusalCase{
+            "a balance would pass the bottom",
+            MakeTable({{"", -32760, -10, WeeklyDays}, {"", 0, 50, WeeklyDays}}, WeeklyDays, 40),
+            100, DistributeResult::BalanceOutOfRange},
         // 478 would fit exactly; the settled 479 does not.
         RefusalCase{"the settled share would pass the top", FirstTable(0, 32767 - 478), 1000,
                     DistributeResult::BalanceOutOfRange}));

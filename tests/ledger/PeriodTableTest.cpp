@@ -1,10 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The seven periods and the two lookups over them.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-#include "PeriodTable.h"
+#include "ledger/PeriodTable.h"
+
+using namespace ledger;
 
 namespace {
 

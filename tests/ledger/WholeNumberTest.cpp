@@ -1,10 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading typed whole numbers: the accepted forms, their values and the refusals.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 
-#include "WholeNumber.h"
+#include "ledger/WholeNumber.h"
+
+using namespace ledger;
 
 namespace {
 
@@ -31,11 +34,11 @@ INSTANTIATE_TEST_SUITE_P(
                     ValidText{"000000000000042", 42}, ValidText{"2147483647", INT32_MAX},
                     ValidText{"-2147483648", INT32_MIN}, ValidText{"65535", 65535},
                     ValidText{"$1F", 31}, ValidText{"$1f", 31}, ValidText{"-$10", -16},
-                    ValidText{"+$10", 16}, ValidText{"$FFFF", 65535},
-                    ValidText{"$FFFFFFFF", -1}, ValidText{"$ffffffff", -1},
-                    ValidText{"$000000000FF", 255}, ValidText{"$7FFFFFFF", INT32_MAX},
-                    ValidText{"$80000000", INT32_MIN}, ValidText{"-$80000000", INT32_MIN},
-                    ValidText{"-$FFFFFFFF", 1}, ValidText{"-$7FFFFFFF", -INT32_MAX}));
+                    ValidText{"+$10", 16}, ValidText{"$FFFF", 65535}, ValidText{"$FFFFFFFF", -1},
+                    ValidText{"$ffffffff", -1}, ValidText{"$000000000FF", 255},
+                    ValidText{"$7FFFFFFF", INT32_MAX}, ValidText{"$80000000", INT32_MIN},
+                    ValidText{"-$80000000", INT32_MIN}, ValidText{"-$FFFFFFFF", 1},
+                    ValidText{"-$7FFFFFFF", -INT32_MAX}));
 
 class InvalidWholeNumber : public testing::TestWithParam<std::string> {};
 
@@ -45,13 +48,13 @@ TEST_P(InvalidWholeNumber, IsRefused) {
   EXPECT_THROW(ParseWholeNumber(text), EConvertError) << '"' << text << '"';
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, InvalidWholeNumber,
-    testing::Values("", " ", "   ", "+", "-", "$", "+$", "-$", " -", "42 ", "42x", "4 2", "- 5",
-                    "$ 1F", "\t42", "42\t", "--5", "+-5", "$-5", "$+5", "1.5", "1e3", "0x1F",
-                    "$G", "$1G", "2147483648", "-2147483649", "99999999999999999999999",
-                    "$100000000", "$1FFFFFFFF", "-$100000000", std::string("4\0", 2),
-                    std::string("\0", 1)));
+INSTANTIATE_TEST_SUITE_P(Texts, InvalidWholeNumber,
+                         testing::Values("", " ", "   ", "+", "-", "$", "+$", "-$", " -", "42 ",
+                                         "42x", "4 2", "- 5", "$ 1F", "\t42", "42\t", "--5", "+-5",
+                                         "$-5", "$+5", "1.5", "1e3", "0x1F", "$G", "$1G",
+                                         "2147483648", "-2147483649", "99999999999999999999999",
+                                         "$100000000", "$1FFFFFFFF", "-$100000000",
+                                         std::string("4\0", 2), std::string("\0", 1)));
 
 TEST(ParseWholeNumber, FailureNamesTheText) {
   for (const std::string text : {"abc", "42 ", ""}) {

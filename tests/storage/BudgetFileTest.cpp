@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Budget.dta on disk: the all-or-nothing read, the crash-safe save with faults injected
 // through the FileSystem seam, Budget.bad, and the start-up placeholder rows.
 #include <fcntl.h>
@@ -15,10 +16,13 @@
 #include <string>
 #include <vector>
 
-#include "BudgetFile.h"
-#include "BudgetFormat.h"
-#include "EInOutError.h"
-#include "StorageTables.h"
+#include "storage/BudgetFile.h"
+#include "storage/BudgetFormat.h"
+#include "storage/EInOutError.h"
+#include "tests/storage/StorageTables.h"
+
+using namespace ledger;
+using namespace storage;
 
 namespace fs = std::filesystem;
 
@@ -103,13 +107,15 @@ int SeamRename(const char* from, const char* to) {
 
 const FileSystem SeamFileSystem{SeamOpen, SeamWrite, SeamFsync, SeamClose, SeamRename};
 
-const CategoryTable FoodAndRent = TableOf(2, 30.5f, {{"Food", 120, 50, 7.0f}, {"Rent", -15, 400, 30.5f}});
+const CategoryTable FoodAndRent =
+    TableOf(2, 30.5f, {{"Food", 120, 50, 7.0f}, {"Rent", -15, 400, 30.5f}});
 const CategoryTable Other = TableOf(1, 365.0f, {{"Other", 1, 2, 14.0f}});
 const std::string BadBytes = CrLfLines({"1", "7", "Food", "120$", "5", "7"});
 
-const CategoryTable PlaceholderRows =
-    TableOf(3, 7.0f, {{"Budget.dta file missing", 0, 1, 7.0f}, {"Reload default and Exit", 0, 0, 7.0f},
-                      {"With Save. Then restart.", 0, 0, 7.0f}});
+const CategoryTable PlaceholderRows = TableOf(3, 7.0f,
+                                              {{"Budget.dta file missing", 0, 1, 7.0f},
+                                               {"Reload default and Exit", 0, 0, 7.0f},
+                                               {"With Save. Then restart.", 0, 0, 7.0f}});
 
 // Sets the umask for one test and puts the old one back.
 class ScopedUmask {
@@ -155,7 +161,8 @@ class BudgetFileTest : public testing::Test {
   // The names in the folder, sorted: shows any temporary file left behind.
   std::vector<std::string> Entries() const {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder_)) names.push_back(entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(folder_))
+      names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -202,7 +209,8 @@ TEST_F(BudgetFileTest, MissingFolderFailsTheSaveAsAnInvalidFilename) {
 }
 
 TEST_F(BudgetFileTest, FailedReadLeavesTheTableExactlyAsBefore) {
-  CategoryTable table = TableOf(3, 14.0f, {{"A", 1, 2, 7.0f}, {"B", 3, 4, 14.0f}, {"C", 5, 6, 365.0f}});
+  CategoryTable table =
+      TableOf(3, 14.0f, {{"A", 1, 2, 7.0f}, {"B", 3, 4, 14.0f}, {"C", 5, 6, 365.0f}});
   table.CatName[50] = "past the count";
   table.TotalBalance = 9;
   table.TotalBudget = 12;
@@ -246,7 +254,8 @@ TEST_F(BudgetFileTest, StartUpReadsAGoodFile) {
 // Mode 0444 counts as read-only even for root, who could write it anyway.
 TEST_F(BudgetFileTest, ReadOnlyFileIsReadButNotReplaced) {
   Put(DataPath(), FormatBudget(FoodAndRent));
-  fs::permissions(DataPath(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(DataPath(),
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
 
   BudgetFile file(folder_);
   CategoryTable table;
@@ -307,8 +316,8 @@ TEST_F(BudgetFileTest, SaveReplacesATemporaryFileLeftByAKilledSave) {
   ::chmod((folder_ / "Budget.dta.tmp").c_str(), 0400);
   BudgetFile(folder_).WriteBudgetFile(FoodAndRent);
   EXPECT_EQ(Bytes(DataPath()), FormatBudget(FoodAndRent));
-  EXPECT_EQ(Entries(),
-            (std::vector<std::string>{"Budget.dta", "Budget.dta.tmp-1", "Other.dta.tmp", "notes.txt"}));
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"Budget.dta", "Budget.dta.tmp-1", "Other.dta.tmp",
+                                                 "notes.txt"}));
 }
 
 TEST_F(BudgetFileTest, ShortAndInterruptedWritesStillWriteEverything) {
@@ -345,20 +354,21 @@ TEST_P(BudgetFileSaveFault, FailsWithItsCodeAndLeavesTheOldFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, BudgetFileSaveFault,
-    testing::Values(SaveFault{"disk full at the first write", Call::Write, 1, ENOSPC, IoCode::DiskFull},
-                    SaveFault{"disk full half-way", Call::Write, 4, ENOSPC, IoCode::DiskFull},
-                    SaveFault{"quota at a write", Call::Write, 2, EDQUOT, IoCode::DiskFull},
-                    SaveFault{"write that takes nothing", Call::Write, 3, 0, IoCode::DiskFull},
-                    SaveFault{"write error", Call::Write, 1, EIO, 1000 + EIO},
-                    SaveFault{"fsync error", Call::Fsync, 1, EIO, 1000 + EIO},
-                    SaveFault{"disk full at close", Call::Close, 1, ENOSPC, IoCode::DiskFull},
-                    SaveFault{"close error", Call::Close, 1, EIO, 1000 + EIO},
-                    SaveFault{"rename refused", Call::Rename, 1, EACCES, IoCode::AccessDenied},
-                    // A folder where the temporary file cannot be created.
-                    SaveFault{"folder not writable", Call::Open, 1, EACCES, IoCode::AccessDenied},
-                    SaveFault{"read-only file system", Call::Open, 1, EROFS, IoCode::AccessDenied},
-                    SaveFault{"a leftover that cannot be removed", Call::Open, 1, EEXIST, IoCode::AccessDenied},
-                    SaveFault{"too many open files", Call::Open, 1, EMFILE, IoCode::TooManyOpenFiles}));
+    testing::Values(
+        SaveFault{"disk full at the first write", Call::Write, 1, ENOSPC, IoCode::DiskFull},
+        SaveFault{"disk full half-way", Call::Write, 4, ENOSPC, IoCode::DiskFull},
+        SaveFault{"quota at a write", Call::Write, 2, EDQUOT, IoCode::DiskFull},
+        SaveFault{"write that takes nothing", Call::Write, 3, 0, IoCode::DiskFull},
+        SaveFault{"write error", Call::Write, 1, EIO, 1000 + EIO},
+        SaveFault{"fsync error", Call::Fsync, 1, EIO, 1000 + EIO},
+        SaveFault{"disk full at close", Call::Close, 1, ENOSPC, IoCode::DiskFull},
+        SaveFault{"close error", Call::Close, 1, EIO, 1000 + EIO},
+        SaveFault{"rename refused", Call::Rename, 1, EACCES, IoCode::AccessDenied},
+        // A folder where the temporary file cannot be created.
+        SaveFault{"folder not writable", Call::Open, 1, EACCES, IoCode::AccessDenied},
+        SaveFault{"read-only file system", Call::Open, 1, EROFS, IoCode::AccessDenied},
+        SaveFault{"a leftover that cannot be removed", Call::Open, 1, EEXIST, IoCode::AccessDenied},
+        SaveFault{"too many open files", Call::Open, 1, EMFILE, IoCode::TooManyOpenFiles}));
 
 TEST_F(BudgetFileTest, FailedFirstSaveLeavesNoFile) {
   seam = FailingAt(Call::Write, 1, ENOSPC);

@@ -1,9 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The codes and messages of EInOutError and the codes that operating-system errors map to.
 #include <gtest/gtest.h>
 
 #include <cerrno>
 
-#include "EInOutError.h"
+#include "storage/EInOutError.h"
+
+using namespace storage;
 
 namespace {
 
@@ -21,13 +24,14 @@ TEST_P(EInOutErrorMessage, IsTheTableTextWithoutFullStop) {
   EXPECT_EQ(EInOutError::MessageOf(GetParam().code), GetParam().message);
 }
 
-INSTANTIATE_TEST_SUITE_P(Codes, EInOutErrorMessage,
-                         testing::Values(CodeCase{2, "File not found"}, CodeCase{3, "Invalid filename"},
-                                         CodeCase{4, "Too many open files"}, CodeCase{5, "File access denied"},
-                                         CodeCase{15, "Invalid drive"}, CodeCase{100, "Read beyond end of file"},
-                                         CodeCase{101, "Disk full"}, CodeCase{106, "Invalid numeric input"},
-                                         CodeCase{1, "I/O error 1"}, CodeCase{103, "I/O error 103"},
-                                         CodeCase{1005, "I/O error 1005"}));
+INSTANTIATE_TEST_SUITE_P(
+    Codes, EInOutErrorMessage,
+    testing::Values(CodeCase{2, "File not found"}, CodeCase{3, "Invalid filename"},
+                    CodeCase{4, "Too many open files"}, CodeCase{5, "File access denied"},
+                    CodeCase{15, "Invalid drive"}, CodeCase{100, "Read beyond end of file"},
+                    CodeCase{101, "Disk full"}, CodeCase{106, "Invalid numeric input"},
+                    CodeCase{1, "I/O error 1"}, CodeCase{103, "I/O error 103"},
+                    CodeCase{1005, "I/O error 1005"}));
 
 struct ErrnoCase {
   int errnum;
@@ -43,11 +47,13 @@ TEST_P(EInOutErrorFromErrno, MapsToItsCode) {
 }
 
 // Unnamed errors are offset by 1000, so EIO (5) is not mistaken for "File access denied".
-INSTANTIATE_TEST_SUITE_P(
-    Errnos, EInOutErrorFromErrno,
-    testing::Values(ErrnoCase{ENOENT, 2}, ErrnoCase{ENOTDIR, 3}, ErrnoCase{ENAMETOOLONG, 3},
-                    ErrnoCase{EMFILE, 4}, ErrnoCase{ENFILE, 4}, ErrnoCase{EACCES, 5}, ErrnoCase{EPERM, 5},
-                    ErrnoCase{EROFS, 5}, ErrnoCase{ENOSPC, 101}, ErrnoCase{EDQUOT, 101},
-                    ErrnoCase{EIO, 1000 + EIO}, ErrnoCase{EISDIR, 1000 + EISDIR}));
+INSTANTIATE_TEST_SUITE_P(Errnos, EInOutErrorFromErrno,
+                         testing::Values(ErrnoCase{ENOENT, 2}, ErrnoCase{ENOTDIR, 3},
+                                         ErrnoCase{ENAMETOOLONG, 3}, ErrnoCase{EMFILE, 4},
+                                         ErrnoCase{ENFILE, 4}, ErrnoCase{EACCES, 5},
+                                         ErrnoCase{EPERM, 5}, ErrnoCase{EROFS, 5},
+                                         ErrnoCase{ENOSPC, 101}, ErrnoCase{EDQUOT, 101},
+                                         ErrnoCase{EIO, 1000 + EIO},
+                                         ErrnoCase{EISDIR, 1000 + EISDIR}));
 
 }  // namespace

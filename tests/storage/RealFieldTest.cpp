@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real field: its 23-character form, the reading of a number token, and the round trip
 // of single-precision values through a whole budget file.
 #include <gtest/gtest.h>
@@ -12,9 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "BudgetFormat.h"
-#include "RealField.h"
-#include "RealFieldReader.h"
+#include "storage/BudgetFormat.h"
+#include "storage/RealField.h"
+#include "storage/RealFieldReader.h"
+
+using namespace ledger;
+using namespace storage;
 
 namespace {
 
@@ -40,7 +44,8 @@ INSTANTIATE_TEST_SUITE_P(
         // The seven periods.
         FormatCase{7.0f, " 7.00000000000000E+0000"}, FormatCase{14.0f, " 1.40000000000000E+0001"},
         FormatCase{30.5f, " 3.05000000000000E+0001"}, FormatCase{60.75f, " 6.07500000000000E+0001"},
-        FormatCase{91.25f, " 9.12500000000000E+0001"}, FormatCase{182.5f, " 1.82500000000000E+0002"},
+        FormatCase{91.25f, " 9.12500000000000E+0001"},
+        FormatCase{182.5f, " 1.82500000000000E+0002"},
         FormatCase{365.0f, " 3.65000000000000E+0002"},
         // Values single precision cannot hold exactly show what is held.
         FormatCase{0.1f, " 1.00000001490116E-0001"}, FormatCase{10.1f, " 1.01000003814697E+0001"},
@@ -63,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{std::numeric_limits<float>::quiet_NaN(), " NAN                   "}));
 
 TEST(FormatRealField, NotFiniteFieldsAreRefusedByTheReader) {
-  for (const float value : {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}) {
+  for (const float value :
+       {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}) {
     const std::string field = FormatRealField(value);
     EXPECT_FALSE(ReadRealToken(field.substr(1, 3))) << field;
   }
@@ -85,8 +91,9 @@ TEST_P(ReadRealTokenValue, GivesTheNearestFloat) {
 INSTANTIATE_TEST_SUITE_P(
     Tokens, ReadRealTokenValue,
     testing::Values(
-        ReadCase{"7", 7.0f}, ReadCase{"30.5", 30.5f}, ReadCase{"3.05E1", 30.5f}, ReadCase{"305e-1", 30.5f},
-        ReadCase{"+7.", 7.0f}, ReadCase{".5", 0.5f}, ReadCase{"-.5", -0.5f}, ReadCase{"0.0007e4", 7.0f},
+        ReadCase{"7", 7.0f}, ReadCase{"30.5", 30.5f}, ReadCase{"3.05E1", 30.5f},
+        ReadCase{"305e-1", 30.5f}, ReadCase{"+7.", 7.0f}, ReadCase{".5", 0.5f},
+        ReadCase{"-.5", -0.5f}, ReadCase{"0.0007e4", 7.0f},
         ReadCase{"7.00000000000000E+0000", 7.0f}, ReadCase{"1.00000001490116E-0001", 0.1f},
         ReadCase{"0.1", 0.1f}, ReadCase{"-7", -7.0f}, ReadCase{"0007", 7.0f},
         // A lone point reads 0; "-" makes even zero negative.
@@ -104,14 +111,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 class ReadRealTokenRefused : public testing::TestWithParam<const char*> {};
 
-TEST_P(ReadRealTokenRefused, GivesNothing) { EXPECT_FALSE(ReadRealToken(GetParam())) << GetParam(); }
+TEST_P(ReadRealTokenRefused, GivesNothing) {
+  EXPECT_FALSE(ReadRealToken(GetParam())) << GetParam();
+}
 
-INSTANTIATE_TEST_SUITE_P(
-    Tokens, ReadRealTokenRefused,
-    testing::Values("", "+", "-", "E5", "e", "1E", "1E+", "1e$", "1E5.0", "1.2.3", "12.5x", "1,5", "$10", "inf",
-                    "nan", "INF", "1e4999", "1E-4999", "1E$1387",
-                    // Magnitudes that round to infinity in single precision.
-                    "1e39", "-1e39", "340282356779733661637539395458142568448", "1E4998"));
+INSTANTIATE_TEST_SUITE_P(Tokens, ReadRealTokenRefused,
+                         testing::Values("", "+", "-", "E5", "e", "1E", "1E+", "1e$", "1E5.0",
+                                         "1.2.3", "12.5x", "1,5", "$10", "inf", "nan", "INF",
+                                         "1e4999", "1E-4999", "1E$1387",
+                                         // Magnitudes that round to infinity in single precision.
+                                         "1e39", "-1e39", "340282356779733661637539395458142568448",
+                                         "1E4998"));
 
 // Every value of the sample: written as a field, read back bit for bit.
 std::vector<float> SampleOfEveryExponent(std::uint32_t seed) {
@@ -144,9 +154,11 @@ TEST(RealFieldRoundTrip, EveryExponentComesBackThroughAFile) {
       written.CatCount = static_cast<std::int16_t>(i);
     }
     const CategoryTable read = ParseBudget(FormatBudget(written));
-    ASSERT_EQ(Bits(read.TotalsPeriod), Bits(written.TotalsPeriod)) << FormatRealField(written.TotalsPeriod);
+    ASSERT_EQ(Bits(read.TotalsPeriod), Bits(written.TotalsPeriod))
+        << FormatRealField(written.TotalsPeriod);
     for (std::size_t i = 1; i <= static_cast<std::size_t>(written.CatCount); ++i) {
-      ASSERT_EQ(Bits(read.CatPeriod[i]), Bits(written.CatPeriod[i])) << FormatRealField(written.CatPeriod[i]);
+      ASSERT_EQ(Bits(read.CatPeriod[i]), Bits(written.CatPeriod[i]))
+          << FormatRealField(written.CatPeriod[i]);
     }
   }
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A process killed at random points of its saves: Budget.dta always reads as the table it
 // held before or the table being saved, and the next save that completes leaves no
 // temporary file behind.
@@ -22,10 +23,13 @@
 #include <thread>
 #include <vector>
 
-#include "BudgetFile.h"
-#include "BudgetFormat.h"
-#include "EInOutError.h"
-#include "PeriodTable.h"
+#include "ledger/PeriodTable.h"
+#include "storage/BudgetFile.h"
+#include "storage/BudgetFormat.h"
+#include "storage/EInOutError.h"
+
+using namespace ledger;
+using namespace storage;
 
 namespace fs = std::filesystem;
 
@@ -57,7 +61,8 @@ struct Progress {
 };
 
 Progress* SharedProgress() {
-  void* memory = ::mmap(nullptr, sizeof(Progress), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  void* memory =
+      ::mmap(nullptr, sizeof(Progress), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
   if (memory == MAP_FAILED) return nullptr;
   return new (memory) Progress;
 }
@@ -118,7 +123,9 @@ class SaveCrashTest : public testing::Test {
     const auto start = std::chrono::steady_clock::now();
     for (int k = 1; k <= saves; ++k) file.WriteBudgetFile(SaveNumber(k));
     progress_->started = progress_->finished = saves;
-    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start) / saves;
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
+                                                                 start) /
+           saves;
   }
 
   // Starts a saver and returns its process id once it is about to save.
@@ -143,12 +150,14 @@ class SaveCrashTest : public testing::Test {
 
 TEST_F(SaveCrashTest, BudgetFileIsAlwaysTheOldOrTheNewTable) {
   const std::uint64_t seed = SeedOfRun();
-  std::cout << "save crash seed " << seed << " (BRINDLOW_SEED=" << seed << " repeats the kill delays)\n";
+  std::cout << "save crash seed " << seed << " (BRINDLOW_SEED=" << seed
+            << " repeats the kill delays)\n";
   RecordProperty("seed", std::to_string(seed));
   std::mt19937_64 random(seed);
 
   const auto saveTime = MeanSaveTime();
-  std::uniform_int_distribution<std::int64_t> delay(0, 2 * std::max<std::int64_t>(saveTime.count(), 20));
+  std::uniform_int_distribution<std::int64_t> delay(
+      0, 2 * std::max<std::int64_t>(saveTime.count(), 20));
   int killsMidSave = 0, killsAfterRename = 0;
 
   for (int kill = 1; kill <= Kills; ++kill) {
@@ -168,9 +177,10 @@ TEST_F(SaveCrashTest, BudgetFileIsAlwaysTheOldOrTheNewTable) {
     } catch (const EInOutError& error) {
       FAIL() << "after kill " << kill << " Budget.dta does not read: " << error.what();
     }
-    const bool holdsOld = read == SaveNumber(old), holdsNew = saving != old && read == SaveNumber(saving);
-    ASSERT_TRUE(holdsOld || holdsNew) << "after kill " << kill << " Budget.dta is neither save " << old
-                                      << " nor save " << saving;
+    const bool holdsOld = read == SaveNumber(old),
+               holdsNew = saving != old && read == SaveNumber(saving);
+    ASSERT_TRUE(holdsOld || holdsNew)
+        << "after kill " << kill << " Budget.dta is neither save " << old << " nor save " << saving;
     killsAfterRename += holdsNew;
     killsMidSave += Entries(folder_).size() > 1;
 
@@ -183,7 +193,8 @@ TEST_F(SaveCrashTest, BudgetFileIsAlwaysTheOldOrTheNewTable) {
     progress_->started = progress_->finished = next;
   }
   std::cout << Kills << " kills (mean save " << saveTime.count() << " us): " << killsMidSave
-            << " left a temporary file, " << killsAfterRename << " came after the rename of the new file\n";
+            << " left a temporary file, " << killsAfterRename
+            << " came after the rename of the new file\n";
   // Without kills inside saves the test would show nothing.
   EXPECT_GT(killsMidSave, 0);
 }

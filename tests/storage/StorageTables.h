@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small category tables and file contents for the storage tests.
 #pragma once
 
@@ -6,23 +7,24 @@
 #include <string_view>
 #include <vector>
 
-#include "CategoryTable.h"
-#include "TableBuilder.h"
+#include "ledger/CategoryTable.h"
+#include "tests/support/TableBuilder.h"
 
 // A row as a file may leave it: a period of 0 unless given.
 struct Row {
   std::string name;
-  Amount balance = 0;
-  Amount budget = 0;
-  PeriodDays period = 0.0f;
+  ledger::Amount balance = 0;
+  ledger::Amount budget = 0;
+  ledger::PeriodDays period = 0.0f;
 };
 
 // A table with the given count and totals period and the rows at positions 1...; the count
 // may differ from the rows given, as a file's may.
-inline CategoryTable TableOf(int count, PeriodDays totalsPeriod, const std::vector<Row>& rows) {
+inline ledger::CategoryTable TableOf(int count, ledger::PeriodDays totalsPeriod,
+                                     const std::vector<Row>& rows) {
   std::vector<Entry> entries;
   for (const Row& row : rows) entries.push_back({row.name, row.balance, row.budget, row.period});
-  CategoryTable table = MakeTable(entries, totalsPeriod);
+  ledger::CategoryTable table = MakeTable(entries, totalsPeriod);
   table.CatCount = static_cast<std::int16_t>(count);
   return table;
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Checks that every finite single-precision value, zeros and subnormals included, comes back
 // bit for bit when written by FormatRealField and read by the real-field reader. Uses
 // every core; exits non-zero on any failure.
@@ -13,8 +14,11 @@
 #include <thread>
 #include <vector>
 
-#include "RealField.h"
-#include "RealFieldReader.h"
+#include "storage/RealField.h"
+#include "storage/RealFieldReader.h"
+
+using namespace ledger;
+using namespace storage;
 
 namespace {
 
@@ -45,7 +49,8 @@ bool RoundTrips(float value, Counts& counts) {
     Report(bits, field, "not 23 characters");
     return false;
   }
-  const auto read = ReadRealToken(field[0] == ' ' ? std::string_view(field).substr(1) : std::string_view(field));
+  const auto read =
+      ReadRealToken(field[0] == ' ' ? std::string_view(field).substr(1) : std::string_view(field));
   if (!read) {
     if (counts.failed < FailuresShown) Report(bits, field, "refused by the reader");
     return false;
@@ -67,9 +72,15 @@ void CheckChunks(std::atomic<std::uint64_t>& nextChunk, Counts& counts) {
       if (!std::isfinite(value)) continue;
       if (!RoundTrips(value, counts)) ++counts.failed;
       switch (std::fpclassify(value)) {
-        case FP_ZERO: ++zero; break;
-        case FP_SUBNORMAL: ++subnormal; break;
-        default: ++normal; break;
+        case FP_ZERO:
+          ++zero;
+          break;
+        case FP_SUBNORMAL:
+          ++subnormal;
+          break;
+        default:
+          ++normal;
+          break;
       }
     }
   }
@@ -82,19 +93,21 @@ void CheckChunks(std::atomic<std::uint64_t>& nextChunk, Counts& counts) {
 
 int main() {
   const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
-  std::cout << "verify_floats: every finite single-precision value on " << threads << " threads" << std::endl;
+  std::cout << "verify_floats: every finite single-precision value on " << threads << " threads"
+            << std::endl;
   const auto started = std::chrono::steady_clock::now();
 
   Counts counts;
   std::atomic<std::uint64_t> nextChunk{0};
   std::vector<std::thread> workers;
-  for (unsigned i = 0; i < threads; ++i) workers.emplace_back(CheckChunks, std::ref(nextChunk), std::ref(counts));
+  for (unsigned i = 0; i < threads; ++i)
+    workers.emplace_back(CheckChunks, std::ref(nextChunk), std::ref(counts));
   for (std::thread& worker : workers) worker.join();
 
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
   const std::uint64_t checked = counts.normal + counts.subnormal + counts.zero;
-  std::cout << "checked " << checked << " values (" << counts.normal << " normal, " << counts.subnormal
-            << " subnormal, " << counts.zero << " zeros), " << counts.failed << " failures, " << elapsed.count()
-            << " s" << std::endl;
+  std::cout << "checked " << checked << " values (" << counts.normal << " normal, "
+            << counts.subnormal << " subnormal, " << counts.zero << " zeros), " << counts.failed
+            << " failures, " << elapsed.count() << " s" << std::endl;
   return counts.failed == 0 ? 0 : 1;
 }

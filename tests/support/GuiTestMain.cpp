@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main of every GUI test: one QApplication on the offscreen platform unless a
 // display was asked for.
 #include <gtest/gtest.h>

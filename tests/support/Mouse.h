@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A double-click as a window system delivers it: press, release, double-click, release.
 #pragma once
 

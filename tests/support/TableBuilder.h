@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Builds small category tables for the tests from a list of entries.
 #pragma once
 
@@ -5,24 +6,25 @@
 #include <string>
 #include <vector>
 
-#include "CategoryTable.h"
-#include "PeriodTable.h"
+#include "ledger/CategoryTable.h"
+#include "ledger/PeriodTable.h"
 
 struct Entry {
   std::string name;
-  Amount balance = 0;
-  Amount budget = 0;
-  PeriodDays period = WeeklyDays;
+  ledger::Amount balance = 0;
+  ledger::Amount budget = 0;
+  ledger::PeriodDays period = ledger::WeeklyDays;
 };
 
-inline constexpr PeriodDays BiWeekly = 14.0f;
-inline constexpr PeriodDays Monthly = 30.5f;
-inline constexpr PeriodDays Annual = 365.0f;
+inline constexpr ledger::PeriodDays BiWeekly = 14.0f;
+inline constexpr ledger::PeriodDays Monthly = 30.5f;
+inline constexpr ledger::PeriodDays Annual = 365.0f;
 
 // Entries at positions 1.., CatCount set to their number; TotalBudget as given.
-inline CategoryTable MakeTable(const std::vector<Entry>& entries,
-                               PeriodDays totalsPeriod = WeeklyDays, std::int32_t totalBudget = 0) {
-  CategoryTable table;
+inline ledger::CategoryTable MakeTable(const std::vector<Entry>& entries,
+                                       ledger::PeriodDays totalsPeriod = ledger::WeeklyDays,
+                                       std::int32_t totalBudget = 0) {
+  ledger::CategoryTable table;
   int p = 0;
   for (const Entry& entry : entries) {
     ++p;
@@ -43,10 +45,10 @@ inline std::ostream& operator<<(std::ostream& out, const Entry& entry) {
 }
 
 // How a failing check shows a table: the count, the totals and the entries in use.
-inline void PrintTo(const CategoryTable& table, std::ostream* out) {
+inline void PrintTo(const ledger::CategoryTable& table, std::ostream* out) {
   *out << "{count " << table.CatCount << ", totals period " << table.TotalsPeriod << ", balance "
        << table.TotalBalance << ", budget " << table.TotalBudget << ":";
-  for (int p = 1; p <= table.CatCount && p <= MaxCategories; ++p) {
+  for (int p = 1; p <= table.CatCount && p <= ledger::MaxCategories; ++p) {
     *out << " [" << table.CatName[p] << " " << table.CatBalance[p] << " " << table.CatBudget[p]
          << " per " << table.CatPeriod[p] << "]";
   }

@@ -1,8 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The category buttons and the "Default Data" menu.
 #include <sys/stat.h>
 
-#include "BudgetFormat.h"
-#include "WorkWindowFixture.h"
+#include "storage/BudgetFormat.h"
+#include "tests/ui/WorkWindowFixture.h"
+
+using namespace ledger;
+using namespace storage;
+using namespace ui;
 
 namespace {
 
@@ -57,8 +62,8 @@ TEST_F(CommandsTest, AddComparesTheWholeAnswerAndStoresItsFirst25Characters) {
   Open(MakeTable({{"abcdefghijklmnopqrstuvwxy", 0, 1, 7}}));
   dialogs.Answer("abcdefghijklmnopqrstuvwxyz1234");
   Press(window->CatAdd);
-  EXPECT_EQ(Names(), (std::vector<std::string>{"abcdefghijklmnopqrstuvwxy",
-                                               "abcdefghijklmnopqrstuvwxy"}));
+  EXPECT_EQ(Names(),
+            (std::vector<std::string>{"abcdefghijklmnopqrstuvwxy", "abcdefghijklmnopqrstuvwxy"}));
   dialogs.Answer("");
   Press(window->CatAdd);
   EXPECT_EQ(state.Table.CatCount, 3);
@@ -84,7 +89,9 @@ TEST_F(CommandsTest, AddToAFullTableShowsNoDialogAndReports) {
 TEST_F(CommandsTest, RenameStoresTheAnswerCutAndWithoutLineBreakingCharacters) {
   OpenABC();
   window->BudData->SetRow(2);
-  dialogs.Answer("Groceries\r and \x1A" "drinks and more drinks!");
+  dialogs.Answer(
+      "Groceries\r and \x1A"
+      "drinks and more drinks!");
   Press(window->btnRename);
   EXPECT_EQ(state.Table.CatName[2], "Groceries and drinks and ");
   EXPECT_EQ(Cell(0, 2), "Groceries and drinks and ");

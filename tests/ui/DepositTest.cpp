@@ -1,6 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Deposits and expenses through their four states.
-#include "BudgetFormat.h"
-#include "WorkWindowFixture.h"
+#include "storage/BudgetFormat.h"
+#include "tests/ui/WorkWindowFixture.h"
+
+using namespace ledger;
+using namespace storage;
+using namespace ui;
 
 namespace {
 
@@ -48,10 +53,10 @@ class DepositTest : public WorkWindowTest {
 TEST_F(DepositTest, RefusedTotalsLeaveTheWindowIdle) {
   OpenWorkedTable();
   for (std::optional<std::string> typed :
-       {std::optional<std::string>{}, std::optional<std::string>{""}, std::optional<std::string>{"abc"},
-        std::optional<std::string>{"0"}, std::optional<std::string>{"-1"},
-        std::optional<std::string>{"-5"}, std::optional<std::string>{"40000"},
-        std::optional<std::string>{"70000"}}) {
+       {std::optional<std::string>{}, std::optional<std::string>{""},
+        std::optional<std::string>{"abc"}, std::optional<std::string>{"0"},
+        std::optional<std::string>{"-1"}, std::optional<std::string>{"-5"},
+        std::optional<std::string>{"40000"}, std::optional<std::string>{"70000"}}) {
     SCOPED_TRACE(typed.value_or("<Cancel>"));
     Deposit(typed);
     EXPECT_TRUE(Idle());

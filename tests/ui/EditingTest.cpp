@@ -1,5 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Editing a balance or budget by double-click, and the period choice.
-#include "WorkWindowFixture.h"
+#include "tests/ui/WorkWindowFixture.h"
+
+using namespace ledger;
+using namespace storage;
+using namespace ui;
 
 namespace {
 
@@ -76,10 +81,10 @@ struct TypedCase {
 
 TEST_F(EditingTest, ABalanceEditStoresOnlyAValid16BitNumberAndShowsItsDecimalText) {
   const TypedCase cases[] = {
-      {"abc", 10, "10"},          {"", 10, "10"},          {"-1", -1, "-1"},
-      {"  42", 42, "42"},         {"$1F", 31, "31"},       {"+0000000001", 1, "1"},
-      {"         42", 42, "42"},  {"40000", 10, "10"},     {"-32768", -32768, "-32768"},
-      {"42 ", 10, "10"},          {"$FFFF", 10, "10"},     {"65535", 10, "10"},
+      {"abc", 10, "10"},         {"", 10, "10"},      {"-1", -1, "-1"},
+      {"  42", 42, "42"},        {"$1F", 31, "31"},   {"+0000000001", 1, "1"},
+      {"         42", 42, "42"}, {"40000", 10, "10"}, {"-32768", -32768, "-32768"},
+      {"42 ", 10, "10"},         {"$FFFF", 10, "10"}, {"65535", 10, "10"},
   };
   for (const TypedCase& c : cases) {
     SCOPED_TRACE(c.typed);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real modal dialogs, answered by a timer that finds the active modal widget.
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -6,8 +7,12 @@
 #include <QTimer>
 #include <functional>
 
-#include "Title.h"
-#include "WorkWindowFixture.h"
+#include "tests/ui/WorkWindowFixture.h"
+#include "ui/Title.h"
+
+using namespace ledger;
+using namespace storage;
+using namespace ui;
 
 namespace {
 
@@ -67,7 +72,8 @@ TEST_F(EndToEndTest, TheInputBoxShowsCaptionPromptAndDefaultAndReturnsTheTypedTe
 }
 
 TEST_F(EndToEndTest, CancelAndClosingTheInputBoxReturnTheDefault) {
-  WhenModal([](QWidget* dialog) { Type(dialog, QStringLiteral("Other"), QDialogButtonBox::Cancel); });
+  WhenModal(
+      [](QWidget* dialog) { Type(dialog, QStringLiteral("Other"), QDialogButtonBox::Cancel); });
   Press(window->btnRename);
   WhenModal([](QWidget* dialog) { dialog->close(); });
   Press(window->btnRename);

@@ -1,10 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start and exit: loading at start, both windows' exits, closing through the frame, and the
 // keyboard focus of a freshly shown window.
 #include <sys/stat.h>
 
-#include "BudgetFormat.h"
-#include "Title.h"
-#include "WorkWindowFixture.h"
+#include "storage/BudgetFormat.h"
+#include "tests/ui/WorkWindowFixture.h"
+#include "ui/Title.h"
+
+using namespace ledger;
+using namespace storage;
+using namespace ui;
 
 namespace {
 

@@ -1,9 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help pane: every menu entry opens its own text over the window's controls.
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QTextBlock>
 
-#include "WorkWindowFixture.h"
+#include "tests/ui/WorkWindowFixture.h"
+
+using namespace ledger;
+using namespace storage;
+using namespace ui;
 
 namespace {
 
@@ -13,13 +18,13 @@ struct HelpEntry {
 };
 
 constexpr HelpEntry Entries[] = {
-    {"mnuOverview", "Intro.txt"},      {"mnuAvailable", "Available.txt"},
-    {"mnuCats", "Cats.txt"},           {"mnuBudgets", "Budgets.txt"},
-    {"mnuDeposits", "Deposits.txt"},   {"mnuExpenses", "Expenses.txt"},
-    {"mnuAdjustments", "Adjust.txt"},  {"mnuTutor1", "Tutor.txt"},
-    {"mnuInstall1", "Install.txt"},    {"mnuAbout", "Sharewar.txt"},
-    {"mnuBenefits", "Benefits.txt"},   {"mnuContact", "Contact.txt"},
-    {"mnuOmbudsman", "Ombudsmn.txt"},  {"mnuDisclaimer", "Disclaim.txt"},
+    {"mnuOverview", "Intro.txt"},     {"mnuAvailable", "Available.txt"},
+    {"mnuCats", "Cats.txt"},          {"mnuBudgets", "Budgets.txt"},
+    {"mnuDeposits", "Deposits.txt"},  {"mnuExpenses", "Expenses.txt"},
+    {"mnuAdjustments", "Adjust.txt"}, {"mnuTutor1", "Tutor.txt"},
+    {"mnuInstall1", "Install.txt"},   {"mnuAbout", "Sharewar.txt"},
+    {"mnuBenefits", "Benefits.txt"},  {"mnuContact", "Contact.txt"},
+    {"mnuOmbudsman", "Ombudsmn.txt"}, {"mnuDisclaimer", "Disclaim.txt"},
 };
 
 class HelpTest : public WorkWindowTest {
@@ -167,12 +172,12 @@ TEST_F(HelpTest, CloseHelpByMenuOrButtonHidesThePaneAndKeepsTheText) {
 // (the install test points it at an installed data folder).
 TEST(ShippedHelpTexts, EveryEntryFindsItsText) {
   const QByteArray named = qgetenv("BRINDLOW_HELP_FOLDER");
-  const std::filesystem::path folder =
-      named.isEmpty() ? std::filesystem::path(BRINDLOW_SOURCE_HELP)
-                       : std::filesystem::path(named.toStdString());
+  const std::filesystem::path folder = named.isEmpty() ? std::filesystem::path(BRINDLOW_SOURCE_HELP)
+                                                       : std::filesystem::path(named.toStdString());
   std::vector<std::string> reports;
   forms::Application::Reset();
-  forms::Application::SetExceptionSink([&](const QString& text) { reports.push_back(text.toStdString()); });
+  forms::Application::SetExceptionSink(
+      [&](const QString& text) { reports.push_back(text.toStdString()); });
   BudgetState state(folder);
   ScriptedDialogs dialogs;
   TBudgetData window(state, dialogs);
@@ -180,12 +185,11 @@ TEST(ShippedHelpTexts, EveryEntryFindsItsText) {
     SCOPED_TRACE(entry.file);
     window.menuBar()->findChild<QAction*>(QString::fromLatin1(entry.action))->trigger();
     EXPECT_FALSE(window.memoDisplay->toPlainText().isEmpty());
-    EXPECT_EQ(window.memoDisplay->toPlainText().toStdString(),
-              [&] {
-                std::string text = ReadFile(folder / entry.file);
-                std::erase(text, '\r');
-                return text;
-              }());
+    EXPECT_EQ(window.memoDisplay->toPlainText().toStdString(), [&] {
+      std::string text = ReadFile(folder / entry.file);
+      std::erase(text, '\r');
+      return text;
+    }());
   }
   EXPECT_TRUE(reports.empty());
   forms::Application::SetExceptionSink({});

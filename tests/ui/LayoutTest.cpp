@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Both windows as laid out: every control's name, kind, place, caption, font, visibility,
 // stacking and tab order.
 #include <QGroupBox>
@@ -6,8 +7,12 @@
 #include <QMenuBar>
 #include <QPushButton>
 
-#include "Title.h"
-#include "WorkWindowFixture.h"
+#include "tests/ui/WorkWindowFixture.h"
+#include "ui/Title.h"
+
+using namespace ledger;
+using namespace storage;
+using namespace ui;
 
 namespace {
 
@@ -74,30 +79,44 @@ std::vector<QString> TabRound() {
 TEST_F(WorkWindowTest, EveryControlIsWhereTheLayoutPutsIt) {
   Open(MakeTable({{"Food", 0, 1, 7}}));
   const char* roman = "Times New Roman";
-  ExpectLaidOut(window->Client(), {
-      {"CatChanges", {448, 0, 65, 13}, "Categories", "Times", 11, true, true},
-      {"lblBalToDist", {72, 280, 130, 15}, " Balance To Distribute: ", roman, 13, true, false},
-      {"Label1", {88, 200, 243, 14}, "Double click on Balance or Budget item to change it.", roman, 11, false, true},
-      {"Exit", {400, 304, 137, 33}, " &Exit with Save", roman, 19, true, true},
-      {"BudData", {8, 8, 417, 161}, nullptr, "Times", 11, true, true},
-      {"CatAdd", {432, 16, 105, 25}, "Add", "Times", 11, true, true},
-      {"btnUP", {432, 112, 105, 25}, "Move Up", "Times", 11, true, true},
-      {"CatDelete", {432, 48, 105, 25}, "Delete", "Times", 11, true, true},
-      {"Totals", {8, 176, 377, 17}, nullptr, "Times", 13, true, true},
-      {"btnDeposit", {8, 208, 73, 41}, "Deposit", nullptr, 13, false, true},
-      {"btnExpense", {8, 256, 73, 33}, "Expense", nullptr, 13, false, true},
-      {"editBalToDist", {208, 280, 73, 22}, nullptr, roman, 13, true, false},
-      {"btnDOWN", {432, 136, 105, 25}, "Move Down", roman, 11, true, true},
-      {"btnRename", {432, 80, 105, 25}, "Rename", roman, 13, true, true},
-      {"grpBudgetPeriods", {432, 168, 105, 129}, "Change period to:", roman, 11, true, true},
-      {"grpDistribute", {88, 200, 121, 49}, "Distribute to:", roman, 11, true, false},
-      {"btnExitNoSave", {288, 304, 105, 33}, "Exit w/o Save", nullptr, 13, false, true},
-      {"btnCloseHelp", {8, 304, 529, 41}, "Close Help", roman, 27, true, false},
-      {"memoDisplay", {8, 0, 529, 305}, nullptr, nullptr, 13, false, false},
-      {"btnEnterDepExp", {120, 216, 257, 25}, "Highlight a category. Then click here.", nullptr, 13, false, false},
-  });
-  for (auto [grid, fixedCols, fixedRows] : {std::tuple{window->BudData, 0, 1},
-                                            std::tuple{window->Totals, 3, 0}}) {
+  ExpectLaidOut(
+      window->Client(),
+      {
+          {"CatChanges", {448, 0, 65, 13}, "Categories", "Times", 11, true, true},
+          {"lblBalToDist", {72, 280, 130, 15}, " Balance To Distribute: ", roman, 13, true, false},
+          {"Label1",
+           {88, 200, 243, 14},
+           "Double click on Balance or Budget item to change it.",
+           roman,
+           11,
+           false,
+           true},
+          {"Exit", {400, 304, 137, 33}, " &Exit with Save", roman, 19, true, true},
+          {"BudData", {8, 8, 417, 161}, nullptr, "Times", 11, true, true},
+          {"CatAdd", {432, 16, 105, 25}, "Add", "Times", 11, true, true},
+          {"btnUP", {432, 112, 105, 25}, "Move Up", "Times", 11, true, true},
+          {"CatDelete", {432, 48, 105, 25}, "Delete", "Times", 11, true, true},
+          {"Totals", {8, 176, 377, 17}, nullptr, "Times", 13, true, true},
+          {"btnDeposit", {8, 208, 73, 41}, "Deposit", nullptr, 13, false, true},
+          {"btnExpense", {8, 256, 73, 33}, "Expense", nullptr, 13, false, true},
+          {"editBalToDist", {208, 280, 73, 22}, nullptr, roman, 13, true, false},
+          {"btnDOWN", {432, 136, 105, 25}, "Move Down", roman, 11, true, true},
+          {"btnRename", {432, 80, 105, 25}, "Rename", roman, 13, true, true},
+          {"grpBudgetPeriods", {432, 168, 105, 129}, "Change period to:", roman, 11, true, true},
+          {"grpDistribute", {88, 200, 121, 49}, "Distribute to:", roman, 11, true, false},
+          {"btnExitNoSave", {288, 304, 105, 33}, "Exit w/o Save", nullptr, 13, false, true},
+          {"btnCloseHelp", {8, 304, 529, 41}, "Close Help", roman, 27, true, false},
+          {"memoDisplay", {8, 0, 529, 305}, nullptr, nullptr, 13, false, false},
+          {"btnEnterDepExp",
+           {120, 216, 257, 25},
+           "Highlight a category. Then click here.",
+           nullptr,
+           13,
+           false,
+           false},
+      });
+  for (auto [grid, fixedCols, fixedRows] :
+       {std::tuple{window->BudData, 0, 1}, std::tuple{window->Totals, 3, 0}}) {
     SCOPED_TRACE(grid->objectName().toStdString());
     EXPECT_EQ(grid->ColCount(), 4);
     EXPECT_EQ(grid->FixedCols(), fixedCols);
@@ -132,10 +151,9 @@ TEST_F(WorkWindowTest, TabVisitsTheShownControlsInTabOrderStartingWithExitWithSa
   Open(MakeTable({{"Food", 0, 1, 7}}));
   ShowWindow();
   QApplication::setActiveWindow(window.get());
-  EXPECT_EQ(TabRound(),
-            (std::vector<QString>{"Exit", "BudData", "CatAdd", "btnUP", "CatDelete", "Totals",
-                                  "btnDeposit", "btnExpense", "btnDOWN", "btnRename",
-                                  "grpBudgetPeriods", "btnExitNoSave"}));
+  EXPECT_EQ(TabRound(), (std::vector<QString>{"Exit", "BudData", "CatAdd", "btnUP", "CatDelete",
+                                              "Totals", "btnDeposit", "btnExpense", "btnDOWN",
+                                              "btnRename", "grpBudgetPeriods", "btnExitNoSave"}));
   // With the help pane and the deposit controls shown, they take their places.
   window->memoDisplay->show();
   window->btnCloseHelp->show();
@@ -175,12 +193,13 @@ TEST_F(WorkWindowTest, TheMenuBarReadsLeftToRightWithItsItems) {
 TEST_F(WorkWindowTest, TheStartWindowIsLaidOut) {
   TTitlePage title;
   const char* roman = "Times New Roman";
-  ExpectLaidOut(title.Client(), {
-      {"lblTitle", {56, 8, 317, 55}, "BRINDLOW", roman, 48, true, true},
-      {"lblVersion", {176, 64, 53, 14}, "Version 1.0", roman, 11, false, true},
-      {"Exit", {312, 232, 97, 33}, "E&xit", nullptr, 13, false, true},
-      {"Continue", {168, 232, 97, 33}, "Continue", nullptr, 13, false, true},
-  });
+  ExpectLaidOut(title.Client(),
+                {
+                    {"lblTitle", {56, 8, 317, 55}, "BRINDLOW", roman, 48, true, true},
+                    {"lblVersion", {176, 64, 53, 14}, "Version 1.0", roman, 11, false, true},
+                    {"Exit", {312, 232, 97, 33}, "E&xit", nullptr, 13, false, true},
+                    {"Continue", {168, 232, 97, 33}, "Continue", nullptr, 13, false, true},
+                });
   EXPECT_EQ(title.windowTitle(), QStringLiteral("Title Page"));
   EXPECT_EQ(title.pos(), QPoint(116, 84));
   title.show();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A long random session on the work window: every handler through its control, dialogs
 // answered at random from valid and invalid texts, and the ledger's invariants checked after
 // every step. The seed is printed; BRINDLOW_SEED=<seed> replays the same session.
@@ -13,11 +14,15 @@
 #include <set>
 #include <sstream>
 
-#include "BudgetArithmetic.h"
-#include "BudgetFormat.h"
-#include "EInOutError.h"
-#include "PeriodTable.h"
-#include "WorkWindowFixture.h"
+#include "ledger/BudgetArithmetic.h"
+#include "ledger/PeriodTable.h"
+#include "storage/BudgetFormat.h"
+#include "storage/EInOutError.h"
+#include "tests/ui/WorkWindowFixture.h"
+
+using namespace ledger;
+using namespace storage;
+using namespace ui;
 
 namespace {
 
@@ -39,16 +44,28 @@ const std::set<std::string> KnownReports = {
 
 // Texts a user may type where a number is asked: valid ones, refused ones and the edges.
 const std::vector<std::string> OddNumbers = {
-    "-1",     "70000", "40000", "$FFFF",       "$1F",        "-$10",        "+7",
-    "  42",   "42 ",   "abc",   "",            " ",          "+0000000001", "2147483648",
-    "-2147483648",     "$FFFFFFFF", "12.5",    "32767",      "-32768",      "0",
-    "-5",     "         42", "$",   "-",       "1e3",        "$80000000",   "0042"};
+    "-1",          "70000",     "40000", "$FFFF", "$1F",       "-$10",        "+7",
+    "  42",        "42 ",       "abc",   "",      " ",         "+0000000001", "2147483648",
+    "-2147483648", "$FFFFFFFF", "12.5",  "32767", "-32768",    "0",           "-5",
+    "         42", "$",         "-",     "1e3",   "$80000000", "0042"};
 
 // Names a user may type: long ones, blanks, CR and Ctrl-Z that the table removes, 8-bit text.
-const std::vector<std::string> OddNames = {
-    "Food", "Rent", "", " ", "  padded  ", "A\rB", "\r", "\x1a", "Ctrl\x1aZ in it", "Caf\xE9",
-    "tab\there", "line\nfeed", std::string(25, 'N'), std::string(30, 'L'), std::string(255, 'W'),
-    "\r\r\x1a\x1a\r"};
+const std::vector<std::string> OddNames = {"Food",
+                                           "Rent",
+                                           "",
+                                           " ",
+                                           "  padded  ",
+                                           "A\rB",
+                                           "\r",
+                                           "\x1a",
+                                           "Ctrl\x1aZ in it",
+                                           "Caf\xE9",
+                                           "tab\there",
+                                           "line\nfeed",
+                                           std::string(25, 'N'),
+                                           std::string(30, 'L'),
+                                           std::string(255, 'W'),
+                                           "\r\r\x1a\x1a\r"};
 
 struct HelpEntry {
   const char* action;
@@ -56,10 +73,12 @@ struct HelpEntry {
 };
 
 constexpr HelpEntry HelpEntries[] = {
-    {"mnuOverview", "Intro.txt"},     {"mnuAvailable", "Available.txt"}, {"mnuCats", "Cats.txt"},
-    {"mnuBudgets", "Budgets.txt"},    {"mnuDeposits", "Deposits.txt"},   {"mnuExpenses", "Expenses.txt"},
-    {"mnuAdjustments", "Adjust.txt"}, {"mnuTutor1", "Tutor.txt"},        {"mnuInstall1", "Install.txt"},
-    {"mnuAbout", "Sharewar.txt"},     {"mnuBenefits", "Benefits.txt"},   {"mnuContact", "Contact.txt"},
+    {"mnuOverview", "Intro.txt"},     {"mnuAvailable", "Available.txt"},
+    {"mnuCats", "Cats.txt"},          {"mnuBudgets", "Budgets.txt"},
+    {"mnuDeposits", "Deposits.txt"},  {"mnuExpenses", "Expenses.txt"},
+    {"mnuAdjustments", "Adjust.txt"}, {"mnuTutor1", "Tutor.txt"},
+    {"mnuInstall1", "Install.txt"},   {"mnuAbout", "Sharewar.txt"},
+    {"mnuBenefits", "Benefits.txt"},  {"mnuContact", "Contact.txt"},
     {"mnuOmbudsman", "Ombudsmn.txt"}, {"mnuDisclaimer", "Disclaim.txt"},
 };
 // The session's folder lacks one text and holds one too large for the pane.
@@ -69,21 +88,27 @@ constexpr const char* OversizedHelp = "Ombudsmn.txt";
 // Answers every dialog at once from the session's random source, and notes what it answered.
 class RandomDialogs : public forms::Dialogs {
  public:
-  RandomDialogs(std::mt19937_64& random, const BudgetState& state) : random_(random), state_(state) {}
+  RandomDialogs(std::mt19937_64& random, const BudgetState& state)
+      : random_(random), state_(state) {}
 
   std::string InputBox(const std::string& caption, const std::string& prompt,
                        const std::string& defaultText) override {
     const bool name = prompt.find("name") != std::string::npos;
-    std::string answer = Chance(0.15) ? defaultText : name ? Name(defaultText) : Number(defaultText);
+    std::string answer = Chance(0.15) ? defaultText
+                         : name       ? Name(defaultText)
+                                      : Number(defaultText);
     answers.push_back("\"" + caption + "\" -> \"" + answer + "\"");
     return answer;
   }
 
   Answer Confirm(const std::string& question) override {
-    const Answer answer = std::array{Answer::Yes, Answer::Yes, Answer::No, Answer::Cancel}[Below(4)];
+    const Answer answer =
+        std::array{Answer::Yes, Answer::Yes, Answer::No, Answer::Cancel}[Below(4)];
     lastConfirmation = answer;
     answers.push_back("\"" + question + "\" -> " +
-                      (answer == Answer::Yes ? "Yes" : answer == Answer::No ? "No" : "Cancel"));
+                      (answer == Answer::Yes  ? "Yes"
+                       : answer == Answer::No ? "No"
+                                              : "Cancel"));
     return answer;
   }
 
@@ -91,27 +116,38 @@ class RandomDialogs : public forms::Dialogs {
   std::optional<Answer> lastConfirmation;
 
  private:
-  std::size_t Below(std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random_); }
+  std::size_t Below(std::size_t n) {
+    return std::uniform_int_distribution<std::size_t>(0, n - 1)(random_);
+  }
   bool Chance(double p) { return std::bernoulli_distribution(p)(random_); }
   int Between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
 
   std::string Number(const std::string& defaultText) {
     switch (Below(6)) {
-      case 0: return OddNumbers[Below(OddNumbers.size())];
-      case 1: return std::to_string(Between(-32768, 32767));
-      case 2: return defaultText;
+      case 0:
+        return OddNumbers[Below(OddNumbers.size())];
+      case 1:
+        return std::to_string(Between(-32768, 32767));
+      case 2:
+        return defaultText;
       // What is left to hand out, or part of it, so that by-hand work flows come to an end.
-      case 3: return std::to_string(state_.BalToDist);
-      case 4: return std::to_string(state_.BalToDist / 2);
-      default: return std::to_string(Between(-50, 500));
+      case 3:
+        return std::to_string(state_.BalToDist);
+      case 4:
+        return std::to_string(state_.BalToDist / 2);
+      default:
+        return std::to_string(Between(-50, 500));
     }
   }
 
   std::string Name(const std::string& defaultText) {
     switch (Below(4)) {
-      case 0: return OddNames[Below(OddNames.size())];
-      case 1: return defaultText + "x";
-      case 2: return defaultText + std::string(Below(8), 'y');  // 25 equal characters, then more
+      case 0:
+        return OddNames[Below(OddNames.size())];
+      case 1:
+        return defaultText + "x";
+      case 2:
+        return defaultText + std::string(Below(8), 'y');  // 25 equal characters, then more
       default: {
         std::string name(Below(30), ' ');
         for (char& c : name) c = static_cast<char>(Between(32, 126));
@@ -135,7 +171,8 @@ std::string Changes(const CategoryTable& before, const CategoryTable& after) {
   std::ostringstream out;
   if (before.CatCount != after.CatCount) out << "count ";
   if (before.TotalsPeriod != after.TotalsPeriod) out << "totals period ";
-  for (std::size_t p = 1; p <= static_cast<std::size_t>(std::min(before.CatCount, after.CatCount)); ++p) {
+  for (std::size_t p = 1; p <= static_cast<std::size_t>(std::min(before.CatCount, after.CatCount));
+       ++p) {
     if (before.CatName[p] != after.CatName[p]) out << "name " << p << " ";
     if (before.CatBalance[p] != after.CatBalance[p]) out << "balance " << p << " ";
     if (before.CatBudget[p] != after.CatBudget[p]) out << "budget " << p << " ";
@@ -150,8 +187,10 @@ CategoryTable StartTable(std::mt19937_64& random) {
   table.TotalsPeriod = PeriodTable[2].days;
   table.CatCount = 97;
   for (std::size_t p = 1; p <= 97; ++p) {
-    table.CatName[p] = p % 10 == 0 ? "Caf\xE9 " + std::to_string(p) : "Category " + std::to_string(p);
-    table.CatBalance[p] = static_cast<Amount>(std::uniform_int_distribution<int>(-200, 2000)(random));
+    table.CatName[p] =
+        p % 10 == 0 ? "Caf\xE9 " + std::to_string(p) : "Category " + std::to_string(p);
+    table.CatBalance[p] =
+        static_cast<Amount>(std::uniform_int_distribution<int>(-200, 2000)(random));
     table.CatBudget[p] = static_cast<Amount>(std::uniform_int_distribution<int>(-20, 300)(random));
     table.CatPeriod[p] = PeriodTable[p % PeriodTable.size()].days;
   }
@@ -171,11 +210,11 @@ class RandomSessionTest : public WorkWindowTest {
     WorkWindowTest::SetUp();
     std::cout << "random session seed " << seed << " (BRINDLOW_SEED=" << seed << " replays it)\n";
     RecordProperty("seed", std::to_string(seed));
-    forms::Application::SetExceptionSink([this](const QString& text) {
-      stepReports.push_back(text.toStdString());
-    });
+    forms::Application::SetExceptionSink(
+        [this](const QString& text) { stepReports.push_back(text.toStdString()); });
     for (const HelpEntry& entry : HelpEntries)
-      std::filesystem::copy_file(std::filesystem::path(BRINDLOW_SOURCE_HELP) / entry.file, folder / entry.file);
+      std::filesystem::copy_file(std::filesystem::path(BRINDLOW_SOURCE_HELP) / entry.file,
+                                 folder / entry.file);
     std::filesystem::remove(folder / MissingHelp);
     WriteFile(folder / OversizedHelp, std::string(40000, 'x'));
 
@@ -188,7 +227,9 @@ class RandomSessionTest : public WorkWindowTest {
 
   std::filesystem::path BudgetPath() const { return folder / "Budget.dta"; }
   bool Shown(QWidget* control) const { return control->isVisibleTo(window.get()); }
-  std::size_t Below(std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); }
+  std::size_t Below(std::size_t n) {
+    return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
+  }
 
   // A cell of a grid brought into view first, as a user would scroll to it.
   std::pair<QWidget*, QPoint> CellCentre(forms::StringGrid* grid, int col, int row) {
@@ -199,7 +240,9 @@ class RandomSessionTest : public WorkWindowTest {
     const auto [widget, at] = CellCentre(grid, col, row);
     QTest::mouseClick(widget, Qt::LeftButton, {}, at);
   }
-  int AnyRow() { return static_cast<int>(Below(static_cast<std::size_t>(window->BudData->RowCount()))); }
+  int AnyRow() {
+    return static_cast<int>(Below(static_cast<std::size_t>(window->BudData->RowCount())));
+  }
   int AnyCol() { return static_cast<int>(Below(4)); }
 
   void ExpectReports(const std::vector<std::string>& expected) {
@@ -233,10 +276,13 @@ class RandomSessionTest : public WorkWindowTest {
 std::vector<RandomSessionTest::Command> RandomSessionTest::Commands() {
   const auto always = [] { return true; };
   const auto press = [this](QPushButton* button) { return [this, button] { Press(button); }; };
-  const auto shown = [this](QWidget* control) { return [this, control] { return Shown(control); }; };
+  const auto shown = [this](QWidget* control) {
+    return [this, control] { return Shown(control); };
+  };
   const auto choose = [this](const char* action) { return [this, action] { Choose(action); }; };
   std::vector<Command> commands = {
-      {"click a category cell", 12, always, [this] { ClickAt(window->BudData, AnyCol(), AnyRow()); }},
+      {"click a category cell", 12, always,
+       [this] { ClickAt(window->BudData, AnyCol(), AnyRow()); }},
       {"move with a key", 4, always,
        [this] {
          const Qt::Key keys[] = {Qt::Key_Up,     Qt::Key_Down,     Qt::Key_Left, Qt::Key_Right,
@@ -265,7 +311,8 @@ std::vector<RandomSessionTest::Command> RandomSessionTest::Commands() {
       {"Close Help (button)", 2, shown(window->btnCloseHelp), press(window->btnCloseHelp)},
       {"Exit with Save", 1, always, [this] { ExitWithSave(); }},
       {"Exit w/o Save", 1, always, [this] { ExitWithoutSave(); }},
-      {"UpDateScreen", 1, always, [this] { window->UpDateScreen(*window->BudData, *window->Totals); }},
+      {"UpDateScreen", 1, always,
+       [this] { window->UpDateScreen(*window->BudData, *window->Totals); }},
       {"Budget.dta changed outside", 1, always, [this] { ChangeTheFile(); }},
   };
   for (const HelpEntry& entry : HelpEntries)
@@ -419,7 +466,8 @@ void RandomSessionTest::Distribute() {
   } else {
     EXPECT_EQ(stepReports.size(), 1u);
     EXPECT_TRUE(stepReports[0] == "Balance out of range." ||
-                stepReports[0] == "The total budget is 0; distribute this deposit to selected categories.")
+                stepReports[0] ==
+                    "The total budget is 0; distribute this deposit to selected categories.")
         << stepReports[0];
     EXPECT_EQ(Changes(before, state.Table), "") << "a refused distribution changes nothing";
     EXPECT_EQ(state.DepositAmount, deposit);
@@ -437,9 +485,11 @@ void RandomSessionTest::ByHandStep() {
   Press(window->btnEnterDepExp);
   EXPECT_EQ(kept(), before) << (deposit ? "balances + BalToDist" : "balances - BalToDist");
   const std::string changes = Changes(table, state.Table);
-  EXPECT_TRUE(changes.empty() || changes == "balance " + std::to_string(window->BudData->Row()) + " ")
+  EXPECT_TRUE(changes.empty() ||
+              changes == "balance " + std::to_string(window->BudData->Row()) + " ")
       << "changed: " << changes;
-  EXPECT_TRUE(stepReports.empty() || stepReports == std::vector<std::string>{"Balance out of range."});
+  EXPECT_TRUE(stepReports.empty() ||
+              stepReports == std::vector<std::string>{"Balance out of range."});
 }
 
 void RandomSessionTest::ExitWithSave() {
@@ -486,9 +536,14 @@ void RandomSessionTest::Help(const HelpEntry& entry) {
 // Budget.dta as another program or the user may leave it: the start table, damaged, or gone.
 void RandomSessionTest::ChangeTheFile() {
   switch (Below(3)) {
-    case 0: WriteFile(BudgetPath(), startBytes); break;
-    case 1: WriteFile(BudgetPath(), "2\r\n7\r\nFood\r\n12.5\r\n"); break;
-    default: std::filesystem::remove(BudgetPath());
+    case 0:
+      WriteFile(BudgetPath(), startBytes);
+      break;
+    case 1:
+      WriteFile(BudgetPath(), "2\r\n7\r\nFood\r\n12.5\r\n");
+      break;
+    default:
+      std::filesystem::remove(BudgetPath());
   }
 }
 
@@ -532,11 +587,13 @@ TEST_F(RandomSessionTest, TheLedgerStaysWholeOverTenThousandCommands) {
     return;
   }
 
-  for (const Command& command : commands) EXPECT_GT(runs[command.name], 0) << command.name << " never ran";
+  for (const Command& command : commands)
+    EXPECT_GT(runs[command.name], 0) << command.name << " never ran";
   std::cout << Steps << " steps, largest table " << largestTable << " categories; runs:";
   for (const auto& [name, count] : runs) std::cout << " " << name << " " << count << ";";
   std::cout << "\nreports:";
-  for (const auto& [report, count] : reportCounts) std::cout << " \"" << report << "\" " << count << ";";
+  for (const auto& [report, count] : reportCounts)
+    std::cout << " \"" << report << "\" " << count << ";";
   std::cout << "\n";
 }
 

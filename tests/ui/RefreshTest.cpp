@@ -1,6 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The refresh: display texts, totals and every data cell from the table.
-#include "BudgetArithmetic.h"
-#include "WorkWindowFixture.h"
+#include "ledger/BudgetArithmetic.h"
+#include "tests/ui/WorkWindowFixture.h"
+
+using namespace ledger;
+using namespace storage;
+using namespace ui;
 
 namespace {
 

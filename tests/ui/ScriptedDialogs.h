@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dialogs answered from a script, recording what was asked.
 #pragma once
 
@@ -8,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Dialogs.h"
+#include "forms/Dialogs.h"
 
 class ScriptedDialogs : public forms::Dialogs {
  public:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A work window over a fresh state in a temporary folder, with scripted dialogs and the
 // exception reports collected.
 #pragma once
@@ -11,11 +12,11 @@
 #include <memory>
 #include <random>
 
-#include "Application.h"
-#include "Budgdata.h"
-#include "Mouse.h"
-#include "ScriptedDialogs.h"
-#include "TableBuilder.h"
+#include "forms/Application.h"
+#include "tests/support/Mouse.h"
+#include "tests/support/TableBuilder.h"
+#include "tests/ui/ScriptedDialogs.h"
+#include "ui/Budgdata.h"
 
 inline std::filesystem::path FreshFolder() {
   static std::mt19937_64 seed{std::random_device{}()};
@@ -37,9 +38,8 @@ class WorkWindowTest : public testing::Test {
  protected:
   void SetUp() override {
     forms::Application::Reset();
-    forms::Application::SetExceptionSink([this](const QString& text) {
-      reports.push_back(text.toStdString());
-    });
+    forms::Application::SetExceptionSink(
+        [this](const QString& text) { reports.push_back(text.toStdString()); });
   }
   void TearDown() override {
     window.reset();
@@ -49,9 +49,9 @@ class WorkWindowTest : public testing::Test {
   }
 
   // Creates the window over table, as the start-up would after loading it.
-  void Open(const CategoryTable& table) {
+  void Open(const ledger::CategoryTable& table) {
     state.Table = table;
-    window = std::make_unique<TBudgetData>(state, dialogs);
+    window = std::make_unique<ui::TBudgetData>(state, dialogs);
   }
 
   std::string Cell(int col, int row) const { return window->BudData->Cells(col, row); }
@@ -82,8 +82,8 @@ class WorkWindowTest : public testing::Test {
   }
 
   std::filesystem::path folder = FreshFolder();
-  BudgetState state{folder};
+  ui::BudgetState state{folder};
   ScriptedDialogs dialogs;
-  std::unique_ptr<TBudgetData> window;
+  std::unique_ptr<ui::TBudgetData> window;
   std::vector<std::string> reports;
 };
