@@ -2,8 +2,12 @@
 # The commands of the README. Each one installs what is missing first.
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The test command's builds treat warnings as errors; `make build` and `make run` do not.
+TEST_FLAGS = -DBRINDLOW_WERROR=ON
+# A test without a time limit of its own gets this one.
+CTEST = QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 300 -j $(JOBS)
 
-.PHONY: deps build test test-asan run bench fuzz verify-floats clean
+.PHONY: deps build test test-asan format-check run bench fuzz verify-floats clean
 
 deps:
 	@scripts/install-deps
@@ -14,15 +18,19 @@ build/build.ninja:
 build: deps build/build.ninja
 	cmake --build build -j $(JOBS)
 
-build-asan/build.ninja:
-	cmake -S . -B build-asan $(CMAKE_FLAGS) -DBRINDLOW_SANITIZE=ON
-
-test-asan: deps build-asan/build.ninja
+test-asan: deps
+	cmake -S . -B build-asan $(CMAKE_FLAGS) $(TEST_FLAGS) -DBRINDLOW_SANITIZE=ON
 	cmake --build build-asan -j $(JOBS)
-	cd build-asan && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	cd build-asan && $(CTEST)
 
-test: build
-	cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+# Every tracked C++ file as .clang-format lays it out.
+format-check: deps
+	git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format-14 --dry-run --Werror
+
+test: format-check
+	cmake -S . -B build $(CMAKE_FLAGS) $(TEST_FLAGS)
+	cmake --build build -j $(JOBS)
+	cd build && $(CTEST)
 	$(MAKE) --no-print-directory test-asan
 
 run: build

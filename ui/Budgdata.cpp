@@ -10,6 +10,7 @@
 #include "forms/Text.h"
 #include "ledger/BudgetArithmetic.h"
 #include "ledger/PeriodTable.h"
+#include "ui/HelpTopics.h"
 
 namespace ui {
 
@@ -105,22 +106,17 @@ void TBudgetData::CreateMenu() {
     return menu;
   };
 
-  QMenu* instruct = submenu("mnuInstruct", "&Instructions");
-  item(instruct, "mnuOverview", "&Overview", &TBudgetData::mnuOverviewClick);
-  item(instruct, "mnuAvailable", "Money &Availability", &TBudgetData::mnuAvailableClick);
-  item(instruct, "mnuCats", "Budget &Categories", &TBudgetData::mnuCatsClick);
-  item(instruct, "mnuBudgets", "&Budgets", &TBudgetData::mnuBudgetsClick);
-  item(instruct, "mnuDeposits", "&Deposits", &TBudgetData::mnuDepositsClick);
-  item(instruct, "mnuExpenses", "&Expenses", &TBudgetData::mnuExpensesClick);
-  item(instruct, "mnuAdjustments", "&Adjustments", &TBudgetData::mnuAdjustmentsClick);
-  item(bar, "mnuTutor1", "&Tutor", &TBudgetData::mnuTutor1Click);
-  item(bar, "mnuInstall1", "Install", &TBudgetData::mnuInstall1Click);
-  QMenu* shareWare = submenu("mnuShareWare1", "&ShareWare");
-  item(shareWare, "mnuAbout", "&About", &TBudgetData::mnuAboutClick);
-  item(shareWare, "mnuBenefits", "&Benefits", &TBudgetData::mnuBenefitsClick);
-  item(shareWare, "mnuContact", "&Help Contact", &TBudgetData::mnuContactClick);
-  item(shareWare, "mnuOmbudsman", "&Ombudsman", &TBudgetData::mnuOmbudsmanClick);
-  item(shareWare, "mnuDisclaimer", "&Disclaimer", &TBudgetData::mnuDisclaimerClick);
+  // The help topics, each in its submenu or on the bar.
+  const HelpMenu* shown = nullptr;
+  QMenu* helpMenu = nullptr;
+  for (const HelpTopic& topic : HelpTopics) {
+    if (topic.menu && topic.menu != shown) {
+      shown = topic.menu;
+      helpMenu = submenu(shown->name, shown->caption);
+    }
+    item(topic.menu ? static_cast<QWidget*>(helpMenu) : bar, topic.item, topic.caption,
+         topic.handler);
+  }
   QMenu* defaults = submenu("mnuDefault", "Default Data");
   item(defaults, "mnuPriorData", "Reload Prior Data", &TBudgetData::mnuPriorDataClick);
   item(defaults, "mnuDefaultData", "Reload Default Data", &TBudgetData::mnuDefaultDataClick);

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The help pane: a read-only text over the window's controls, chosen from the menu.
 #include <QString>
+#include <algorithm>
 #include <stdexcept>
 
 #include "forms/Text.h"
 #include "storage/WholeFile.h"
 #include "ui/Budgdata.h"
+#include "ui/HelpTopics.h"
 
 namespace ui {
 
@@ -59,19 +61,25 @@ void TBudgetData::btnCloseHelpClick() {
   btnCloseHelp->hide();
 }
 
-void TBudgetData::mnuOverviewClick() { ShowHelpText("Intro.txt"); }
-void TBudgetData::mnuAvailableClick() { ShowHelpText("Available.txt"); }
-void TBudgetData::mnuCatsClick() { ShowHelpText("Cats.txt"); }
-void TBudgetData::mnuBudgetsClick() { ShowHelpText("Budgets.txt"); }
-void TBudgetData::mnuDepositsClick() { ShowHelpText("Deposits.txt"); }
-void TBudgetData::mnuExpensesClick() { ShowHelpText("Expenses.txt"); }
-void TBudgetData::mnuAdjustmentsClick() { ShowHelpText("Adjust.txt"); }
-void TBudgetData::mnuTutor1Click() { ShowHelpText("Tutor.txt"); }
-void TBudgetData::mnuInstall1Click() { ShowHelpText("Install.txt"); }
-void TBudgetData::mnuAboutClick() { ShowHelpText("Sharewar.txt"); }
-void TBudgetData::mnuBenefitsClick() { ShowHelpText("Benefits.txt"); }
-void TBudgetData::mnuContactClick() { ShowHelpText("Contact.txt"); }
-void TBudgetData::mnuOmbudsmanClick() { ShowHelpText("Ombudsmn.txt"); }
-void TBudgetData::mnuDisclaimerClick() { ShowHelpText("Disclaim.txt"); }
+void TBudgetData::ShowHelpTopic(void (TBudgetData::*handler)()) {
+  const auto topic = std::ranges::find(HelpTopics, handler, &HelpTopic::handler);
+  ShowHelpText(topic->file);
+}
+
+// Each handler shows the text that its row of the topic table names.
+void TBudgetData::mnuOverviewClick() { ShowHelpTopic(&TBudgetData::mnuOverviewClick); }
+void TBudgetData::mnuAvailableClick() { ShowHelpTopic(&TBudgetData::mnuAvailableClick); }
+void TBudgetData::mnuCatsClick() { ShowHelpTopic(&TBudgetData::mnuCatsClick); }
+void TBudgetData::mnuBudgetsClick() { ShowHelpTopic(&TBudgetData::mnuBudgetsClick); }
+void TBudgetData::mnuDepositsClick() { ShowHelpTopic(&TBudgetData::mnuDepositsClick); }
+void TBudgetData::mnuExpensesClick() { ShowHelpTopic(&TBudgetData::mnuExpensesClick); }
+void TBudgetData::mnuAdjustmentsClick() { ShowHelpTopic(&TBudgetData::mnuAdjustmentsClick); }
+void TBudgetData::mnuTutor1Click() { ShowHelpTopic(&TBudgetData::mnuTutor1Click); }
+void TBudgetData::mnuInstall1Click() { ShowHelpTopic(&TBudgetData::mnuInstall1Click); }
+void TBudgetData::mnuAboutClick() { ShowHelpTopic(&TBudgetData::mnuAboutClick); }
+void TBudgetData::mnuBenefitsClick() { ShowHelpTopic(&TBudgetData::mnuBenefitsClick); }
+void TBudgetData::mnuContactClick() { ShowHelpTopic(&TBudgetData::mnuContactClick); }
+void TBudgetData::mnuOmbudsmanClick() { ShowHelpTopic(&TBudgetData::mnuOmbudsmanClick); }
+void TBudgetData::mnuDisclaimerClick() { ShowHelpTopic(&TBudgetData::mnuDisclaimerClick); }
 
 }  // namespace ui

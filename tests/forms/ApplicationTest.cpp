@@ -5,12 +5,12 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMessageBox>
-#include <QTimer>
 #include <stdexcept>
 
 #include "forms/Application.h"
 #include "forms/Fonts.h"
 #include "forms/Form.h"
+#include "tests/support/ModalDialogs.h"
 
 namespace {
 
@@ -53,8 +53,8 @@ TEST_F(ApplicationTest, TheRealReportIsAStopBoxCaptionedWithTheTitle) {
   QString caption, text;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   QMessageBox::StandardButtons buttons;
-  QTimer::singleShot(0, [&] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+  WhenModal([&](QWidget* dialog) {
+    auto* box = qobject_cast<QMessageBox*>(dialog);
     ASSERT_NE(box, nullptr);
     caption = box->windowTitle();
     text = box->text();

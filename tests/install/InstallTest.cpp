@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,10 +19,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::vector<std::string> HelpTexts = {
-    "Intro.txt",    "Available.txt", "Cats.txt",     "Budgets.txt", "Deposits.txt",
-    "Expenses.txt", "Adjust.txt",    "Tutor.txt",    "Install.txt", "Sharewar.txt",
-    "Benefits.txt", "Contact.txt",   "Ombudsmn.txt", "Disclaim.txt"};
+// The texts of the help-topic table, as the build read them from it.
+const std::vector<std::string> HelpTexts = [] {
+  std::vector<std::string> names;
+  std::istringstream list(BRINDLOW_HELP_TEXTS);
+  for (std::string name; std::getline(list, name, ',');) names.push_back(name);
+  return names;
+}();
 
 // The help pane refuses anything longer.
 constexpr std::uintmax_t PaneLimitBytes = 32758;

@@ -4,9 +4,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QTimer>
-#include <functional>
 
+#include "tests/support/ModalDialogs.h"
 #include "tests/ui/WorkWindowFixture.h"
 #include "ui/Title.h"
 
@@ -15,15 +14,6 @@ using namespace storage;
 using namespace ui;
 
 namespace {
-
-// Runs answer on the next modal dialog as soon as it is open.
-void WhenModal(std::function<void(QWidget*)> answer) {
-  QTimer::singleShot(0, [answer = std::move(answer)] {
-    QWidget* dialog = QApplication::activeModalWidget();
-    ASSERT_NE(dialog, nullptr);
-    answer(dialog);
-  });
-}
 
 void Type(QWidget* dialog, const QString& text, QDialogButtonBox::StandardButton button) {
   auto* field = dialog->findChild<QLineEdit*>();

@@ -3,29 +3,16 @@
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <set>
 
 #include "tests/ui/WorkWindowFixture.h"
+#include "ui/HelpTopics.h"
 
 using namespace ledger;
 using namespace storage;
 using namespace ui;
 
 namespace {
-
-struct HelpEntry {
-  const char* action;
-  const char* file;
-};
-
-constexpr HelpEntry Entries[] = {
-    {"mnuOverview", "Intro.txt"},     {"mnuAvailable", "Available.txt"},
-    {"mnuCats", "Cats.txt"},          {"mnuBudgets", "Budgets.txt"},
-    {"mnuDeposits", "Deposits.txt"},  {"mnuExpenses", "Expenses.txt"},
-    {"mnuAdjustments", "Adjust.txt"}, {"mnuTutor1", "Tutor.txt"},
-    {"mnuInstall1", "Install.txt"},   {"mnuAbout", "Sharewar.txt"},
-    {"mnuBenefits", "Benefits.txt"},  {"mnuContact", "Contact.txt"},
-    {"mnuOmbudsman", "Ombudsmn.txt"}, {"mnuDisclaimer", "Disclaim.txt"},
-};
 
 class HelpTest : public WorkWindowTest {
  protected:
@@ -41,12 +28,12 @@ class HelpTest : public WorkWindowTest {
 };
 
 TEST_F(HelpTest, EachEntryOpensItsOwnFile) {
-  for (const HelpEntry& entry : Entries)
-    WriteFile(folder / entry.file, std::string("Text of ") + entry.file + "\r\n");
-  for (const HelpEntry& entry : Entries) {
-    SCOPED_TRACE(entry.action);
-    Choose(entry.action);
-    EXPECT_EQ(Memo(), std::string("Text of ") + entry.file + "\n");
+  for (const HelpTopic& topic : HelpTopics)
+    WriteFile(folder / topic.file, std::string("Text of ") + topic.file + "\r\n");
+  for (const HelpTopic& topic : HelpTopics) {
+    SCOPED_TRACE(topic.item);
+    Choose(topic.item);
+    EXPECT_EQ(Memo(), std::string("Text of ") + topic.file + "\n");
     EXPECT_TRUE(PaneShown());
   }
   EXPECT_TRUE(reports.empty());
@@ -181,18 +168,28 @@ TEST(ShippedHelpTexts, EveryEntryFindsItsText) {
   BudgetState state(folder);
   ScriptedDialogs dialogs;
   TBudgetData window(state, dialogs);
-  for (const HelpEntry& entry : Entries) {
-    SCOPED_TRACE(entry.file);
-    window.menuBar()->findChild<QAction*>(QString::fromLatin1(entry.action))->trigger();
+  for (const HelpTopic& topic : HelpTopics) {
+    SCOPED_TRACE(topic.file);
+    window.menuBar()->findChild<QAction*>(QString::fromLatin1(topic.item))->trigger();
     EXPECT_FALSE(window.memoDisplay->toPlainText().isEmpty());
     EXPECT_EQ(window.memoDisplay->toPlainText().toStdString(), [&] {
-      std::string text = ReadFile(folder / entry.file);
+      std::string text = ReadFile(folder / topic.file);
       std::erase(text, '\r');
       return text;
     }());
   }
   EXPECT_TRUE(reports.empty());
   forms::Application::SetExceptionSink({});
+}
+
+// A text left out of the table would never be installed nor shown.
+TEST(ShippedHelpTexts, TheSourceFolderHoldsTheTableTextsAndNoOthers) {
+  std::set<std::string> inFolder, inTable;
+  for (const auto& file : std::filesystem::directory_iterator(BRINDLOW_SOURCE_HELP))
+    if (file.path().extension() == ".txt" && file.path().filename() != "CMakeLists.txt")
+      inFolder.insert(file.path().filename());
+  for (const HelpTopic& topic : HelpTopics) inTable.insert(topic.file);
+  EXPECT_EQ(inFolder, inTable);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "storage/BudgetFormat.h"
 #include "storage/EInOutError.h"
 #include "tests/ui/WorkWindowFixture.h"
+#include "ui/HelpTopics.h"
 
 using namespace ledger;
 using namespace storage;
@@ -67,20 +68,6 @@ const std::vector<std::string> OddNames = {"Food",
                                            std::string(255, 'W'),
                                            "\r\r\x1a\x1a\r"};
 
-struct HelpEntry {
-  const char* action;
-  const char* file;
-};
-
-constexpr HelpEntry HelpEntries[] = {
-    {"mnuOverview", "Intro.txt"},     {"mnuAvailable", "Available.txt"},
-    {"mnuCats", "Cats.txt"},          {"mnuBudgets", "Budgets.txt"},
-    {"mnuDeposits", "Deposits.txt"},  {"mnuExpenses", "Expenses.txt"},
-    {"mnuAdjustments", "Adjust.txt"}, {"mnuTutor1", "Tutor.txt"},
-    {"mnuInstall1", "Install.txt"},   {"mnuAbout", "Sharewar.txt"},
-    {"mnuBenefits", "Benefits.txt"},  {"mnuContact", "Contact.txt"},
-    {"mnuOmbudsman", "Ombudsmn.txt"}, {"mnuDisclaimer", "Disclaim.txt"},
-};
 // The session's folder lacks one text and holds one too large for the pane.
 constexpr const char* MissingHelp = "Contact.txt";
 constexpr const char* OversizedHelp = "Ombudsmn.txt";
@@ -212,9 +199,9 @@ class RandomSessionTest : public WorkWindowTest {
     RecordProperty("seed", std::to_string(seed));
     forms::Application::SetExceptionSink(
         [this](const QString& text) { stepReports.push_back(text.toStdString()); });
-    for (const HelpEntry& entry : HelpEntries)
-      std::filesystem::copy_file(std::filesystem::path(BRINDLOW_SOURCE_HELP) / entry.file,
-                                 folder / entry.file);
+    for (const HelpTopic& topic : HelpTopics)
+      std::filesystem::copy_file(std::filesystem::path(BRINDLOW_SOURCE_HELP) / topic.file,
+                                 folder / topic.file);
     std::filesystem::remove(folder / MissingHelp);
     WriteFile(folder / OversizedHelp, std::string(40000, 'x'));
 
@@ -262,7 +249,7 @@ class RandomSessionTest : public WorkWindowTest {
   void ByHandStep();
   void ExitWithSave();
   void ExitWithoutSave();
-  void Help(const HelpEntry& entry);
+  void Help(const HelpTopic& topic);
   void ChangeTheFile();
 
   const std::uint64_t seed = SeedOfRun();
@@ -315,8 +302,8 @@ std::vector<RandomSessionTest::Command> RandomSessionTest::Commands() {
        [this] { window->UpDateScreen(*window->BudData, *window->Totals); }},
       {"Budget.dta changed outside", 1, always, [this] { ChangeTheFile(); }},
   };
-  for (const HelpEntry& entry : HelpEntries)
-    commands.push_back({entry.action, 1, always, [this, &entry] { Help(entry); }});
+  for (const HelpTopic& topic : HelpTopics)
+    commands.push_back({topic.item, 1, always, [this, &topic] { Help(topic); }});
   return commands;
 }
 
@@ -519,10 +506,10 @@ void RandomSessionTest::ExitWithoutSave() {
   ExpectReports({});
 }
 
-void RandomSessionTest::Help(const HelpEntry& entry) {
-  Choose(entry.action);
+void RandomSessionTest::Help(const HelpTopic& topic) {
+  Choose(topic.item);
   EXPECT_TRUE(Shown(window->memoDisplay));
-  const std::string file = entry.file;
+  const std::string file = topic.file;
   if (file == MissingHelp) {
     ExpectReports({"File not found."});
   } else if (file == OversizedHelp) {
