@@ -5,6 +5,7 @@
 
 #include "forms/Dialogs.h"
 #include "ui/Budgdata.h"
+#include "ui/BudgetState.h"
 #include "ui/Title.h"
 
 using namespace ledger;

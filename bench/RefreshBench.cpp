@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "bench/SampleBudget.h"
+#include "forms/StringGrid.h"
 #include "forms/Text.h"
 #include "ledger/BudgetArithmetic.h"
 #include "ledger/PeriodTable.h"

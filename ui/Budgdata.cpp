@@ -2,14 +2,22 @@
 // The work window's layout, its creation, the refresh and the two exits.
 #include "ui/Budgdata.h"
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QPushButton>
 
 #include "forms/Application.h"
 #include "forms/Controls.h"
+#include "forms/Dialogs.h"
 #include "forms/Fonts.h"
+#include "forms/Memo.h"
+#include "forms/RadioGroup.h"
+#include "forms/StringGrid.h"
 #include "forms/Text.h"
 #include "ledger/BudgetArithmetic.h"
 #include "ledger/PeriodTable.h"
+#include "ui/BudgetState.h"
 #include "ui/HelpTopics.h"
 
 namespace ui {

@@ -3,19 +3,25 @@
 // controls, the help pane and the menu, with every handler behind them.
 #pragma once
 
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
 #include <string>
 
-#include "forms/Dialogs.h"
 #include "forms/Form.h"
-#include "forms/Memo.h"
-#include "forms/RadioGroup.h"
-#include "forms/StringGrid.h"
-#include "ui/BudgetState.h"
+#include "ledger/Amount.h"
+
+// Declared only: most files that include this one use few of the controls.
+class QLabel;
+class QLineEdit;
+class QPushButton;
+namespace forms {
+class Dialogs;
+class Memo;
+class RadioGroup;
+class StringGrid;
+}  // namespace forms
 
 namespace ui {
+
+struct BudgetState;
 
 class TBudgetData : public forms::Form {
  public:

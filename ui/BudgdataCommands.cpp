@@ -2,8 +2,11 @@
 // The category buttons and the "Default Data" menu of the work window.
 #include <stdexcept>
 
+#include "forms/Dialogs.h"
+#include "forms/StringGrid.h"
 #include "ledger/BudgetArithmetic.h"
 #include "ui/Budgdata.h"
+#include "ui/BudgetState.h"
 
 namespace ui {
 

@@ -1,11 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Deposits and expenses: a total is asked once, then shared out over all categories in
 // proportion to their budgets, or handed out category by category until none is left.
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <stdexcept>
 
+#include "forms/Dialogs.h"
+#include "forms/RadioGroup.h"
+#include "forms/StringGrid.h"
 #include "ledger/BudgetArithmetic.h"
 #include "ledger/WholeNumber.h"
 #include "ui/Budgdata.h"
+#include "ui/BudgetState.h"
 
 namespace ui {
 

@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Editing a balance or budget by double-click, and the period choice for the selected
 // category or the totals row.
+#include "forms/Dialogs.h"
+#include "forms/RadioGroup.h"
+#include "forms/StringGrid.h"
 #include "ledger/BudgetArithmetic.h"
 #include "ledger/PeriodTable.h"
 #include "ledger/WholeNumber.h"
 #include "ui/Budgdata.h"
+#include "ui/BudgetState.h"
 
 namespace ui {
 

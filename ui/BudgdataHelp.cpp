@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The help pane: a read-only text over the window's controls, chosen from the menu.
+#include <QPushButton>
 #include <QString>
 #include <algorithm>
 #include <stdexcept>
 
+#include "forms/Memo.h"
 #include "forms/Text.h"
 #include "storage/WholeFile.h"
 #include "ui/Budgdata.h"
+#include "ui/BudgetState.h"
 #include "ui/HelpTopics.h"
 
 namespace ui {

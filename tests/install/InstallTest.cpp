@@ -168,10 +168,10 @@ TEST_F(InstalledTree, EveryMenuEntryOpensItsTextInTheLaunchersDataFolder) {
   const CommandResult launch = RunLauncher(HomeOnly(Home));
   ASSERT_EQ(launch.status, 0) << launch.output;
   // The work window itself, run on the prepared folder, opens every entry's text.
-  const CommandResult open =
-      RunCommand("QT_QPA_PLATFORM=offscreen BRINDLOW_HELP_FOLDER=" +
-                 ShellQuoted(Home / ".local/share/brindlow") + " " +
-                 ShellQuoted(BRINDLOW_UI_TESTS) + " --gtest_filter=ShippedHelpTexts.*");
+  const CommandResult open = RunCommand("QT_QPA_PLATFORM=offscreen BRINDLOW_HELP_FOLDER=" +
+                                        ShellQuoted(Home / ".local/share/brindlow") + " " +
+                                        ShellQuoted(BRINDLOW_UI_TESTS) +
+                                        " --gtest_filter=ShippedHelpTexts.EveryEntryFindsItsText");
   EXPECT_EQ(open.status, 0) << open.output;
   EXPECT_NE(open.output.find("[  PASSED  ] 1 test"), std::string::npos) << open.output;
 }

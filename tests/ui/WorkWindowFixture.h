@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <filesystem>
@@ -13,10 +16,14 @@
 #include <random>
 
 #include "forms/Application.h"
+#include "forms/Memo.h"
+#include "forms/RadioGroup.h"
+#include "forms/StringGrid.h"
 #include "tests/support/Mouse.h"
 #include "tests/support/TableBuilder.h"
 #include "tests/ui/ScriptedDialogs.h"
 #include "ui/Budgdata.h"
+#include "ui/BudgetState.h"
 
 inline std::filesystem::path FreshFolder() {
   static std::mt19937_64 seed{std::random_device{}()};
