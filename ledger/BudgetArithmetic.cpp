@@ -15,11 +15,6 @@ namespace {
 constexpr std::int64_t Int32Min = std::numeric_limits<std::int32_t>::min();
 constexpr std::int64_t Int32Max = std::numeric_limits<std::int32_t>::max();
 
-// A count from a damaged table must never reach past the arrays.
-int EntriesInUse(const CategoryTable& table) {
-  return std::clamp<int>(table.CatCount, 0, MaxCategories);
-}
-
 // A period or a budget per day that can divide: not 0, not infinite, not NaN.
 bool IsUsableDivisor(long double divisor) { return divisor != 0 && std::isfinite(divisor); }
 
@@ -97,13 +92,6 @@ std::optional<std::int32_t> RoundHalfEven(long double value) {
   return static_cast<std::int32_t>(rounded);
 }
 
-std::optional<Amount> ToAmount(std::int64_t value) {
-  if (value < std::numeric_limits<Amount>::min() || value > std::numeric_limits<Amount>::max()) {
-    return std::nullopt;
-  }
-  return static_cast<Amount>(value);
-}
-
 std::string AmountText(std::int64_t value) { return std::to_string(value); }
 
 std::int32_t ConvertBudget(const CategoryTable& table, int i) {
@@ -121,14 +109,14 @@ void SumBudgets(CategoryTable& table) {
   // their sum does not; it is then pinned at the nearer 32-bit limit rather than
   // wrapped into a figure of the wrong size or sign.
   std::int64_t sum = 0;
-  for (int i = 1; i <= EntriesInUse(table); ++i) sum += ConvertBudget(table, i);
+  for (int i = 1; i <= table.EntriesInUse(); ++i) sum += ConvertBudget(table, i);
   table.TotalBudget = static_cast<std::int32_t>(std::clamp(sum, Int32Min, Int32Max));
 }
 
 void SumBalances(CategoryTable& table) {
   // 100 balances of 16 bits cannot leave the 32-bit range.
   std::int32_t sum = 0;
-  for (int i = 1; i <= EntriesInUse(table); ++i) sum += table.CatBalance[i];
+  for (int i = 1; i <= table.EntriesInUse(); ++i) sum += table.CatBalance[i];
   table.TotalBalance = sum;
 }
 
@@ -150,7 +138,7 @@ DistributeResult DistributeDeposit(CategoryTable& table, Amount deposit) {
 
   std::vector<Share> shares;
   std::int64_t sum = 0;
-  for (int i = 1; i <= EntriesInUse(table); ++i) {
+  for (int i = 1; i <= table.EntriesInUse(); ++i) {
     const auto exact = ExactShare(table, i, deposit);
     const std::int32_t units = exact ? RoundHalfEven(*exact).value_or(0) : 0;
     const bool takesPart = table.CatBudget[i] != 0 && HasUsablePeriod(table, i);

@@ -16,9 +16,6 @@ namespace ledger {
 // is not finite or its rounding lies outside the 32-bit range.
 std::optional<std::int32_t> RoundHalfEven(long double value);
 
-// The Amount holding value, or nothing when value lies outside -32768..32767.
-std::optional<Amount> ToAmount(std::int64_t value);
-
 // The decimal text of a number as the grids show it: "-" for negatives, no padding.
 std::string AmountText(std::int64_t value);
 

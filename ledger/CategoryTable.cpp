@@ -2,7 +2,6 @@
 // The table operations behind the category commands and the data menu.
 #include "ledger/CategoryTable.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "ledger/PeriodTable.h"
@@ -43,13 +42,6 @@ std::string StoredName(std::string_view name) {
 
 namespace {
 
-// A count from a damaged table must never reach past the arrays.
-int SlotsInUse(const CategoryTable& table) {
-  return std::clamp<int>(table.CatCount, 0, MaxCategories);
-}
-
-bool HoldsEntry(const CategoryTable& table, int p) { return p >= 1 && p <= SlotsInUse(table); }
-
 void CopySlot(CategoryTable& table, int to, int from) {
   table.CatName[to] = table.CatName[from];
   table.CatBalance[to] = table.CatBalance[from];
@@ -83,7 +75,7 @@ bool CategoryTable::InsertCategory(int p, std::string_view name) {
     // Only a file can leave the table empty; the new category is then its only row.
     CatCount = 0;
     p = 1;
-  } else if (!HoldsEntry(*this, p)) {
+  } else if (!InUse(p)) {
     return false;
   }
   ++CatCount;
@@ -93,25 +85,25 @@ bool CategoryTable::InsertCategory(int p, std::string_view name) {
 }
 
 bool CategoryTable::DeleteCategory(int p) {
-  if (CatCount <= 1 || !HoldsEntry(*this, p)) return false;
-  const int last = SlotsInUse(*this);
+  if (CatCount <= 1 || !InUse(p)) return false;
+  const int last = EntriesInUse();
   for (int i = p; i < last; ++i) CopySlot(*this, i, i + 1);
   --CatCount;
   return true;
 }
 
 void CategoryTable::RenameCategory(int p, std::string_view name) {
-  if (HoldsEntry(*this, p)) CatName[p] = StoredName(name);
+  if (InUse(p)) CatName[p] = StoredName(name);
 }
 
 bool CategoryTable::MoveCategoryUp(int p) {
-  if (p <= 1 || !HoldsEntry(*this, p)) return false;
+  if (p <= 1 || !InUse(p)) return false;
   SwapSlots(*this, p, p - 1);
   return true;
 }
 
 bool CategoryTable::MoveCategoryDown(int p) {
-  if (!HoldsEntry(*this, p) || !HoldsEntry(*this, p + 1)) return false;
+  if (!InUse(p) || !InUse(p + 1)) return false;
   SwapSlots(*this, p, p + 1);
   return true;
 }
@@ -125,12 +117,12 @@ void CategoryTable::LoadDefaultCategories() {
 }
 
 void CategoryTable::ClearAmounts() {
-  for (int p = 1; p <= SlotsInUse(*this); ++p) ClearSlotAmounts(*this, p);
+  for (int p = 1; p <= EntriesInUse(); ++p) ClearSlotAmounts(*this, p);
   CatBudget[1] = 1;
 }
 
 void CategoryTable::ClearCategories() {
-  for (int p = 1; p <= SlotsInUse(*this); ++p) ClearSlot(*this, p, std::string());
+  for (int p = 1; p <= EntriesInUse(); ++p) ClearSlot(*this, p, std::string());
   CatCount = 1;
   ClearSlot(*this, 1, std::string());
   CatBudget[1] = 1;

@@ -2,6 +2,7 @@
 // The whole budget in memory: up to 100 categories, the totals period and the two totals.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -59,7 +60,11 @@ struct CategoryTable {
   // One category with an empty name, balance 0, budget 1, Weekly.
   void ClearCategories();
 
-  bool InUse(int p) const { return p >= 1 && p <= CatCount; }
+  // The number of entries that may be read: CatCount held to 0..100, since only a
+  // damaged file gives another count and it must never reach past the arrays.
+  int EntriesInUse() const { return std::clamp<int>(CatCount, 0, MaxCategories); }
+
+  bool InUse(int p) const { return p >= 1 && p <= EntriesInUse(); }
 
   bool operator==(const CategoryTable&) const = default;
 };

@@ -3,7 +3,6 @@
 // or "$" and hexadecimal digits, and nothing after.
 #include "ledger/WholeNumber.h"
 
-#include <limits>
 #include <string>
 
 namespace ledger {
@@ -74,11 +73,8 @@ std::optional<std::int32_t> TryParseWholeNumber(std::string_view text) {
 
 std::optional<Amount> TryParseAmount(std::string_view text) {
   const auto value = TryParseWholeNumber(text);
-  if (!value || *value < std::numeric_limits<Amount>::min() ||
-      *value > std::numeric_limits<Amount>::max()) {
-    return std::nullopt;
-  }
-  return static_cast<Amount>(*value);
+  if (!value) return std::nullopt;
+  return ToAmount(*value);
 }
 
 std::int32_t ParseWholeNumber(std::string_view text) {

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <optional>
 
 #include "ledger/WholeNumber.h"
@@ -42,12 +41,9 @@ class FieldReader {
   std::int16_t ReadIntegerField() {
     const std::string_view token = NextToken(IntegerTokenLength);
     if (token.empty()) return 0;
-    const std::optional<std::int32_t> value = TryParseWholeNumber(token);
-    if (!value || *value < std::numeric_limits<std::int16_t>::min() ||
-        *value > std::numeric_limits<std::int16_t>::max()) {
-      FailNumber();
-    }
-    return static_cast<std::int16_t>(*value);
+    const std::optional<Amount> value = TryParseAmount(token);
+    if (!value) FailNumber();
+    return *value;
   }
 
   PeriodDays ReadRealField() {
