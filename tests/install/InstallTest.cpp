@@ -8,12 +8,12 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/Files.h"
 
 namespace fs = std::filesystem;
 
@@ -34,15 +34,6 @@ std::string ShellQuoted(const std::string& text) {
   std::string quoted = "'";
   for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return quoted + "'";
-}
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-void WriteAll(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
 }
 
 struct CommandResult {
@@ -74,8 +65,7 @@ bool IsExecutableFile(const fs::path& path) {
 class InstalledTree : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    std::string pattern = (fs::temp_directory_path() / "brindlow-install-XXXXXX").string();
-    Root = mkdtemp(pattern.data());
+    Root = FreshFolder("install");
     Prefix = Root / "prefix";
     Install = RunCommand(ShellQuoted(BRINDLOW_CMAKE_COMMAND) + " --install " +
                          ShellQuoted(BRINDLOW_BUILD_DIR) + " --prefix " + ShellQuoted(Prefix));
@@ -100,7 +90,7 @@ class InstalledTree : public ::testing::Test {
   // so that the launcher can run without a display.
   static void ReplaceProgramByReporter() {
     fs::remove(Program());
-    WriteAll(Program(), "#!/bin/sh\npwd\n");
+    WriteFile(Program(), "#!/bin/sh\npwd\n");
     fs::permissions(Program(), fs::perms::owner_all);
   }
 
@@ -126,7 +116,7 @@ TEST_F(InstalledTree, TheFourteenHelpTextsAreInstalledUnderTheirNames) {
 TEST_F(InstalledTree, EveryHelpTextIsPlainTextThatFitsThePane) {
   for (const auto& name : HelpTexts) {
     SCOPED_TRACE(name);
-    const std::string text = ReadAll(HelpDir() / name);
+    const std::string text = ReadFile(HelpDir() / name);
     ASSERT_FALSE(text.empty());
     EXPECT_LT(text.size(), PaneLimitBytes);
     EXPECT_EQ(text.back(), '\n');
@@ -140,12 +130,12 @@ TEST_F(InstalledTree, EveryHelpTextIsPlainTextThatFitsThePane) {
 
 TEST_F(InstalledTree, TheProgramLivesOutOfPathAndTheLauncherInIt) {
   ASSERT_TRUE(IsExecutableFile(Program()));
-  EXPECT_EQ(ReadAll(Program()).substr(0, 4),
+  EXPECT_EQ(ReadFile(Program()).substr(0, 4),
             "\x7f"
             "ELF");
   EXPECT_EQ(FileNamesIn(Prefix / "bin"), std::set<std::string>{"brindlow"});
   ASSERT_TRUE(IsExecutableFile(Launcher()));
-  EXPECT_EQ(ReadAll(Launcher()).substr(0, 10), "#!/bin/sh\n");
+  EXPECT_EQ(ReadFile(Launcher()).substr(0, 10), "#!/bin/sh\n");
 }
 
 TEST_F(InstalledTree, LauncherFillsANewDataFolderAndStartsTheProgramThere) {
@@ -159,7 +149,7 @@ TEST_F(InstalledTree, LauncherFillsANewDataFolderAndStartsTheProgramThere) {
   const std::set<std::string> expected(HelpTexts.begin(), HelpTexts.end());
   EXPECT_EQ(FileNamesIn(dataDir), expected);
   for (const auto& name : HelpTexts) {
-    EXPECT_EQ(ReadAll(dataDir / name), ReadAll(HelpDir() / name)) << name;
+    EXPECT_EQ(ReadFile(dataDir / name), ReadFile(HelpDir() / name)) << name;
   }
 }
 
@@ -183,8 +173,8 @@ TEST_F(InstalledTree, LauncherLeavesTheBudgetFilesAlone) {
   const std::string budget =
       "1\r\n 7.00000000000000E+0000\r\nFood\r\n10\r\n5\r\n 7.00000000000000E+0000\r\n";
   const std::string damaged = "2\r\nnot a number\r\n";
-  WriteAll(dataDir / "Budget.dta", budget);
-  WriteAll(dataDir / "Budget.bad", damaged);
+  WriteFile(dataDir / "Budget.dta", budget);
+  WriteFile(dataDir / "Budget.bad", damaged);
   const auto longAgo = fs::file_time_type::clock::now() - std::chrono::hours(24 * 365);
   fs::last_write_time(dataDir / "Budget.dta", longAgo);
   fs::last_write_time(dataDir / "Budget.bad", longAgo);
@@ -193,8 +183,8 @@ TEST_F(InstalledTree, LauncherLeavesTheBudgetFilesAlone) {
 
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(run.output, dataDir.string() + "\n");
-  EXPECT_EQ(ReadAll(dataDir / "Budget.dta"), budget);
-  EXPECT_EQ(ReadAll(dataDir / "Budget.bad"), damaged);
+  EXPECT_EQ(ReadFile(dataDir / "Budget.dta"), budget);
+  EXPECT_EQ(ReadFile(dataDir / "Budget.bad"), damaged);
   EXPECT_EQ(fs::last_write_time(dataDir / "Budget.dta"), longAgo);
   EXPECT_EQ(fs::last_write_time(dataDir / "Budget.bad"), longAgo);
   EXPECT_EQ(FileNamesIn(dataDir).size(), HelpTexts.size() + 2);
@@ -205,16 +195,16 @@ TEST_F(InstalledTree, LauncherRefreshesOlderTextsAndKeepsNewerOnes) {
   const fs::path dataDir = Home / ".local/share/brindlow";
   fs::create_directories(dataDir);
   const auto now = fs::file_time_type::clock::now();
-  WriteAll(dataDir / "Intro.txt", "left by an earlier version\n");
+  WriteFile(dataDir / "Intro.txt", "left by an earlier version\n");
   fs::last_write_time(dataDir / "Intro.txt", now - std::chrono::hours(24 * 3650));
-  WriteAll(dataDir / "Cats.txt", "newer than the installed text\n");
+  WriteFile(dataDir / "Cats.txt", "newer than the installed text\n");
   fs::last_write_time(dataDir / "Cats.txt", now + std::chrono::hours(24));
 
   const CommandResult run = RunLauncher(HomeOnly(Home));
 
   ASSERT_EQ(run.status, 0) << run.output;
-  EXPECT_EQ(ReadAll(dataDir / "Intro.txt"), ReadAll(HelpDir() / "Intro.txt"));
-  EXPECT_EQ(ReadAll(dataDir / "Cats.txt"), "newer than the installed text\n");
+  EXPECT_EQ(ReadFile(dataDir / "Intro.txt"), ReadFile(HelpDir() / "Intro.txt"));
+  EXPECT_EQ(ReadFile(dataDir / "Cats.txt"), "newer than the installed text\n");
 }
 
 TEST_F(InstalledTree, LauncherUsesXdgDataHomeWhenSet) {
@@ -231,7 +221,7 @@ TEST_F(InstalledTree, LauncherUsesXdgDataHomeWhenSet) {
 }
 
 TEST_F(InstalledTree, MenuEntryStartsTheLauncherWithTheIcon) {
-  const std::string entry = ReadAll(DesktopEntry());
+  const std::string entry = ReadFile(DesktopEntry());
   EXPECT_EQ(entry.substr(0, 16), "[Desktop Entry]\n");
   for (const std::string& line :
        std::vector<std::string>{"Type=Application", "Name=Brindlow", "Exec=" + Launcher().string(),
@@ -240,7 +230,7 @@ TEST_F(InstalledTree, MenuEntryStartsTheLauncherWithTheIcon) {
   }
   EXPECT_NE(entry.find("\nComment="), std::string::npos);
 
-  const std::string icon = ReadAll(Prefix / "share/icons/hicolor/scalable/apps/brindlow.svg");
+  const std::string icon = ReadFile(Prefix / "share/icons/hicolor/scalable/apps/brindlow.svg");
   EXPECT_NE(icon.find("<svg"), std::string::npos);
   EXPECT_NE(icon.find("</svg>"), std::string::npos);
 }
@@ -259,7 +249,7 @@ TEST_F(InstalledTree, MenuEntryPassesDesktopFileValidate) {
 TEST(BuildTreeLauncher, StartsTheBuiltProgramWithTheSourceTexts) {
   const fs::path launcher = fs::path(BRINDLOW_BUILD_DIR) / "brindlow-launch";
   ASSERT_TRUE(IsExecutableFile(launcher));
-  const std::string script = ReadAll(launcher);
+  const std::string script = ReadFile(launcher);
   EXPECT_NE(script.find("\nprogram=" + ShellQuoted(BRINDLOW_PROGRAM_FILE) + "\n"),
             std::string::npos)
       << script;

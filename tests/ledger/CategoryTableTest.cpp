@@ -184,6 +184,28 @@ TEST(MoveCategory, RefusesWithoutANeighbourInUse) {
   EXPECT_EQ(table, expected);
 }
 
+// Written out here rather than taken from the list under test.
+const Names Defaults = {"Rent",
+                        "Food",
+                        "Allowance",
+                        "Car - gas",
+                        "Car - insurance",
+                        "Car - maintenance",
+                        "Utilities - Gas",
+                        "Utilities - Elec",
+                        "Utilities - Water",
+                        "Utilities - Garbage",
+                        "Telephone",
+                        "Cable TV",
+                        "Internet",
+                        "Medical - Insurance",
+                        "Medical - Misc.",
+                        "Vacation",
+                        "Charities",
+                        "Christmas",
+                        "Misc. 1",
+                        "Misc. 2"};
+
 TEST(LoadDefaultCategories, GivesTheTwentyDefaults) {
   CategoryTable table = Numbered(30);
   for (int p = 1; p <= 30; ++p) {
@@ -195,11 +217,8 @@ TEST(LoadDefaultCategories, GivesTheTwentyDefaults) {
   table.LoadDefaultCategories();
 
   ASSERT_EQ(table.CatCount, 20);
-  EXPECT_EQ(table.CatName[1], "Rent");
-  EXPECT_EQ(table.CatName[10], "Utilities - Garbage");
-  EXPECT_EQ(table.CatName[20], "Misc. 2");
+  EXPECT_EQ(NamesInUse(table), Defaults);
   for (int p = 1; p <= 20; ++p) {
-    EXPECT_EQ(table.CatName[p], DefaultCategoryNames[static_cast<std::size_t>(p - 1)]);
     EXPECT_EQ(table.CatBalance[p], 0);
     EXPECT_EQ(table.CatBudget[p], p == 1 ? 100 : 0);
     EXPECT_EQ(table.CatPeriod[p], WeeklyDays);

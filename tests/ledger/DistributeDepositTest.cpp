@@ -65,6 +65,13 @@ INSTANTIATE_TEST_SUITE_P(
         DistributionCase{"1000 over the first table", FirstTable(5, -3), 1000, {526, 476}},
         // An excess comes from the share rounded up most: 37.5 before 112.5 and a bit.
         DistributionCase{"150 over exact halves", ExactHalves(), 150, {37, 113}},
+        // The same halves the other way round: only the extended steps tell 112.5 and a bit
+        // from 37.5; in double precision the gaps tie and entry 1 would give the unit back.
+        DistributionCase{
+            "150 over exact halves reversed",
+            MakeTable({{"", 0, 30, WeeklyDays}, {"", 0, 10, WeeklyDays}}, WeeklyDays, 40),
+            150,
+            {113, 37}},
         // Equal gaps settle at the lower position first: a third each rounds to 0 and
         // the unit short goes to entry 1; two thirds each round to 1 and the unit too
         // many comes back from entry 1.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 #include "ledger/PeriodTable.h"
@@ -11,21 +12,32 @@ using namespace ledger;
 
 namespace {
 
-TEST(PeriodTable, IndexAndLengthLeadToEachOther) {
-  for (int index = 0; index < static_cast<int>(PeriodTable.size()); ++index) {
-    const Period& period = PeriodTable[static_cast<std::size_t>(index)];
-    EXPECT_EQ(PeriodOfIndex(index), period.days);
-    EXPECT_EQ(PeriodNameOf(period.days), period.gridName);
-    EXPECT_LE(period.gridName.size(), 10u);
-  }
-}
+// Written out here rather than taken from the table under test.
+struct ListedPeriod {
+  PeriodDays days;
+  const char* gridName;
+  const char* radioCaption;
+};
 
-TEST(PeriodTable, LooksUpTheListedValues) {
-  EXPECT_EQ(PeriodNameOf(182.5f), "SemiAnnual");
-  EXPECT_EQ(PeriodTable[5].radioCaption, "Semi-Annual");
-  EXPECT_EQ(PeriodNameOf(7.0f), "Weekly");
-  EXPECT_EQ(PeriodOfIndex(2), 30.5f);
-  EXPECT_EQ(PeriodOfIndex(6), 365.0f);
+constexpr ListedPeriod Listed[] = {
+    {7.0f, "Weekly", "Weekly"},         {14.0f, "Bi-Weekly", "Bi-Weekly"},
+    {30.5f, "Monthly", "Monthly"},      {60.75f, "Bi-Monthly", "Bi-Monthly"},
+    {91.25f, "Quarterly", "Quarterly"}, {182.5f, "SemiAnnual", "Semi-Annual"},
+    {365.0f, "Annual", "Annual"},
+};
+
+TEST(PeriodTable, HoldsTheSevenListedPeriodsInRadioGroupOrder) {
+  ASSERT_EQ(PeriodTable.size(), std::size(Listed));
+  for (int index = 0; index < static_cast<int>(std::size(Listed)); ++index) {
+    const ListedPeriod& listed = Listed[index];
+    SCOPED_TRACE(listed.gridName);
+    const Period& period = PeriodTable[static_cast<std::size_t>(index)];
+    EXPECT_EQ(period.days, listed.days);
+    EXPECT_EQ(period.gridName, listed.gridName);
+    EXPECT_EQ(period.radioCaption, listed.radioCaption);
+    EXPECT_EQ(PeriodOfIndex(index), listed.days);
+    EXPECT_EQ(PeriodNameOf(listed.days), listed.gridName);
+  }
 }
 
 TEST(PeriodTable, GivesNothingOutsideTheTable) {

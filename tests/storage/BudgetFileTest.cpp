@@ -8,18 +8,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "storage/BudgetFile.h"
 #include "storage/BudgetFormat.h"
 #include "storage/EInOutError.h"
-#include "tests/storage/StorageTables.h"
+#include "tests/support/Files.h"
+#include "tests/support/TableBuilder.h"
 
 using namespace ledger;
 using namespace storage;
@@ -130,11 +128,7 @@ class ScopedUmask {
 class BudgetFileTest : public testing::Test {
  protected:
   void SetUp() override {
-    static std::atomic<int> counter{0};
-    folder_ = fs::temp_directory_path() /
-              ("brindlow-storage-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    fs::remove_all(folder_);
-    fs::create_directory(folder_);
+    folder_ = FreshFolder("storage");
     seam = Seam{};
   }
 
@@ -142,15 +136,6 @@ class BudgetFileTest : public testing::Test {
 
   fs::path DataPath() const { return folder_ / "Budget.dta"; }
   fs::path BadPath() const { return folder_ / "Budget.bad"; }
-
-  static std::string Bytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-
-  static void Put(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-  }
 
   static mode_t ModeOf(const fs::path& path) {
     struct stat status {};
@@ -185,7 +170,7 @@ class BudgetFileTest : public testing::Test {
 TEST_F(BudgetFileTest, ReadsBackWhatItWrote) {
   BudgetFile file(folder_);
   file.WriteBudgetFile(FoodAndRent);
-  EXPECT_EQ(Bytes(DataPath()), FormatBudget(FoodAndRent));
+  EXPECT_EQ(ReadFile(DataPath()), FormatBudget(FoodAndRent));
   EXPECT_EQ(Entries(), std::vector<std::string>{"Budget.dta"});
 
   CategoryTable table;
@@ -216,7 +201,8 @@ TEST_F(BudgetFileTest, FailedReadLeavesTheTableExactlyAsBefore) {
   table.TotalBudget = 12;
   const CategoryTable before = table;
   // The first category and the second one's balance are good; its budget is not.
-  Put(DataPath(), CrLfLines({"2", "7", "Food", "10", "5", "14", "Rent", "-3", "12.5", "30.5"}));
+  WriteFile(DataPath(),
+            CrLfLines({"2", "7", "Food", "10", "5", "14", "Rent", "-3", "12.5", "30.5"}));
 
   BudgetFile file(folder_);
   EXPECT_EQ(CodeOf([&] { file.ReadBudgetFile(table); }), IoCode::InvalidNumericInput);
@@ -227,7 +213,7 @@ TEST_F(BudgetFileTest, SuccessfulReadReplacesTheWholeTable) {
   CategoryTable table = TableOf(5, 14.0f, {{"A"}, {"B"}, {"C"}, {"D"}, {"E", 5, 6, 365.0f}});
   table.TotalBalance = 9;
   table.TotalBudget = 12;
-  Put(DataPath(), FormatBudget(FoodAndRent));
+  WriteFile(DataPath(), FormatBudget(FoodAndRent));
   BudgetFile(folder_).ReadBudgetFile(table);
   EXPECT_EQ(table, FoodAndRent);  // slots 3 to 5 and both totals included
 }
@@ -235,7 +221,7 @@ TEST_F(BudgetFileTest, SuccessfulReadReplacesTheWholeTable) {
 TEST_F(BudgetFileTest, StartUpInstallsThePlaceholderRowsForAnyFailure) {
   for (const bool fileExists : {false, true}) {
     SCOPED_TRACE(fileExists ? "unreadable file" : "no file");
-    if (fileExists) Put(DataPath(), BadBytes);
+    if (fileExists) WriteFile(DataPath(), BadBytes);
     CategoryTable table;
     BudgetFile file(folder_);
     file.LoadBudgetAtStart(table);
@@ -245,7 +231,7 @@ TEST_F(BudgetFileTest, StartUpInstallsThePlaceholderRowsForAnyFailure) {
 }
 
 TEST_F(BudgetFileTest, StartUpReadsAGoodFile) {
-  Put(DataPath(), FormatBudget(FoodAndRent));
+  WriteFile(DataPath(), FormatBudget(FoodAndRent));
   CategoryTable table;
   BudgetFile(folder_).LoadBudgetAtStart(table);
   EXPECT_EQ(table, FoodAndRent);
@@ -253,7 +239,7 @@ TEST_F(BudgetFileTest, StartUpReadsAGoodFile) {
 
 // Mode 0444 counts as read-only even for root, who could write it anyway.
 TEST_F(BudgetFileTest, ReadOnlyFileIsReadButNotReplaced) {
-  Put(DataPath(), FormatBudget(FoodAndRent));
+  WriteFile(DataPath(), FormatBudget(FoodAndRent));
   fs::permissions(DataPath(),
                   fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
 
@@ -263,13 +249,13 @@ TEST_F(BudgetFileTest, ReadOnlyFileIsReadButNotReplaced) {
   EXPECT_EQ(table, FoodAndRent);
 
   EXPECT_EQ(CodeOf([&] { file.WriteBudgetFile(Other); }), IoCode::AccessDenied);
-  EXPECT_EQ(Bytes(DataPath()), FormatBudget(FoodAndRent));
+  EXPECT_EQ(ReadFile(DataPath()), FormatBudget(FoodAndRent));
   EXPECT_EQ(ModeOf(DataPath()), 0444u);
   EXPECT_EQ(Entries(), std::vector<std::string>{"Budget.dta"});
 }
 
 TEST_F(BudgetFileTest, ReadOnlyUnreadableFileIsNotCopiedEither) {
-  Put(DataPath(), BadBytes);
+  WriteFile(DataPath(), BadBytes);
   fs::permissions(DataPath(), fs::perms::owner_read);
   BudgetFile file(folder_);
   CategoryTable table;
@@ -279,9 +265,9 @@ TEST_F(BudgetFileTest, ReadOnlyUnreadableFileIsNotCopiedEither) {
 }
 
 TEST_F(BudgetFileTest, SaveWritesThroughATemporaryFileSyncedBeforeTheRename) {
-  Put(DataPath(), FormatBudget(Other));
+  WriteFile(DataPath(), FormatBudget(Other));
   BudgetFile(folder_, SeamFileSystem).WriteBudgetFile(FoodAndRent);
-  EXPECT_EQ(Bytes(DataPath()), FormatBudget(FoodAndRent));
+  EXPECT_EQ(ReadFile(DataPath()), FormatBudget(FoodAndRent));
   EXPECT_EQ(Entries(), std::vector<std::string>{"Budget.dta"});
 
   const std::vector<LoggedCall>& log = seam.log;
@@ -311,11 +297,11 @@ TEST_F(BudgetFileTest, SaveWritesThroughATemporaryFileSyncedBeforeTheRename) {
 // What a save killed before its rename leaves behind goes with the next save; other files stay.
 TEST_F(BudgetFileTest, SaveReplacesATemporaryFileLeftByAKilledSave) {
   for (const char* name : {"Budget.dta.tmp", "Budget.dta.tmp-1", "Other.dta.tmp", "notes.txt"}) {
-    Put(folder_ / name, "left over");
+    WriteFile(folder_ / name, "left over");
   }
   ::chmod((folder_ / "Budget.dta.tmp").c_str(), 0400);
   BudgetFile(folder_).WriteBudgetFile(FoodAndRent);
-  EXPECT_EQ(Bytes(DataPath()), FormatBudget(FoodAndRent));
+  EXPECT_EQ(ReadFile(DataPath()), FormatBudget(FoodAndRent));
   EXPECT_EQ(Entries(), (std::vector<std::string>{"Budget.dta", "Budget.dta.tmp-1", "Other.dta.tmp",
                                                  "notes.txt"}));
 }
@@ -324,7 +310,7 @@ TEST_F(BudgetFileTest, ShortAndInterruptedWritesStillWriteEverything) {
   seam.maxWrite = 7;
   seam.interruptEveryOtherWrite = true;
   BudgetFile(folder_, SeamFileSystem).WriteBudgetFile(FoodAndRent);
-  EXPECT_EQ(Bytes(DataPath()), FormatBudget(FoodAndRent));
+  EXPECT_EQ(ReadFile(DataPath()), FormatBudget(FoodAndRent));
   EXPECT_GT(seam.counts[static_cast<int>(Call::Write)], 2 * 109 / 7);
 }
 
@@ -342,13 +328,13 @@ class BudgetFileSaveFault : public BudgetFileTest, public testing::WithParamInte
 
 TEST_P(BudgetFileSaveFault, FailsWithItsCodeAndLeavesTheOldFile) {
   const std::string old = FormatBudget(Other);
-  Put(DataPath(), old);
+  WriteFile(DataPath(), old);
   seam = FailingAt(GetParam().call, GetParam().number, GetParam().errnum);
   seam.maxWrite = 10;  // so that a later write fails with part of the file written
 
   BudgetFile file(folder_, SeamFileSystem);
   EXPECT_EQ(CodeOf([&] { file.WriteBudgetFile(FoodAndRent); }), GetParam().code);
-  EXPECT_EQ(Bytes(DataPath()), old);
+  EXPECT_EQ(ReadFile(DataPath()), old);
   EXPECT_EQ(Entries(), std::vector<std::string>{"Budget.dta"});
 }
 
@@ -379,7 +365,7 @@ TEST_F(BudgetFileTest, FailedFirstSaveLeavesNoFile) {
 
 TEST_F(BudgetFileTest, SaveKeepsThePermissionBitsOfTheOldFile) {
   const ScopedUmask mask(077);
-  Put(DataPath(), FormatBudget(Other));
+  WriteFile(DataPath(), FormatBudget(Other));
   ::chmod(DataPath().c_str(), 0645);
   BudgetFile(folder_).WriteBudgetFile(FoodAndRent);
   EXPECT_EQ(ModeOf(DataPath()), 0645u);
@@ -395,30 +381,30 @@ TEST_F(BudgetFileTest, NewFileGetsTheUsualModeUnderTheUmask) {
 }
 
 TEST_F(BudgetFileTest, UnreadableFileIsKeptAsBudgetBadBeforeTheSave) {
-  Put(DataPath(), BadBytes);
+  WriteFile(DataPath(), BadBytes);
   ::chmod(DataPath().c_str(), 0640);
-  Put(BadPath(), "an older unreadable file");
+  WriteFile(BadPath(), "an older unreadable file");
   BudgetFile file(folder_);
   CategoryTable table;
   EXPECT_EQ(CodeOf([&] { file.ReadBudgetFile(table); }), IoCode::InvalidNumericInput);
   EXPECT_TRUE(file.KeepsUnreadableFile());
 
   file.WriteBudgetFile(FoodAndRent);
-  EXPECT_EQ(Bytes(BadPath()), BadBytes);
+  EXPECT_EQ(ReadFile(BadPath()), BadBytes);
   EXPECT_EQ(ModeOf(BadPath()), 0640u);
-  EXPECT_EQ(Bytes(DataPath()), FormatBudget(FoodAndRent));
+  EXPECT_EQ(ReadFile(DataPath()), FormatBudget(FoodAndRent));
   EXPECT_FALSE(file.KeepsUnreadableFile());
   EXPECT_EQ(Entries(), (std::vector<std::string>{"Budget.bad", "Budget.dta"}));
 
   // The file now on disk is our own: the next save leaves Budget.bad alone.
   file.WriteBudgetFile(Other);
-  EXPECT_EQ(Bytes(BadPath()), BadBytes);
-  EXPECT_EQ(Bytes(DataPath()), FormatBudget(Other));
+  EXPECT_EQ(ReadFile(BadPath()), BadBytes);
+  EXPECT_EQ(ReadFile(DataPath()), FormatBudget(Other));
 }
 
 TEST_F(BudgetFileTest, FailedCopyToBudgetBadFailsTheSaveWithNothingReplaced) {
-  Put(DataPath(), BadBytes);
-  Put(BadPath(), "an older unreadable file");
+  WriteFile(DataPath(), BadBytes);
+  WriteFile(BadPath(), "an older unreadable file");
   BudgetFile file(folder_, SeamFileSystem);
   CategoryTable table;
   file.LoadBudgetAtStart(table);
@@ -428,24 +414,24 @@ TEST_F(BudgetFileTest, FailedCopyToBudgetBadFailsTheSaveWithNothingReplaced) {
   EXPECT_EQ(CodeOf([&] { file.WriteBudgetFile(FoodAndRent); }), IoCode::DiskFull);
   ASSERT_EQ(seam.log.front().call, Call::Open);
   EXPECT_EQ(fs::path(seam.log.front().path).filename(), "Budget.bad.tmp");
-  EXPECT_EQ(Bytes(DataPath()), BadBytes);
-  EXPECT_EQ(Bytes(BadPath()), "an older unreadable file");
+  EXPECT_EQ(ReadFile(DataPath()), BadBytes);
+  EXPECT_EQ(ReadFile(BadPath()), "an older unreadable file");
   EXPECT_EQ(Entries(), (std::vector<std::string>{"Budget.bad", "Budget.dta"}));
   EXPECT_TRUE(file.KeepsUnreadableFile());
 
   // Once the disk has room the save goes through, keeping the file first.
   seam = Seam{};
   file.WriteBudgetFile(FoodAndRent);
-  EXPECT_EQ(Bytes(BadPath()), BadBytes);
-  EXPECT_EQ(Bytes(DataPath()), FormatBudget(FoodAndRent));
+  EXPECT_EQ(ReadFile(BadPath()), BadBytes);
+  EXPECT_EQ(ReadFile(DataPath()), FormatBudget(FoodAndRent));
 }
 
 TEST_F(BudgetFileTest, GoodReadAfterABadOneKeepsNothing) {
-  Put(DataPath(), BadBytes);
+  WriteFile(DataPath(), BadBytes);
   BudgetFile file(folder_);
   CategoryTable table;
   EXPECT_EQ(CodeOf([&] { file.ReadBudgetFile(table); }), IoCode::InvalidNumericInput);
-  Put(DataPath(), FormatBudget(Other));
+  WriteFile(DataPath(), FormatBudget(Other));
   file.ReadBudgetFile(table);
   EXPECT_FALSE(file.KeepsUnreadableFile());
   file.WriteBudgetFile(FoodAndRent);
@@ -453,7 +439,7 @@ TEST_F(BudgetFileTest, GoodReadAfterABadOneKeepsNothing) {
 }
 
 TEST_F(BudgetFileTest, MissingFileLeavesNothingToKeep) {
-  Put(DataPath(), BadBytes);
+  WriteFile(DataPath(), BadBytes);
   BudgetFile file(folder_);
   CategoryTable table;
   EXPECT_EQ(CodeOf([&] { file.ReadBudgetFile(table); }), IoCode::InvalidNumericInput);

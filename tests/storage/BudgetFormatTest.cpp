@@ -10,7 +10,8 @@
 #include "storage/BudgetFile.h"
 #include "storage/BudgetFormat.h"
 #include "storage/EInOutError.h"
-#include "tests/storage/StorageTables.h"
+#include "tests/support/Files.h"
+#include "tests/support/TableBuilder.h"
 
 using namespace ledger;
 using namespace storage;
@@ -158,9 +159,15 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"Ctrl-Z in a name", CrLfLines({"1", "7", "Fo\x1aod", "10", "5", "14"}),
                  TableOf(1, 7.0f, {{"Fo", 0, 0, 0.0f}})},
         ReadCase{"Ctrl-Z first", "\x1a" + CrLfLines({"2", "7"}), TableOf(0, 0.0f, {})},
+        ReadCase{"integer token of 32 characters",
+                 CrLfLines({"1", "7", "Food", ThirtyTwoZeros.substr(1) + "1", "5", "14"}),
+                 TableOf(1, 7.0f, {{"Food", 1, 5, 14.0f}})},
         ReadCase{"integer token of 33 characters",
                  CrLfLines({"1", "7", "Food", ThirtyTwoZeros + "1", "5", "14"}),
                  TableOf(1, 7.0f, {{"Food", 0, 5, 14.0f}})},
+        ReadCase{"real token of 64 characters",
+                 CrLfLines({"1", SixtyFourZeros.substr(1) + "7", "Food", "1", "5", "14"}),
+                 TableOf(1, 7.0f, {{"Food", 1, 5, 14.0f}})},
         ReadCase{"real token of 65 characters",
                  CrLfLines({"1", SixtyFourZeros + "7", "Food", "1", "5", "14"}),
                  TableOf(1, 0.0f, {{"Food", 1, 5, 14.0f}})},

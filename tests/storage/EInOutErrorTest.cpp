@@ -15,6 +15,8 @@ struct CodeCase {
   const char* message;
 };
 
+void PrintTo(const CodeCase& c, std::ostream* out) { *out << "code " << c.code; }
+
 class EInOutErrorMessage : public testing::TestWithParam<CodeCase> {};
 
 TEST_P(EInOutErrorMessage, IsTheTableTextWithoutFullStop) {
@@ -34,9 +36,12 @@ INSTANTIATE_TEST_SUITE_P(
                     CodeCase{1005, "I/O error 1005"}));
 
 struct ErrnoCase {
+  const char* name;
   int errnum;
   int code;
 };
+
+void PrintTo(const ErrnoCase& c, std::ostream* out) { *out << c.name; }
 
 class EInOutErrorFromErrno : public testing::TestWithParam<ErrnoCase> {};
 
@@ -47,13 +52,13 @@ TEST_P(EInOutErrorFromErrno, MapsToItsCode) {
 }
 
 // Unnamed errors are offset by 1000, so EIO (5) is not mistaken for "File access denied".
-INSTANTIATE_TEST_SUITE_P(Errnos, EInOutErrorFromErrno,
-                         testing::Values(ErrnoCase{ENOENT, 2}, ErrnoCase{ENOTDIR, 3},
-                                         ErrnoCase{ENAMETOOLONG, 3}, ErrnoCase{EMFILE, 4},
-                                         ErrnoCase{ENFILE, 4}, ErrnoCase{EACCES, 5},
-                                         ErrnoCase{EPERM, 5}, ErrnoCase{EROFS, 5},
-                                         ErrnoCase{ENOSPC, 101}, ErrnoCase{EDQUOT, 101},
-                                         ErrnoCase{EIO, 1000 + EIO},
-                                         ErrnoCase{EISDIR, 1000 + EISDIR}));
+INSTANTIATE_TEST_SUITE_P(
+    Errnos, EInOutErrorFromErrno,
+    testing::Values(ErrnoCase{"ENOENT", ENOENT, 2}, ErrnoCase{"ENOTDIR", ENOTDIR, 3},
+                    ErrnoCase{"ENAMETOOLONG", ENAMETOOLONG, 3}, ErrnoCase{"EMFILE", EMFILE, 4},
+                    ErrnoCase{"ENFILE", ENFILE, 4}, ErrnoCase{"EACCES", EACCES, 5},
+                    ErrnoCase{"EPERM", EPERM, 5}, ErrnoCase{"EROFS", EROFS, 5},
+                    ErrnoCase{"ENOSPC", ENOSPC, 101}, ErrnoCase{"EDQUOT", EDQUOT, 101},
+                    ErrnoCase{"EIO", EIO, 1000 + EIO}, ErrnoCase{"EISDIR", EISDIR, 1000 + EISDIR}));
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <iomanip>
 #include <iostream>
 #include <limits>
 #include <optional>
@@ -29,6 +30,9 @@ struct FormatCase {
   float value;
   const char* field;
 };
+
+// Nine significant digits tell every float apart, so each case has a name of its own.
+void PrintTo(const FormatCase& c, std::ostream* out) { *out << std::setprecision(9) << c.value; }
 
 class FormatRealFieldCase : public testing::TestWithParam<FormatCase> {};
 
@@ -80,6 +84,8 @@ struct ReadCase {
   float value;
 };
 
+void PrintTo(const ReadCase& c, std::ostream* out) { *out << c.token; }
+
 class ReadRealTokenValue : public testing::TestWithParam<ReadCase> {};
 
 TEST_P(ReadRealTokenValue, GivesTheNearestFloat) {
@@ -96,6 +102,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"-.5", -0.5f}, ReadCase{"0.0007e4", 7.0f},
         ReadCase{"7.00000000000000E+0000", 7.0f}, ReadCase{"1.00000001490116E-0001", 0.1f},
         ReadCase{"0.1", 0.1f}, ReadCase{"-7", -7.0f}, ReadCase{"0007", 7.0f},
+        // 2^24 + 1 and a little more: extended precision holds it as 2^24 + 1 exactly,
+        // a half-way case that goes to the even 2^24. Rounded straight to single
+        // precision, it would go up to 2^24 + 2.
+        ReadCase{"16777217.0000000000001", 16777216.0f},
         // A lone point reads 0; "-" makes even zero negative.
         ReadCase{".", 0.0f}, ReadCase{"0", 0.0f}, ReadCase{"-0", -0.0f}, ReadCase{"-.", -0.0f},
         ReadCase{"0E4998", 0.0f}, ReadCase{".E5", 0.0f},

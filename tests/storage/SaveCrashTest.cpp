@@ -14,9 +14,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <new>
 #include <random>
 #include <string>
@@ -27,6 +25,7 @@
 #include "storage/BudgetFile.h"
 #include "storage/BudgetFormat.h"
 #include "storage/EInOutError.h"
+#include "tests/support/Files.h"
 
 using namespace ledger;
 using namespace storage;
@@ -90,11 +89,6 @@ std::uint64_t SeedOfRun() {
   return std::random_device{}();
 }
 
-std::string Bytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
 std::vector<std::string> Entries(const fs::path& folder) {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
@@ -105,9 +99,7 @@ std::vector<std::string> Entries(const fs::path& folder) {
 class SaveCrashTest : public testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() / ("brindlow-crash-" + std::to_string(::getpid()));
-    fs::remove_all(folder_);
-    fs::create_directory(folder_);
+    folder_ = FreshFolder("crash");
     progress_ = SharedProgress();
     ASSERT_NE(progress_, nullptr);
   }
@@ -173,7 +165,7 @@ TEST_F(SaveCrashTest, BudgetFileIsAlwaysTheOldOrTheNewTable) {
     const std::int64_t old = progress_->finished, saving = progress_->started;
     CategoryTable read;
     try {
-      read = ParseBudget(Bytes(folder_ / BudgetFileName));
+      read = ParseBudget(ReadFile(folder_ / BudgetFileName));
     } catch (const EInOutError& error) {
       FAIL() << "after kill " << kill << " Budget.dta does not read: " << error.what();
     }
@@ -189,7 +181,7 @@ TEST_F(SaveCrashTest, BudgetFileIsAlwaysTheOldOrTheNewTable) {
     BudgetFile(folder_).WriteBudgetFile(SaveNumber(next));
     ASSERT_EQ(Entries(folder_), std::vector<std::string>{BudgetFileName})
         << "a temporary file is left after the save that followed kill " << kill;
-    ASSERT_EQ(ParseBudget(Bytes(folder_ / BudgetFileName)), SaveNumber(next));
+    ASSERT_EQ(ParseBudget(ReadFile(folder_ / BudgetFileName)), SaveNumber(next));
     progress_->started = progress_->finished = next;
   }
   std::cout << Kills << " kills (mean save " << saveTime.count() << " us): " << killsMidSave

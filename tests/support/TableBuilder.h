@@ -39,6 +39,15 @@ inline ledger::CategoryTable MakeTable(const std::vector<Entry>& entries,
   return table;
 }
 
+// A table with the given count and totals period and the entries at positions 1...; the
+// count may differ from the entries given, as a file's may.
+inline ledger::CategoryTable TableOf(int count, ledger::PeriodDays totalsPeriod,
+                                     const std::vector<Entry>& entries) {
+  ledger::CategoryTable table = MakeTable(entries, totalsPeriod);
+  table.CatCount = static_cast<std::int16_t>(count);
+  return table;
+}
+
 // How a failing case names an entry: its budget and period.
 inline std::ostream& operator<<(std::ostream& out, const Entry& entry) {
   return out << entry.budget << " per " << entry.period;

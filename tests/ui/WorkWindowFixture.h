@@ -11,35 +11,18 @@
 #include <QRadioButton>
 #include <QTest>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <random>
 
 #include "forms/Application.h"
 #include "forms/Memo.h"
 #include "forms/RadioGroup.h"
 #include "forms/StringGrid.h"
+#include "tests/support/Files.h"
 #include "tests/support/Mouse.h"
 #include "tests/support/TableBuilder.h"
 #include "tests/ui/ScriptedDialogs.h"
 #include "ui/Budgdata.h"
 #include "ui/BudgetState.h"
-
-inline std::filesystem::path FreshFolder() {
-  static std::mt19937_64 seed{std::random_device{}()};
-  auto folder = std::filesystem::temp_directory_path() / ("brindlow-ui-" + std::to_string(seed()));
-  std::filesystem::create_directories(folder);
-  return folder;
-}
-
-inline void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-inline std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 class WorkWindowTest : public testing::Test {
  protected:
@@ -88,7 +71,7 @@ class WorkWindowTest : public testing::Test {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
   }
 
-  std::filesystem::path folder = FreshFolder();
+  std::filesystem::path folder = FreshFolder("ui");
   ui::BudgetState state{folder};
   ScriptedDialogs dialogs;
   std::unique_ptr<ui::TBudgetData> window;
