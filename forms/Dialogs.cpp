@@ -16,8 +16,9 @@ namespace forms {
 
 constexpr int InputBoxFieldLength = 255;
 
-std::string QtDialogs::InputBox(const std::string& caption, const std::string& prompt,
-                                const std::string& defaultText) {
+std::optional<std::string> QtDialogs::InputBox(const std::string& caption,
+                                               const std::string& prompt,
+                                               const std::string& defaultText) {
   QDialog dialog(QApplication::activeWindow());
   dialog.setObjectName(QStringLiteral("InputBox"));
   dialog.setWindowTitle(ToQString(caption));
@@ -35,7 +36,7 @@ std::string QtDialogs::InputBox(const std::string& caption, const std::string& p
   layout->addWidget(field);
   layout->addWidget(buttons);
   dialog.setMinimumWidth(320);
-  if (dialog.exec() != QDialog::Accepted) return defaultText;
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   return FromQString(field->text());
 }
 

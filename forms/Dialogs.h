@@ -3,6 +3,7 @@
 // answer them from a script.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace forms {
@@ -14,9 +15,10 @@ class Dialogs {
   virtual ~Dialogs() = default;
 
   // A caption, a prompt and one field of up to 255 characters starting with the default
-  // text; returns the text after OK and the default after Cancel or closing.
-  virtual std::string InputBox(const std::string& caption, const std::string& prompt,
-                               const std::string& defaultText) = 0;
+  // text; returns the text after OK, also when it is the default, and nothing after Cancel
+  // or closing.
+  virtual std::optional<std::string> InputBox(const std::string& caption, const std::string& prompt,
+                                              const std::string& defaultText) = 0;
 
   // The confirmation box: caption "Confirm", buttons "&Yes", "&No", "&Cancel".
   virtual Answer Confirm(const std::string& question) = 0;
@@ -25,8 +27,8 @@ class Dialogs {
 // The real Qt dialogs.
 class QtDialogs final : public Dialogs {
  public:
-  std::string InputBox(const std::string& caption, const std::string& prompt,
-                       const std::string& defaultText) override;
+  std::optional<std::string> InputBox(const std::string& caption, const std::string& prompt,
+                                      const std::string& defaultText) override;
   Answer Confirm(const std::string& question) override;
 };
 

@@ -219,6 +219,11 @@ void StringGrid::keyPressEvent(QKeyEvent* event) {
       col = lastCol;
       if (control) row = lastRow;
       break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_F2:
+      Fire(OnDblClick);
+      return;
     default:
       QWidget::keyPressEvent(event);
       return;

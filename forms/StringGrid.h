@@ -48,7 +48,8 @@ class StringGrid : public QTableWidget {
   // Fires on a mouse release after a press on a cell that can be current, on a keyboard
   // move and on SetRow to another row.
   std::function<void()> OnClick;
-  // Fires on the second press of a double-click anywhere on the grid.
+  // Fires on the second press of a double-click anywhere on the grid, and on Enter or F2,
+  // so that the keyboard reaches the same edit of the current cell.
   std::function<void()> OnDblClick;
 
   // Where a cell lies: the widget that takes the mouse there, and the cell's centre in it.

@@ -134,7 +134,9 @@ std::int32_t DepositShare(const CategoryTable& table, int i, Amount deposit) {
 }
 
 DistributeResult DistributeDeposit(CategoryTable& table, Amount deposit) {
-  if (!IsUsableDivisor(TotalBudgetPerDay(table))) return DistributeResult::NoBudgetPerDay;
+  // A total per day below 0 would turn every share's sign; one of 0 divides nothing.
+  const long double perDay = TotalBudgetPerDay(table);
+  if (!std::isfinite(perDay) || !(perDay > 0)) return DistributeResult::NoBudgetPerDay;
 
   std::vector<Share> shares;
   std::int64_t sum = 0;
@@ -145,6 +147,10 @@ DistributeResult DistributeDeposit(CategoryTable& table, Amount deposit) {
     shares.push_back({i, takesPart, exact.value_or(0), units});
     sum += units;
   }
+  // Nobody to take the deposit: it would vanish while reported as shared out.
+  if (std::none_of(shares.begin(), shares.end(),
+                   [](const Share& share) { return share.takesPart; }))
+    return DistributeResult::NoBudgetPerDay;
   SettleDifference(shares, deposit - sum);
 
   // All or nothing: every new balance is checked before any is stored.

@@ -41,15 +41,16 @@ std::int32_t DepositShare(const CategoryTable& table, int i, Amount deposit);
 
 enum class DistributeResult {
   Distributed,
-  NoBudgetPerDay,     // TotalBudget / TotalsPeriod is 0 or not finite: nothing changed
+  // TotalBudget / TotalsPeriod is 0 or less or not finite, or no entry has a budget and a
+  // usable period to take a share: nothing changed
+  NoBudgetPerDay,
   BalanceOutOfRange,  // some balance would leave the 16-bit range: nothing changed
 };
 
 // Shares the deposit over the entries in use in proportion to their budgets per day,
 // using TotalBudget as it stands, so that the balances together gain exactly the
 // deposit (rounding differences are settled one unit at a time among the entries
-// with a budget and a usable period; without any, the shares stay as computed).
-// All or nothing.
+// with a budget and a usable period). All or nothing.
 DistributeResult DistributeDeposit(CategoryTable& table, Amount deposit);
 
 }  // namespace ledger

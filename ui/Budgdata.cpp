@@ -93,9 +93,8 @@ void TBudgetData::CreateControls() {
 
   BudData->setAccessibleName(QStringLiteral("Categories"));
   Totals->setAccessibleName(QStringLiteral("Totals"));
-  for (QWidget* hidden : std::initializer_list<QWidget*>{lblBalToDist, editBalToDist, grpDistribute,
-                                                         btnCloseHelp, memoDisplay, btnEnterDepExp})
-    hidden->hide();
+  btnCloseHelp->hide();
+  memoDisplay->hide();
 }
 
 void TBudgetData::CreateMenu() {
@@ -172,6 +171,7 @@ void TBudgetData::FormCreate() {
   Totals->SetCells(0, 0, "__________TOTALS");
   for (int col = 0; col < 4; ++col) Totals->SetColWidths(col, ColumnWidths[col]);
   UpDateScreen(*BudData, *Totals);
+  ShowStep();
 }
 
 void TBudgetData::UpDateScreen(forms::StringGrid& grid, forms::StringGrid& totals) {

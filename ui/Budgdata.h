@@ -3,6 +3,8 @@
 // controls, the help pane and the menu, with every handler behind them.
 #pragma once
 
+#include <QPointer>
+#include <optional>
 #include <string>
 
 #include "forms/Form.h"
@@ -53,6 +55,10 @@ class TBudgetData : public forms::Form {
   void mnuClearCatsDataClick();
 
   // Deposits and expenses.
+  // Shows the controls of the step that the amounts give (BudgetState::CurrentStep) and,
+  // when that hides the control with the keyboard focus, puts the focus where the step
+  // goes on: the "Distribute to:" group while choosing, otherwise the category grid.
+  void ShowStep();
   void btnDepositClick();
   void btnExpenseClick();
   void grpDistributeClick();
@@ -110,14 +116,17 @@ class TBudgetData : public forms::Form {
   void ShowHelpText(const std::string& fileName);
   void ShowHelpTopic(void (TBudgetData::*handler)());
   void CloseHelpPane();
+  void HideHelpPane(QWidget* first, QWidget* second);
   bool Confirmed(const std::string& question);
   ledger::Amount AskAmount(const std::string& caption, const std::string& prompt);
+  std::optional<std::string> ShareOutDeposit();
   void HandOut(const std::string& prompt, int direction);
   void EditAmountCell(int col);
-  void ShowIdleControls();
 
   BudgetState& State;
   forms::Dialogs& dialogs_;
+  // Where the keyboard focus was when the help pane opened; it goes back there on closing.
+  QPointer<QWidget> focusBeforeHelp_;
 };
 
 }  // namespace ui

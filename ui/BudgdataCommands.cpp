@@ -24,15 +24,17 @@ void TBudgetData::CatAddClick() {
   CategoryTable& table = State.Table;
   if (table.CatCount >= MaxCategories)
     throw std::runtime_error("A budget holds at most 100 categories");
-  const int p = BudData->Row();
-  const bool empty = !table.InUse(p);
-  const std::string selected = empty ? std::string() : table.CatName[p];
-  const std::string answer = dialogs_.InputBox(NameCaption, NamePrompt, selected);
-  if (answer == selected) return;
-  table.InsertCategory(p, answer);
+  const int row = BudData->Row();
+  // Off the categories (an empty table, or the former header row of a table once read
+  // without any) there is no selected name to keep: OK adds the category first.
+  const bool onCategory = table.InUse(row);
+  const std::string selected = onCategory ? table.CatName[row] : std::string();
+  const auto answer = dialogs_.InputBox(NameCaption, NamePrompt, selected);
+  if (!answer || (onCategory && *answer == selected)) return;
+  const int p = onCategory ? row : 1;
+  table.InsertCategory(p, *answer);
   UpDateScreen(*BudData, *Totals);
-  // The first category of an empty table becomes the current one.
-  if (empty) BudData->SetRow(1);
+  BudData->SetRow(p);
 }
 
 void TBudgetData::CatDeleteClick() {
@@ -48,9 +50,9 @@ void TBudgetData::btnRenameClick() {
   CategoryTable& table = State.Table;
   const int p = BudData->Row();
   if (!table.InUse(p)) return;
-  const std::string answer = dialogs_.InputBox(NameCaption, NamePrompt, table.CatName[p]);
-  if (answer == table.CatName[p]) return;
-  table.RenameCategory(p, answer);
+  const auto answer = dialogs_.InputBox(NameCaption, NamePrompt, table.CatName[p]);
+  if (!answer || *answer == table.CatName[p]) return;
+  table.RenameCategory(p, *answer);
   UpDateScreen(*BudData, *Totals);
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Deposits and expenses: a total is asked once, then shared out over all categories in
 // proportion to their budgets, or handed out category by category until none is left.
+// The handlers change the amounts; ShowStep alone shows and hides the controls.
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,68 +23,88 @@ using namespace storage;
 namespace {
 
 const char* const BalanceOutOfRange = "Balance out of range";
+const char* const BalToDistOutOfRange = "Balance To Distribute out of range";
+const char* const NoTotalBudget =
+    "The total budget is 0; distribute this deposit to selected categories";
 
-// a + b as an Amount; refuses the whole step when it leaves the 16-bit range.
-Amount CheckedSum(int a, int b) {
+// a + b as an Amount; refuses the whole step with the message when it leaves the 16-bit range.
+Amount CheckedSum(int a, int b, const char* outOfRange) {
   const auto sum = ToAmount(static_cast<std::int64_t>(a) + b);
-  if (!sum) throw std::runtime_error(BalanceOutOfRange);
+  if (!sum) throw std::runtime_error(outOfRange);
   return *sum;
 }
 
 }  // namespace
 
+void TBudgetData::ShowStep() {
+  const Step step = State.CurrentStep();
+  const bool idle = step == Step::Idle;
+  const bool choosing = step == Step::Choosing;
+  const bool byHand = step == Step::DepositByHand || step == Step::ExpenseByHand;
+  grpDistribute->SetItemIndex(-1);
+  if (byHand) editBalToDist->setText(QString::number(State.BalToDist));
+
+  const std::pair<QWidget*, bool> controls[] = {
+      {btnDeposit, idle},     {btnExpense, idle},      {grpDistribute, choosing},
+      {lblBalToDist, byHand}, {editBalToDist, byHand}, {btnEnterDepExp, byHand}};
+  QWidget* focused = focusWidget();
+  bool focusHidden = false;
+  for (const auto& [control, shown] : controls) {
+    if (shown) control->show();
+    if (!shown && focused && (control == focused || control->isAncestorOf(focused)))
+      focusHidden = true;
+  }
+  // Moved before the hiding, so that Qt never hands it on along the tab order, where the
+  // next control may be an exit button.
+  if (focusHidden) (choosing ? static_cast<QWidget*>(grpDistribute) : BudData)->setFocus();
+  for (const auto& [control, shown] : controls)
+    if (!shown) control->hide();
+}
+
 // An entry that is not a 16-bit whole number counts as 0, as does Cancel.
 Amount TBudgetData::AskAmount(const std::string& caption, const std::string& prompt) {
-  return TryParseAmount(dialogs_.InputBox(caption, prompt, "")).value_or(0);
+  return TryParseAmount(dialogs_.InputBox(caption, prompt, "").value_or("")).value_or(0);
 }
 
 void TBudgetData::btnDepositClick() {
   State.DepositAmount = AskAmount("New Budget", "Enter amount of deposit:");
-  if (State.DepositAmount <= 0) return;
-  grpDistribute->SetItemIndex(-1);
-  grpDistribute->show();
-  btnDeposit->hide();
-  btnExpense->hide();
+  ShowStep();
 }
 
 void TBudgetData::btnExpenseClick() {
   State.ExpenseAmount = AskAmount("New Budget", "Enter total expense ");
-  if (State.ExpenseAmount <= 0) return;
-  State.BalToDist = State.ExpenseAmount;
-  editBalToDist->setText(QString::number(State.BalToDist));
-  btnDeposit->hide();
-  btnExpense->hide();
-  btnEnterDepExp->show();
-  lblBalToDist->show();
-  editBalToDist->show();
+  if (State.ExpenseAmount > 0) State.BalToDist = State.ExpenseAmount;
+  ShowStep();
 }
 
 void TBudgetData::grpDistributeClick() {
-  if (State.DepositAmount > 0 && grpDistribute->ItemIndex() == 0) {
-    const DistributeResult result = DistributeDeposit(State.Table, State.DepositAmount);
-    if (result != DistributeResult::Distributed) {
-      // Refused whole: the choice starts again.
-      grpDistribute->SetItemIndex(-1);
-      throw std::runtime_error(result == DistributeResult::NoBudgetPerDay
-                                   ? "The total budget is 0; distribute this deposit to "
-                                     "selected categories"
-                                   : BalanceOutOfRange);
-    }
-    State.DepositAmount = 0;
-    grpDistribute->hide();
-    ShowIdleControls();
-    UpDateScreen(*BudData, *Totals);
-    grpDistribute->SetItemIndex(-1);
+  if (State.CurrentStep() != Step::Choosing) return;
+  std::optional<std::string> refusal;
+  if (grpDistribute->ItemIndex() == 0) refusal = ShareOutDeposit();
+  if (grpDistribute->ItemIndex() == 1) State.BalToDist = State.DepositAmount;
+  // A refused share-out leaves the choice to be made again.
+  ShowStep();
+  if (refusal) throw std::runtime_error(*refusal);
+}
+
+// "All Categories": the shares are taken against the budgets as they stand, since a
+// budget edit's guard may have left TotalBudget at 1 whatever they sum to. All or nothing;
+// returns why it was refused.
+std::optional<std::string> TBudgetData::ShareOutDeposit() {
+  CategoryTable shared = State.Table;
+  SumBudgets(shared);
+  switch (DistributeDeposit(shared, State.DepositAmount)) {
+    case DistributeResult::NoBudgetPerDay:
+      return NoTotalBudget;
+    case DistributeResult::BalanceOutOfRange:
+      return BalanceOutOfRange;
+    case DistributeResult::Distributed:
+      break;
   }
-  if (grpDistribute->ItemIndex() == 1) {
-    State.BalToDist = State.DepositAmount;
-    grpDistribute->SetItemIndex(-1);
-    lblBalToDist->show();
-    grpDistribute->hide();
-    btnEnterDepExp->show();
-    editBalToDist->show();
-    editBalToDist->setText(QString::number(State.DepositAmount));
-  }
+  State.Table = shared;
+  State.DepositAmount = 0;
+  UpDateScreen(*BudData, *Totals);
+  return std::nullopt;
 }
 
 // One by-hand step on the current row's category: a deposit adds the entry to it
@@ -94,34 +115,27 @@ void TBudgetData::HandOut(const std::string& prompt, int direction) {
   if (!table.InUse(r)) return;
   const Amount x = AskAmount(table.CatName[r], prompt);
   if (x > State.BalToDist) return;
-  const Amount left = CheckedSum(State.BalToDist, -x);
-  table.CatBalance[r] = CheckedSum(table.CatBalance[r], direction * x);
+  const Amount left = CheckedSum(State.BalToDist, -x, BalToDistOutOfRange);
+  table.CatBalance[r] = CheckedSum(table.CatBalance[r], direction * x, BalanceOutOfRange);
   State.BalToDist = left;
   UpDateScreen(*BudData, *Totals);
-  editBalToDist->setText(QString::number(State.BalToDist));
 }
 
 void TBudgetData::btnEnterDepExpClick() {
-  if (State.DepositAmount > 0) HandOut("Enter deposit to category: ", +1);
-  if (State.BalToDist == 0) {
-    State.DepositAmount = 0;
-    ShowIdleControls();
-    lblBalToDist->hide();
-    editBalToDist->hide();
+  switch (State.CurrentStep()) {
+    case Step::DepositByHand:
+      HandOut("Enter deposit to category: ", +1);
+      break;
+    case Step::ExpenseByHand:
+      HandOut("Enter expense to category: ", -1);
+      break;
+    case Step::Idle:
+    case Step::Choosing:
+      return;
   }
-  if (State.ExpenseAmount > 0) HandOut("Enter expense to category: ", -1);
-  if (State.BalToDist == 0) {
-    State.ExpenseAmount = 0;
-    ShowIdleControls();
-    btnEnterDepExp->hide();
-    lblBalToDist->hide();
-    editBalToDist->hide();
-  }
-}
-
-void TBudgetData::ShowIdleControls() {
-  btnDeposit->show();
-  btnExpense->show();
+  // Handing out the last of it ends the deposit or the expense.
+  if (State.BalToDist == 0) State.DepositAmount = State.ExpenseAmount = 0;
+  ShowStep();
 }
 
 }  // namespace ui

@@ -42,20 +42,21 @@ void TBudgetData::BudDataDblClick() {
   if (col == 1 || col == 2) EditAmountCell(col);
 }
 
-// One edit of a balance (column 1) or a budget (column 2). Only a changed, valid 16-bit
-// number is stored, and then shown as its decimal text; the total is recomputed either way.
+// One edit of a balance (column 1) or a budget (column 2). A valid 16-bit number confirmed
+// with OK is stored, also when it is the offered text (after the guard that text is no
+// longer the stored budget), and then shown as its decimal text; the total is recomputed
+// either way.
 void TBudgetData::EditAmountCell(int col) {
   CategoryTable& table = State.Table;
   const int r = BudData->Row();
   if (!table.InUse(r)) return;
   const bool balance = col == 1;
   std::string& text = balance ? State.BalanceText[r] : State.BudgetText[r];
-  const std::string answer = balance ? dialogs_.InputBox("New Balance for selected Category",
-                                                         "Enter new category balance", text)
-                                     : dialogs_.InputBox("New Budget for Selected Category",
-                                                         "Enter new category budget ", text);
-  const auto value = TryParseAmount(answer);
-  if (answer != text && value) {
+  const auto answer = balance ? dialogs_.InputBox("New Balance for selected Category",
+                                                  "Enter new category balance", text)
+                              : dialogs_.InputBox("New Budget for Selected Category",
+                                                  "Enter new category budget ", text);
+  if (const auto value = answer ? TryParseAmount(*answer) : std::nullopt) {
     (balance ? table.CatBalance[r] : table.CatBudget[r]) = *value;
     text = DisplayText(AmountText(*value));
     BudData->SetCells(col, r, text);

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "forms/Memo.h"
+#include "forms/StringGrid.h"
 #include "forms/Text.h"
 #include "storage/WholeFile.h"
 #include "ui/Budgdata.h"
@@ -46,23 +47,33 @@ void TBudgetData::LoadFile(const std::string& fileName) {
 }
 
 void TBudgetData::ShowHelpText(const std::string& fileName) {
+  if (memoDisplay->isHidden()) focusBeforeHelp_ = focusWidget();
   btnCloseHelp->show();
   memoDisplay->show();
   LoadFile(fileName);
   memoDisplay->setFocus();
 }
 
-void TBudgetData::CloseHelpPane() {
-  btnCloseHelp->hide();
-  memoDisplay->hide();
+// The focus in the pane goes back to the control that had it before the pane opened, or to
+// the category grid when that control is gone or is an exit button, where one key would end
+// the session. It moves before the hiding, so that Qt never hands it on along the tab order.
+void TBudgetData::HideHelpPane(QWidget* first, QWidget* second) {
+  QWidget* focused = focusWidget();
+  if (focused && (focused == memoDisplay || focused == btnCloseHelp)) {
+    QWidget* back = focusBeforeHelp_;
+    const bool usable = back && back != memoDisplay && back != btnCloseHelp && back != Exit &&
+                        back != btnExitNoSave && back->isVisibleTo(this) && back->isEnabled();
+    (usable ? back : BudData)->setFocus();
+  }
+  first->hide();
+  second->hide();
 }
+
+void TBudgetData::CloseHelpPane() { HideHelpPane(btnCloseHelp, memoDisplay); }
 
 void TBudgetData::mnuCloseHelpClick() { CloseHelpPane(); }
 
-void TBudgetData::btnCloseHelpClick() {
-  memoDisplay->hide();
-  btnCloseHelp->hide();
-}
+void TBudgetData::btnCloseHelpClick() { HideHelpPane(memoDisplay, btnCloseHelp); }
 
 void TBudgetData::ShowHelpTopic(void (TBudgetData::*handler)()) {
   const auto topic = std::ranges::find(HelpTopics, handler, &HelpTopic::handler);

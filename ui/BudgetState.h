@@ -17,6 +17,10 @@ inline constexpr std::size_t MaxDisplayText = 10;
 
 enum class Target { SelectedCategory, TotalsRow };
 
+// The steps of the deposit and expense work: nothing under way; a deposit waiting for
+// "All Categories" or "Selected Categories"; a deposit or an expense handed out by hand.
+enum class Step { Idle, Choosing, DepositByHand, ExpenseByHand };
+
 struct BudgetState {
   // folder: where Budget.dta and the help texts are, the working directory in the program.
   explicit BudgetState(const std::filesystem::path& folder = ".") : Folder(folder), File(folder) {}
@@ -36,6 +40,14 @@ struct BudgetState {
   ledger::Amount DepositAmount = 0;
   ledger::Amount ExpenseAmount = 0;
   ledger::Amount BalToDist = 0;
+
+  // The step the amounts above stand for. What is left to hand out is never 0 while a
+  // by-hand step is under way: reaching 0 ends it.
+  Step CurrentStep() const {
+    if (DepositAmount > 0) return BalToDist != 0 ? Step::DepositByHand : Step::Choosing;
+    if (ExpenseAmount > 0) return Step::ExpenseByHand;
+    return Step::Idle;
+  }
 };
 
 // A display text as stored: cut to its first 10 characters.

@@ -97,11 +97,6 @@ INSTANTIATE_TEST_SUITE_P(
                                    WeeklyDays, 20),
                          7,
                          {1, 9, 3, 4}},
-        // No entry can take part: the shares stay as computed, all zero.
-        DistributionCase{"nobody can take part",
-                         MakeTable({{"", 1, 0, WeeklyDays}, {"", 2, 10, 0.0f}}, WeeklyDays, 5),
-                         7,
-                         {1, 2}},
         DistributionCase{
             "negative budgets give negative shares",
             MakeTable({{"", 0, -10, WeeklyDays}, {"", 0, 50, WeeklyDays}}, WeeklyDays, 40),
@@ -162,6 +157,13 @@ INSTANTIATE_TEST_SUITE_P(
                     DistributeResult::NoBudgetPerDay},
         RefusalCase{"infinite totals period",
                     WithTotals(ExactHalves(), std::numeric_limits<float>::infinity(), 40), 10,
+                    DistributeResult::NoBudgetPerDay},
+        // A negative total would turn every share's sign.
+        RefusalCase{"negative total budget", WithTotals(ExactHalves(), WeeklyDays, -40), 10,
+                    DistributeResult::NoBudgetPerDay},
+        // No entry with a budget and a usable period: the deposit would go nowhere.
+        RefusalCase{"nobody can take part",
+                    MakeTable({{"", 1, 0, WeeklyDays}, {"", 2, 10, 0.0f}}, WeeklyDays, 5), 7,
                     DistributeResult::NoBudgetPerDay},
         // The first balance would fit; the second would not, so neither changes.
         RefusalCase{"a balance would pass the top", FirstTable(0, 32760), 120,

@@ -181,17 +181,23 @@ TEST_F(CommandsTest, EveryDefaultDataCommandClosesTheHelpPaneFirstAndActsOnlyOnY
       {"Reload Prior Data", "Reload previously saved data?", "mnuPriorData"},
   };
   WriteFile(folder / "Budget.dta", FormatBudget(MakeTable({{"Saved", 1, 2, 14}}, 365)));
+  WriteFile(folder / "Intro.txt", "Help\n");
+  bool paneShownWhileAsked = true;
+  dialogs.whileOpen = [&] {
+    paneShownWhileAsked = window->memoDisplay->isVisibleTo(window.get()) ||
+                          window->btnCloseHelp->isVisibleTo(window.get());
+  };
   for (const MenuCase& c : cases) {
     for (Answer answer : {Answer::No, Answer::Cancel, Answer::Yes}) {
       SCOPED_TRACE(std::string(c.item) + " answered " + std::to_string(static_cast<int>(answer)));
       OpenABC();
-      window->btnCloseHelp->show();
-      window->memoDisplay->show();
+      Choose("mnuOverview");
       dialogs.questions.clear();
       dialogs.Reply(answer);
       const CategoryTable before = state.Table;
       Choose(c.action);
       EXPECT_EQ(dialogs.questions, std::vector<std::string>{c.question});
+      EXPECT_FALSE(paneShownWhileAsked) << "the pane is closed before the question";
       EXPECT_FALSE(window->memoDisplay->isVisibleTo(window.get()));
       EXPECT_FALSE(window->btnCloseHelp->isVisibleTo(window.get()));
       if (answer == Answer::Yes) {
@@ -275,12 +281,33 @@ TEST_F(CommandsTest, WithoutCategoriesOnlyAddAndTheMenuWork) {
   Pick(window->grpBudgetPeriods, 3);
   EXPECT_TRUE(dialogs.asked.empty());
   EXPECT_EQ(state.Table.CatCount, 0);
+  dialogs.Cancel();
+  Press(window->CatAdd);
+  EXPECT_EQ(state.Table.CatCount, 0);
   dialogs.Answer("First");
   Press(window->CatAdd);
   EXPECT_EQ(Names(), std::vector<std::string>{"First"});
   EXPECT_EQ(window->BudData->Row(), 1);
   EXPECT_EQ(Cell(0, 1), "First");
   EXPECT_TRUE(reports.empty());
+}
+
+// The header row of a table read without categories stays an ordinary row for good.
+TEST_F(CommandsTest, AddOnTheFormerHeaderRowPutsTheNewCategoryFirst) {
+  WriteFile(folder / "Budget.dta", "0\r\n 7.00000000000000E+0000\r\n");
+  state.File.LoadBudgetAtStart(state.Table);
+  window = std::make_unique<TBudgetData>(state, dialogs);
+  dialogs.Answer("");  // OK on the offered empty text: there is no selected name to keep
+  Press(window->CatAdd);
+  ASSERT_EQ(Names(), std::vector<std::string>{""});
+  ClickCell(window->BudData, 0, 0);
+  ASSERT_EQ(window->BudData->Row(), 0);
+  dialogs.Answer("Second");
+  Press(window->CatAdd);
+  EXPECT_EQ(dialogs.asked.back().defaultText, "");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"Second", ""}));
+  EXPECT_EQ(window->BudData->Row(), 1);
+  EXPECT_EQ(Cell(0, 1), "Second");
 }
 
 }  // namespace

@@ -104,6 +104,41 @@ TEST_F(DepositTest, AllCategoriesWithATotalBudgetOfZeroIsRefused) {
   EXPECT_EQ(Box(), "50");
 }
 
+// After a budget edit's guard, TotalBudget reads 1 whatever the budgets sum to; the shares
+// are taken against the sum of the budgets as they stand.
+TEST_F(DepositTest, AllCategoriesSharesAgainstTheBudgetsAsTheyStand) {
+  Open(MakeTable({{"A", 0, 0, 7}, {"B", 0, 10, 7}, {"C", 0, 0, 7}}, BiWeekly));
+  ClickCell(window->BudData, 2, 3);
+  dialogs.Answer("-10");
+  DoubleClickCell(2, 3);  // 0 + 20 - 20 = 0: the guard sets A's budget and the total to 1
+  ASSERT_EQ(Total(2), "1");
+  Deposit("100");
+  Pick(window->grpDistribute, 0);
+  EXPECT_TRUE(reports.empty());
+  // Budgets per day 1/7, 10/7 and -10/7 against a total of 2/14: 100, 1000 and -1000.
+  EXPECT_EQ(state.Table.CatBalance[1], 100);
+  EXPECT_EQ(state.Table.CatBalance[2], 1000);
+  EXPECT_EQ(state.Table.CatBalance[3], -1000);
+  EXPECT_EQ(Total(2), "2");
+}
+
+TEST_F(DepositTest, AllCategoriesIsRefusedWhenTheBudgetsSumToLessThanOne) {
+  Open(MakeTable({{"A", 0, 20, 7}, {"B", 0, 0, Monthly}}, Monthly));
+  ClickCell(window->BudData, 2, 2);
+  dialogs.Answer("-100");
+  DoubleClickCell(2, 2);  // 87 - 100: the guard fires; with A at 1 the budgets sum to -96
+  ASSERT_EQ(Total(2), "1");
+  const CategoryTable before = state.Table;
+  Deposit("100");
+  Pick(window->grpDistribute, 0);
+  EXPECT_EQ(reports, std::vector<std::string>{
+                         "The total budget is 0; distribute this deposit to selected categories."});
+  EXPECT_EQ(state.Table, before);
+  EXPECT_EQ(Total(2), "1");
+  EXPECT_TRUE(Choosing());
+  EXPECT_EQ(state.DepositAmount, 100);
+}
+
 TEST_F(DepositTest, ADistributionThatWouldLeaveTheRangeIsRefusedWhole) {
   Open(MakeTable({{"A", 32700, 1, 7}, {"B", 0, 1, 7}}));
   Deposit("200");
@@ -166,7 +201,8 @@ TEST_F(DepositTest, AByHandEntryThatWouldLeaveTheRangeIsRefused) {
   EXPECT_EQ(Box(), "100");
   EXPECT_EQ(state.BalToDist, 100);
   ByHandEntry(2, "-32700");  // the remainder would leave the range
-  EXPECT_EQ(reports.size(), 2u);
+  EXPECT_EQ(reports, (std::vector<std::string>{"Balance out of range.",
+                                               "Balance To Distribute out of range."}));
   EXPECT_EQ(state.Table.CatBalance[2], 0);
   EXPECT_EQ(state.BalToDist, 100);
 }

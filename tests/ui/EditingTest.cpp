@@ -136,13 +136,56 @@ TEST_F(EditingTest, ZeroingTheOnlyPositiveBudgetFiresTheGuard) {
   EXPECT_EQ(state.Table.CatBudget[2], -5);
 }
 
+// After the guard the texts differ from the table: A's budget text is still the typed 20
+// and the total reads 1. Only a refresh brings them back to the table.
 TEST_F(EditingTest, TheRefreshAfterAPickReplacesTheEditedTexts) {
+  Open(MakeTable({{"A", 0, 20, 7}, {"B", 0, 0, Monthly}}, Monthly));
+  Edit(2, 2, "-100");
+  ASSERT_EQ(state.BudgetText[1], "20");
+  ASSERT_EQ(Total(2), "1");
+  Pick(window->grpBudgetPeriods, 0);  // B becomes Weekly: 4 - 436
+  EXPECT_EQ(state.BudgetText[1], "1");
+  EXPECT_EQ(Total(2), "-432");
+  EXPECT_EQ(Cell(3, 2), "Weekly");
+}
+
+TEST_F(EditingTest, OkOnTheOfferedTextStoresItAgain) {
+  Open(MakeTable({{"A", 0, 20, 7}, {"B", 0, 0, 7}}));
+  Edit(2, 2, "-30");  // the guard: A's budget becomes 1, its text stays 20
+  Edit(2, 2, "0");
+  ASSERT_EQ(state.Table.CatBudget[1], 1);
+  Edit(2, 1, "20");  // OK on the offered text, unchanged
+  EXPECT_EQ(dialogs.asked.back().defaultText, "20");
+  EXPECT_EQ(state.Table.CatBudget[1], 20);
+  EXPECT_EQ(Cell(2, 1), "20");
+  EXPECT_EQ(Total(2), "20");
+}
+
+TEST_F(EditingTest, EnterOrF2OnAnAmountCellEditsItAsADoubleClickWould) {
   OpenAB();
-  Edit(1, 1, "$10");
-  EXPECT_EQ(Cell(1, 1), "16");
-  Pick(window->grpBudgetPeriods, 0);
-  EXPECT_EQ(Cell(1, 1), "16");
-  EXPECT_EQ(Cell(3, 1), "Weekly");
+  ShowWindow();
+  for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_F2}) {
+    SCOPED_TRACE(key);
+    dialogs.asked.clear();
+    ClickCell(window->BudData, 1, 1);
+    dialogs.Answer("11");
+    QTest::keyClick(window->focusWidget(), key);
+    ClickCell(window->BudData, 2, 2);
+    dialogs.Answer("33");
+    QTest::keyClick(window->focusWidget(), key);
+    ClickCell(window->BudData, 0, 1);
+    QTest::keyClick(window->focusWidget(), key);
+    ClickCell(window->BudData, 3, 2);
+    QTest::keyClick(window->focusWidget(), key);
+    ASSERT_EQ(dialogs.asked.size(), 2u) << "no dialog on a name or period cell";
+    EXPECT_EQ(dialogs.asked[0].caption, "New Balance for selected Category");
+    EXPECT_EQ(dialogs.asked[1].caption, "New Budget for Selected Category");
+    EXPECT_EQ(state.Table.CatBalance[1], 11);
+    EXPECT_EQ(state.Table.CatBudget[2], 33);
+    EXPECT_EQ(Total(2), "53");
+    state.Table.CatBalance[1] = 10;
+    state.Table.CatBudget[2] = 30;
+  }
 }
 
 }  // namespace

@@ -61,13 +61,21 @@ TEST_F(EndToEndTest, TheInputBoxShowsCaptionPromptAndDefaultAndReturnsTheTypedTe
   EXPECT_EQ(state.Table.CatCount, 3);
 }
 
-TEST_F(EndToEndTest, CancelAndClosingTheInputBoxReturnTheDefault) {
+TEST_F(EndToEndTest, TheInputBoxTellsOkOnTheDefaultFromCancelAndClosing) {
+  const auto press = [](QDialogButtonBox::StandardButton button) {
+    return [button](QWidget* dialog) {
+      QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(button), Qt::LeftButton);
+    };
+  };
+  WhenModal(press(QDialogButtonBox::Ok));
+  EXPECT_EQ(realDialogs.InputBox("Caption", "Prompt", "20"), std::optional<std::string>("20"));
   WhenModal(
       [](QWidget* dialog) { Type(dialog, QStringLiteral("Other"), QDialogButtonBox::Cancel); });
-  Press(window->btnRename);
+  EXPECT_EQ(realDialogs.InputBox("Caption", "Prompt", "20"), std::nullopt);
   WhenModal([](QWidget* dialog) { dialog->close(); });
-  Press(window->btnRename);
-  EXPECT_EQ(state.Table.CatName[1], "Food");
+  EXPECT_EQ(realDialogs.InputBox("Caption", "Prompt", "20"), std::nullopt);
+  WhenModal([](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+  EXPECT_EQ(realDialogs.InputBox("Caption", "Prompt", "20"), std::nullopt);
 }
 
 TEST_F(EndToEndTest, ADepositTypedIntoTheRealBoxIsSharedOut) {

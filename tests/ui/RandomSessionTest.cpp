@@ -37,6 +37,7 @@ std::uint64_t SeedOfRun() {
 
 const std::set<std::string> KnownReports = {
     "Balance out of range.",
+    "Balance To Distribute out of range.",
     "A budget holds at most 100 categories.",
     "The total budget is 0; distribute this deposit to selected categories.",
     "File not found.",
@@ -79,8 +80,12 @@ class RandomDialogs : public forms::Dialogs {
   RandomDialogs(std::mt19937_64& random, const BudgetState& state)
       : random_(random), state_(state) {}
 
-  std::string InputBox(const std::string& caption, const std::string& prompt,
-                       const std::string& defaultText) override {
+  std::optional<std::string> InputBox(const std::string& caption, const std::string& prompt,
+                                      const std::string& defaultText) override {
+    if (Chance(0.1)) {
+      answers.push_back("\"" + caption + "\" -> Cancel");
+      return std::nullopt;
+    }
     const bool name = prompt.find("name") != std::string::npos;
     std::string answer = Chance(0.15) ? defaultText
                          : name       ? Name(defaultText)
@@ -192,7 +197,9 @@ class RandomSessionTest : public WorkWindowTest {
     int weight;
     std::function<bool()> available;
     std::function<void()> run;
+    bool pressesAnExit = false;  // the one kind of command that may leave the focus on an exit
   };
+  enum class EditBy { DoubleClick, Handler, Key };
 
   void SetUp() override {
     WorkWindowTest::SetUp();
@@ -244,7 +251,11 @@ class RandomSessionTest : public WorkWindowTest {
   // Commands whose checks need more than the invariants.
   void Add();
   void ReloadPriorData();
-  void EditCell(bool byDoubleClick);
+  void EditCell(EditBy by);
+  void KeyOnTheFocus();
+  bool FocusOnAnExit() const {
+    return window->focusWidget() == window->Exit || window->focusWidget() == window->btnExitNoSave;
+  }
   void PickPeriod();
   void Distribute();
   void ByHandStep();
@@ -280,8 +291,11 @@ std::vector<RandomSessionTest::Command> RandomSessionTest::Commands() {
        }},
       {"click a totals cell", 4, always, [this] { ClickAt(window->Totals, AnyCol(), 0); }},
       {"pick a period", 8, always, [this] { PickPeriod(); }},
-      {"double-click a cell", 10, always, [this] { EditCell(true); }},
-      {"choose a cell, then BudDataDblClick", 4, always, [this] { EditCell(false); }},
+      {"double-click a cell", 10, always, [this] { EditCell(EditBy::DoubleClick); }},
+      {"choose a cell, then BudDataDblClick", 4, always, [this] { EditCell(EditBy::Handler); }},
+      {"choose a cell, then Enter or F2", 6, always, [this] { EditCell(EditBy::Key); }},
+      {"Enter or Space on the focused control", 10, [this] { return !FocusOnAnExit(); },
+       [this] { KeyOnTheFocus(); }},
       {"Add", 7, always, [this] { Add(); }},
       {"Delete", 5, always, press(window->CatDelete)},
       {"Rename", 4, always, press(window->btnRename)},
@@ -297,8 +311,8 @@ std::vector<RandomSessionTest::Command> RandomSessionTest::Commands() {
       {"by-hand step", 14, shown(window->btnEnterDepExp), [this] { ByHandStep(); }},
       {"Close Help (menu)", 1, always, choose("mnuCloseHelp")},
       {"Close Help (button)", 2, shown(window->btnCloseHelp), press(window->btnCloseHelp)},
-      {"Exit with Save", 1, always, [this] { ExitWithSave(); }},
-      {"Exit w/o Save", 1, always, [this] { ExitWithoutSave(); }},
+      {"Exit with Save", 1, always, [this] { ExitWithSave(); }, true},
+      {"Exit w/o Save", 1, always, [this] { ExitWithoutSave(); }, true},
       {"UpDateScreen", 1, always,
        [this] { window->UpDateScreen(*window->BudData, *window->Totals); }},
       {"Budget.dta changed outside", 1, always, [this] { ChangeTheFile(); }},
@@ -351,6 +365,15 @@ void RandomSessionTest::CheckInvariants() {
     EXPECT_NE(state.BalToDist, 0);
     EXPECT_EQ(window->editBalToDist->text().toStdString(), AmountText(state.BalToDist));
   }
+  // The step the amounts give is the one on screen.
+  const Step step = state.CurrentStep();
+  EXPECT_EQ(Shown(window->grpDistribute), step == Step::Choosing);
+  EXPECT_EQ(byHandShown, step == Step::DepositByHand || step == Step::ExpenseByHand);
+
+  // The keyboard focus is never left in a hidden control.
+  QWidget* focused = window->focusWidget();
+  ASSERT_NE(focused, nullptr);
+  EXPECT_TRUE(Shown(focused)) << "focus in hidden " << focused->objectName().toStdString();
 
   for (const std::string& report : stepReports)
     EXPECT_TRUE(KnownReports.count(report)) << "unknown report \"" << report << "\"";
@@ -394,16 +417,21 @@ void RandomSessionTest::ReloadPriorData() {
   }
 }
 
-void RandomSessionTest::EditCell(bool byDoubleClick) {
+void RandomSessionTest::EditCell(EditBy by) {
   const int col = Below(3) == 0 ? AnyCol() : 1 + static_cast<int>(Below(2));
   const int row = AnyRow();
   const CategoryTable before = state.Table;
-  if (byDoubleClick) {
+  if (by == EditBy::DoubleClick) {
     const auto [widget, at] = CellCentre(window->BudData, col, row);
     DoubleClickAt(widget, at);
   } else {
     ClickAt(window->BudData, col, row);
-    forms::RunHandler([this] { window->BudDataDblClick(); });
+    if (by == EditBy::Handler) {
+      forms::RunHandler([this] { window->BudDataDblClick(); });
+    } else {
+      const Qt::Key keys[] = {Qt::Key_Return, Qt::Key_Enter, Qt::Key_F2};
+      QTest::keyClick(window->BudData, keys[Below(std::size(keys))]);
+    }
   }
   // The cell edited is the current one, wherever the double-click landed.
   const int r = window->BudData->Row(), c = window->BudData->Col();
@@ -477,7 +505,14 @@ void RandomSessionTest::ByHandStep() {
               changes == "balance " + std::to_string(window->BudData->Row()) + " ")
       << "changed: " << changes;
   EXPECT_TRUE(stepReports.empty() ||
-              stepReports == std::vector<std::string>{"Balance out of range."});
+              stepReports == std::vector<std::string>{"Balance out of range."} ||
+              stepReports == std::vector<std::string>{"Balance To Distribute out of range."});
+}
+
+// Whatever has the focus, as the user left it: one key there never ends the session.
+void RandomSessionTest::KeyOnTheFocus() {
+  QTest::keyClick(window->focusWidget(), Below(2) == 0 ? Qt::Key_Return : Qt::Key_Space);
+  EXPECT_FALSE(forms::Application::TerminateRequested()) << "one key ended the session";
 }
 
 void RandomSessionTest::ExitWithSave() {
@@ -558,7 +593,10 @@ TEST_F(RandomSessionTest, TheLedgerStaysWholeOverTenThousandCommands) {
     const Command& command = commands[index];
     randomDialogs.answers.clear();
     stepReports.clear();
+    QWidget* focusBefore = window->focusWidget();
     command.run();
+    EXPECT_TRUE(!FocusOnAnExit() || window->focusWidget() == focusBefore || command.pressesAnExit)
+        << "the focus was handed on to " << window->focusWidget()->objectName().toStdString();
     // Let the windows paint now and then, as an event loop would.
     if (step % 25 == 0) QCoreApplication::processEvents();
     history.push_back(StepLog(step, command.name));

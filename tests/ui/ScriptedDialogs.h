@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,25 +18,27 @@ class ScriptedDialogs : public forms::Dialogs {
     std::string caption, prompt, defaultText;
   };
 
-  // The next input box returns text; nullopt stands for Cancel (the default comes back).
+  // The next input box returns text after OK; nullopt stands for Cancel.
   void Answer(std::optional<std::string> text) { answers_.push_back(std::move(text)); }
   void Cancel() { answers_.push_back(std::nullopt); }
   void Reply(Dialogs::Answer answer) { confirmations_.push_back(answer); }
 
-  std::string InputBox(const std::string& caption, const std::string& prompt,
-                       const std::string& defaultText) override {
+  std::optional<std::string> InputBox(const std::string& caption, const std::string& prompt,
+                                      const std::string& defaultText) override {
     asked.push_back({caption, prompt, defaultText});
+    if (whileOpen) whileOpen();
     if (answers_.empty()) {
       ADD_FAILURE() << "unexpected input box \"" << caption << "\"";
-      return defaultText;
+      return std::nullopt;
     }
     auto answer = answers_.front();
     answers_.pop_front();
-    return answer.value_or(defaultText);
+    return answer;
   }
 
   Dialogs::Answer Confirm(const std::string& question) override {
     questions.push_back(question);
+    if (whileOpen) whileOpen();
     if (confirmations_.empty()) {
       ADD_FAILURE() << "unexpected confirmation \"" << question << "\"";
       return Dialogs::Answer::Cancel;
@@ -49,6 +52,8 @@ class ScriptedDialogs : public forms::Dialogs {
 
   std::vector<Asked> asked;
   std::vector<std::string> questions;
+  // Runs while each dialog is open, to look at the window as the user sees it then.
+  std::function<void()> whileOpen;
 
  private:
   std::deque<std::optional<std::string>> answers_;
