@@ -2,7 +2,9 @@
 // Brindlow's start: load the budget, create and show the start window (the main window),
 // create the hidden work window, then run the event loop until an exit command ends it.
 #include <QApplication>
+#include <QFile>
 
+#include "app/ShippedHelp.h"
 #include "forms/Dialogs.h"
 #include "ui/Budgdata.h"
 #include "ui/BudgetState.h"
@@ -16,7 +18,9 @@ int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
 
-  BudgetState state;
+  BudgetState state(".",
+                    app::ShippedHelpFolder(
+                        QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString()));
   state.File.LoadBudgetAtStart(state.Table);
 
   forms::QtDialogs dialogs;

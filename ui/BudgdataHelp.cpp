@@ -8,6 +8,7 @@
 #include "forms/Memo.h"
 #include "forms/StringGrid.h"
 #include "forms/Text.h"
+#include "storage/HelpSearch.h"
 #include "storage/WholeFile.h"
 #include "ui/Budgdata.h"
 #include "ui/BudgetState.h"
@@ -41,7 +42,7 @@ std::string WithUnixLineEnds(const std::string& bytes) {
 }  // namespace
 
 void TBudgetData::LoadFile(const std::string& fileName) {
-  const std::string bytes = ReadWholeFile(State.Folder / fileName);
+  const std::string bytes = ReadWholeFile(HelpTextPath(State.Folder, State.ShippedHelp, fileName));
   if (bytes.size() > MaxHelpTextBytes) throw std::runtime_error("Text greater than 32K");
   memoDisplay->SetText(forms::ToQString(WithUnixLineEnds(bytes)));
 }
