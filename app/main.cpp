@@ -2,9 +2,8 @@
 // Brindlow's start: load the budget, create and show the start window (the main window),
 // create the hidden work window, then run the event loop until an exit command ends it.
 #include <QApplication>
-#include <QFile>
 
-#include "app/ShippedHelp.h"
+#include "forms/Application.h"
 #include "forms/Dialogs.h"
 #include "ui/Budgdata.h"
 #include "ui/BudgetState.h"
@@ -18,9 +17,12 @@ int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
 
-  BudgetState state(".",
-                    app::ShippedHelpFolder(
-                        QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString()));
+  BudgetState state;
+  // One copy per data folder: a second one ends before it reads or writes anything.
+  if (!state.File.LockFolder()) {
+    forms::Application::ShowException(QString::fromLatin1(AlreadyOpenMessage));
+    return 1;
+  }
   state.File.LoadBudgetAtStart(state.Table);
 
   forms::QtDialogs dialogs;

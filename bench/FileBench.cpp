@@ -9,6 +9,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdlib>
+#include <stdexcept>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -53,6 +54,11 @@ void SaveBytesPlainly(const std::filesystem::path& folder, std::string_view byte
   if (::fsync(fd) != 0) FailSystemCall("fsync");
   if (::close(fd) != 0) FailSystemCall("close");
   if (::rename(temporary.c_str(), (folder / BudgetFileName).c_str()) != 0) FailSystemCall("rename");
+  // The rename itself is durable only once the folder is synced.
+  const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folderFd < 0) FailSystemCall("open folder");
+  if (::fsync(folderFd) != 0) FailSystemCall("fsync folder");
+  ::close(folderFd);
 }
 
 std::vector<std::string> ReadLinesPlainly(const std::filesystem::path& path) {
@@ -83,6 +89,8 @@ FileBench::FileBench(const std::filesystem::path& parent)
       floorSaves_(SubFolder(root_, "save-floor")),
       loads_(SubFolder(root_, "load")) {
   loads_.WriteBudgetFile(table_);
+  // As the program does, once per run.
+  if (!ourSaves_.LockFolder()) throw std::runtime_error("the bench folder is locked");
 }
 
 FileBench::~FileBench() {

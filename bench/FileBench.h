@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Saving and loading a 100-category Budget.dta, and their floors: the same bytes written
-// with one fsync and a rename, and the file read whole and split into its lines.
+// with the same durability steps by hand (temporary file, fsync, rename, fsync of the
+// folder), and the file read whole and split into its lines.
 #pragma once
 
 #include <benchmark/benchmark.h>

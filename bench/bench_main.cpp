@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
       [&](benchmark::State& run) { refresh.Ours(run); },
       [&](benchmark::State& run) { refresh.Floor(run); }, 0.05);
   runs.AddPair(
-      "Save (100)", "us", MicrosecondsPerSecond, 1.2,
+      "Save (100)", "us", MicrosecondsPerSecond, 1.15,
       [&](benchmark::State& run) { files.OursSave(run); },
       [&](benchmark::State& run) { files.FloorSave(run); }, 0.1);
   runs.AddPair(

@@ -54,4 +54,16 @@ Dialogs::Answer QtDialogs::Confirm(const std::string& question) {
   return Answer::Cancel;
 }
 
+Dialogs::Answer QtDialogs::ConfirmYesNo(const std::string& question) {
+  QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), ToQString(question),
+                  QMessageBox::NoButton, QApplication::activeWindow());
+  QPushButton* yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
+  QPushButton* no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
+  // Asked before replacing a file the user may not know about: a stray Enter keeps it.
+  box.setDefaultButton(no);
+  box.setEscapeButton(no);
+  box.exec();
+  return box.clickedButton() == yes ? Answer::Yes : Answer::No;
+}
+
 }  // namespace forms

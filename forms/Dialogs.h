@@ -22,6 +22,9 @@ class Dialogs {
 
   // The confirmation box: caption "Confirm", buttons "&Yes", "&No", "&Cancel".
   virtual Answer Confirm(const std::string& question) = 0;
+
+  // The same box with "&Yes" and "&No" only; Escape and closing answer No.
+  virtual Answer ConfirmYesNo(const std::string& question) = 0;
 };
 
 // The real Qt dialogs.
@@ -30,6 +33,7 @@ class QtDialogs final : public Dialogs {
   std::optional<std::string> InputBox(const std::string& caption, const std::string& prompt,
                                       const std::string& defaultText) override;
   Answer Confirm(const std::string& question) override;
+  Answer ConfirmYesNo(const std::string& question) override;
 };
 
 }  // namespace forms

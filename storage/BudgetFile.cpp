@@ -1,23 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Budget.dta on disk: reading it whole into a fresh table, replacing it through a temporary
-// file, keeping an unreadable one as Budget.bad, and the placeholder rows of the start-up.
+// file of its own after keeping the old one, noticing changes made by others, and the
+// placeholder rows of the start-up.
 #include "storage/BudgetFile.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
-#include <optional>
-#include <string>
+#include <random>
 #include <string_view>
-#include <system_error>
 #include <utility>
+#include <vector>
 
 #include "ledger/PeriodTable.h"
+#include "storage/Backups.h"
 #include "storage/BudgetFormat.h"
 #include "storage/EInOutError.h"
+#include "storage/FileSteps.h"
 #include "storage/WholeFile.h"
 
 namespace storage {
@@ -26,138 +27,297 @@ using namespace ledger;
 
 namespace {
 
-[[noreturn]] void FailWithErrno(int errnum) { throw EInOutError::FromErrno(errnum); }
+// Links a path may pass through before it counts as a loop, as the kernel counts them.
+constexpr int MaxLinks = 40;
+constexpr int TemporaryNameAttempts = 100;
+constexpr std::string_view TemporaryEnding = ".tmp";
+constexpr std::size_t RandomLength = 6;
 
-// The permission bits of an existing file; nothing when there is no file.
-std::optional<mode_t> ExistingMode(const std::filesystem::path& path) {
+BudgetFile::Identity IdentityOf(const struct stat& status) {
+  constexpr std::int64_t perSecond = 1'000'000'000;
+  return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
+          static_cast<std::uint64_t>(status.st_size),
+          status.st_mtim.tv_sec * perSecond + status.st_mtim.tv_nsec,
+          status.st_ctim.tv_sec * perSecond + status.st_ctim.tv_nsec};
+}
+
+// Everything one look at the file gives.
+struct Examined {
+  BudgetFile::Found found = BudgetFile::Found::Missing;
+  std::optional<BudgetFile::Identity> identity;
+  std::optional<std::string> bytes;
+  std::optional<CategoryTable> table;
+  std::optional<EInOutError> error;
+};
+
+// Reads path as the budget file. Failures are returned, not thrown, with what was found.
+Examined Examine(FileSystem& fs, const std::filesystem::path& path) {
+  Examined result;
   struct stat status {};
-  if (::stat(path.c_str(), &status) != 0) {
-    if (errno == ENOENT) return std::nullopt;
-    FailWithErrno(errno);
+  if (fs.Stat(path, status) != 0) {
+    const int errnum = errno;
+    result.error = EInOutError::FromErrno(errnum, BudgetFileName);
+    result.found = errnum == ENOENT ? BudgetFile::Found::Missing : BudgetFile::Found::Unreadable;
+    return result;
   }
-  return status.st_mode & 07777;
+  result.identity = IdentityOf(status);
+  result.found = BudgetFile::Found::Unreadable;
+  try {
+    result.bytes = ReadWholeFileUpTo(path, MaxBudgetFileBytes, fs);
+    if (!result.bytes) {
+      result.error = EInOutError::FromErrno(EFBIG, BudgetFileName);
+      return result;
+    }
+    result.table = ParseBudget(*result.bytes);
+    result.found = BudgetFile::Found::Read;
+  } catch (const EInOutError& error) {
+    result.error = error;
+  }
+  return result;
+}
+
+// The file that path finally names when the links on the way are followed; it need not
+// exist (a link into a folder where the file is still to be made).
+std::filesystem::path FinalTarget(FileSystem& fs, std::filesystem::path path) {
+  for (int followed = 0; followed <= MaxLinks; ++followed) {
+    struct stat status {};
+    if (fs.Lstat(path, status) != 0) {
+      if (errno == ENOENT) return path;
+      FailWithErrno(errno, BudgetFileName);
+    }
+    if (!S_ISLNK(status.st_mode)) return path;
+    std::string target;
+    if (fs.ReadLink(path, target) != 0) FailWithErrno(errno, BudgetFileName);
+    path = std::filesystem::path(target).is_absolute() ? std::filesystem::path(target)
+                                                       : path.parent_path() / target;
+  }
+  FailWithErrno(ELOOP, BudgetFileName);
 }
 
 // A file without any write permission bit is read-only even for a user who could
 // override the bits, as read-only files behave where the format comes from.
-bool IsReadOnly(const std::filesystem::path& path, mode_t mode) {
-  return (mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0;
+bool IsReadOnly(FileSystem& fs, const std::filesystem::path& path, mode_t mode) {
+  if ((mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return true;
+  if (fs.Access(path, W_OK) == 0) return false;
+  if (errno == EACCES || errno == EPERM || errno == EROFS) return true;
+  FailWithErrno(errno, BudgetFileName);
 }
 
-// A new file beside target, "<target>.tmp", written only through the seam. Unless it has
-// been renamed into place it is closed and removed when it goes out of scope. A save killed
-// before its rename leaves that name behind; the next save removes it and starts afresh.
+// Whether something stands at path, without following a link there.
+bool Exists(FileSystem& fs, const std::filesystem::path& path) {
+  struct stat status {};
+  if (fs.Lstat(path, status) == 0) return true;
+  if (errno != ENOENT) FailWithErrno(errno, path);
+  return false;
+}
+
+std::string RandomPart() {
+  static constexpr std::string_view letters =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::random_device device;
+  std::uniform_int_distribution<std::size_t> pick(0, letters.size() - 1);
+  std::string part;
+  for (std::size_t i = 0; i < RandomLength; ++i) part += letters[pick(device)];
+  return part;
+}
+
+// Whether name is a temporary file of a save of stem: "<stem>.XXXXXX.tmp", or "<stem>.tmp"
+// as saves wrote them before each had a name of its own.
+bool IsTemporaryName(std::string_view name, std::string_view stem) {
+  if (!name.starts_with(stem) || !name.ends_with(TemporaryEnding)) return false;
+  std::string_view middle = name.substr(stem.size());
+  middle.remove_suffix(TemporaryEnding.size());
+  return middle.empty() || (middle.size() == RandomLength + 1 && middle.front() == '.');
+}
+
+// A new file of its own beside target, "<target>.XXXXXX.tmp", created exclusively, so that
+// no other save can remove or rename it; written only through the file-system interface.
+// Unless it has been renamed into place it is closed and removed when it goes out of scope.
 class TemporaryFile {
  public:
-  // Creates the file, or throws with nothing created.
-  TemporaryFile(const FileSystem& fs, const std::filesystem::path& target,
-                std::optional<mode_t> mode)
-      : fs_(fs), path_(target.string() + ".tmp") {
-    ::unlink(path_.c_str());
+  // Creates the file with the owner, group and mode of old, when given, or throws with
+  // nothing created.
+  TemporaryFile(FileSystem& fs, const std::filesystem::path& target, const struct stat* old)
+      : fs_(fs) {
     // Without a mode to keep, the kernel applies the umask to 0666, as for any new file.
-    const mode_t createMode = mode ? S_IRUSR | S_IWUSR : 0666;
-    fd_ = fs_.open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode);
-    // A file cannot be created in a folder that does not exist: the name is invalid. A
-    // leftover that could not be removed stands for a folder we may not change.
-    if (fd_ < 0) FailWithErrno(errno == ENOENT ? ENOTDIR : errno == EEXIST ? EACCES : errno);
+    const mode_t createMode = old ? S_IRUSR | S_IWUSR : 0666;
+    for (int attempt = 0; fd_ < 0 && attempt < TemporaryNameAttempts; ++attempt) {
+      path_ = target.parent_path() /
+              (target.filename().string() + "." + RandomPart() + std::string(TemporaryEnding));
+      fd_ = fs_.Open(path_, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode);
+      if (fd_ < 0 && errno != EEXIST) break;
+    }
+    // A file cannot be created in a folder that does not exist: the name is invalid.
+    if (fd_ < 0) FailWithErrno(errno == ENOENT ? ENOTDIR : errno, BudgetFileName);
+    if (old) {
+      try {
+        KeepOwnerAndMode(*old);
+      } catch (...) {
+        Discard();
+        throw;
+      }
+    }
   }
 
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
 
-  ~TemporaryFile() {
-    if (fd_ >= 0) fs_.close(fd_);
-    if (!renamed_) ::unlink(path_.c_str());
-  }
+  ~TemporaryFile() { Discard(); }
 
-  // The permission bits of the file it replaces; umask plays no part in them.
-  void KeepMode(mode_t mode) {
-    if (::fchmod(fd_, mode) != 0) FailWithErrno(errno);
-  }
-
-  // All of bytes, however the writes come back short or interrupted.
-  void Write(std::string_view bytes) {
-    while (!bytes.empty()) {
-      const ssize_t written = fs_.write(fd_, bytes.data(), bytes.size());
-      if (written < 0) {
-        if (errno == EINTR) continue;
-        FailWithErrno(errno);
-      }
-      // A regular file takes no further byte only when the disk is full.
-      if (written == 0) FailWithErrno(ENOSPC);
-      bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-  }
+  void Write(std::string_view bytes) { WriteAll(fs_, fd_, bytes, BudgetFileName); }
 
   // fsync and close; a failure of either fails the save.
   void Finish() {
-    if (fs_.fsync(fd_) != 0) FailWithErrno(errno);
+    if (fs_.Fsync(fd_) != 0) FailWithErrno(errno, BudgetFileName);
     const int fd = std::exchange(fd_, -1);
-    if (fs_.close(fd) != 0) FailWithErrno(errno);
+    if (fs_.Close(fd) != 0) FailWithErrno(errno, BudgetFileName);
   }
 
   void RenameOver(const std::filesystem::path& target) {
-    if (fs_.rename(path_.c_str(), target.c_str()) != 0) FailWithErrno(errno);
+    if (fs_.Rename(path_, target) != 0) FailWithErrno(errno, BudgetFileName);
     renamed_ = true;
   }
 
  private:
-  const FileSystem& fs_;
+  // Owner and group first: changing them may clear the set-id bits of the mode. Only a
+  // privileged process may give a file away; others keep what they may.
+  void KeepOwnerAndMode(const struct stat& old) {
+    struct stat now {};
+    if (fs_.Fstat(fd_, now) != 0) FailWithErrno(errno, BudgetFileName);
+    if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) &&
+        fs_.Fchown(fd_, old.st_uid, old.st_gid) != 0 && errno != EPERM)
+      FailWithErrno(errno, BudgetFileName);
+    if (fs_.Fchmod(fd_, old.st_mode & 07777) != 0) FailWithErrno(errno, BudgetFileName);
+  }
+
+  void Discard() {
+    if (fd_ >= 0) fs_.Close(std::exchange(fd_, -1));
+    if (!renamed_ && !path_.empty()) fs_.Unlink(std::exchange(path_, {}));
+  }
+
+  FileSystem& fs_;
   std::filesystem::path path_;
   int fd_ = -1;
   bool renamed_ = false;
 };
 
-// Makes the rename itself durable. Once the rename is done a crash leaves either the old
-// or the new complete file, so a folder that cannot be synced loses nothing and does not
-// fail a save that has already replaced the file.
-void SyncFolder(const FileSystem& fs, const std::filesystem::path& folder) {
-  const int fd = fs.open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-  if (fd < 0) return;
-  fs.fsync(fd);
-  fs.close(fd);
-}
-
-// Puts bytes in place of target (or creates it) so that target is at every moment either
-// the old file or the complete new one. The new file gets mode, when given.
-void ReplaceFile(const FileSystem& fs, const std::filesystem::path& folder,
-                 const std::filesystem::path& target, std::string_view bytes,
-                 std::optional<mode_t> mode) {
-  TemporaryFile temporary(fs, target, mode);
-  if (mode) temporary.KeepMode(*mode);
-  temporary.Write(bytes);
-  temporary.Finish();
-  temporary.RenameOver(target);
-  SyncFolder(fs, folder);
-}
-
 }  // namespace
 
-BudgetFile::BudgetFile(std::filesystem::path folder, const FileSystem& fs)
+BudgetFile::BudgetFile(std::filesystem::path folder, FileSystem& fs)
     : folder_(folder.empty() ? std::filesystem::path(".") : std::move(folder)), fs_(fs) {}
 
-void BudgetFile::ReadBudgetFile(CategoryTable& table) {
+BudgetFile::~BudgetFile() = default;
+
+bool BudgetFile::LockFolder() {
+  lock_ = std::make_unique<FolderLock>(fs_, folder_);
+  if (lock_->Result() == FolderLock::Outcome::HeldElsewhere) return false;
+  if (lock_->Result() == FolderLock::Outcome::Held) RemoveLeftovers();
+  return true;
+}
+
+void BudgetFile::RemoveLeftovers() {
+  std::vector<std::filesystem::path> targets = {Path()};
   try {
-    CategoryTable read = ParseBudget(ReadWholeFile(Path()));
-    table = std::move(read);
-    keepUnreadable_ = false;
-  } catch (const EInOutError& error) {
-    // Only a missing file leaves nothing to keep.
-    keepUnreadable_ = error.Code() != IoCode::FileNotFound;
-    throw;
+    const std::filesystem::path linked = FinalTarget(fs_, Path());
+    if (linked != Path()) targets.push_back(linked);
+  } catch (const EInOutError&) {
+    // A link loop leaves only the data folder to clean; the save will say what is wrong.
   }
+  for (const std::filesystem::path& target : targets) {
+    std::vector<std::string> names;
+    if (fs_.ListFolder(target.parent_path(), names) != 0) continue;
+    const std::string stem = target.filename().string();
+    for (const std::string& name : names)
+      if (IsTemporaryName(name, stem) || IsTemporaryName(name, UnreadableFileName))
+        fs_.Unlink(target.parent_path() / name);
+  }
+}
+
+void BudgetFile::ReadBudgetFile(CategoryTable& table) {
+  Examined examined = Examine(fs_, Path());
+  seen_ = Seen{examined.found, examined.identity, std::move(examined.bytes), examined.table};
+  if (examined.error) throw *examined.error;
+  table = std::move(*examined.table);
+}
+
+bool BudgetFile::ChangedOnDisk() {
+  if (!seen_) return false;
+  struct stat status {};
+  if (fs_.Stat(Path(), status) != 0) {
+    if (errno == ENOENT) return seen_->found != Found::Missing;
+    FailWithErrno(errno, BudgetFileName);
+  }
+  if (seen_->found == Found::Missing) return true;
+  if (seen_->identity == IdentityOf(status)) return false;
+  // Another name or time, perhaps the same bytes (a copy put back, a touched file).
+  if (!seen_->bytes) return true;
+  try {
+    const std::optional<std::string> now = ReadWholeFileUpTo(Path(), MaxBudgetFileBytes, fs_);
+    return !now || *now != *seen_->bytes;
+  } catch (const EInOutError&) {
+    return true;
+  }
+}
+
+bool BudgetFile::KeepReplacedFile(const std::filesystem::path& target, const Identity& identity) {
+  // What this run saw, unless the file is another one by now.
+  std::optional<Seen> lookedAgain;
+  if (!seen_ || seen_->identity != identity) {
+    Examined examined = Examine(fs_, target);
+    lookedAgain = Seen{examined.found, examined.identity, std::move(examined.bytes),
+                       std::move(examined.table)};
+  }
+  const Seen& found = lookedAgain ? *lookedAgain : *seen_;
+  switch (found.found) {
+    case Found::Missing:
+      return false;
+    case Found::Unreadable: {
+      const std::filesystem::path bad = target.parent_path() / UnreadableFileName;
+      if (Exists(fs_, bad)) KeepInBackups(fs_, bad, BackupKind::Bad);
+      LinkOrCopy(fs_, target, bad);
+      return false;
+    }
+    case Found::Read:
+      // Damaged, cut short or edited by hand: not what Brindlow writes for the table it gave.
+      if (FormatBudget(*found.table) != *found.bytes) {
+        KeepInBackups(fs_, target, BackupKind::AsFound);
+        return false;
+      }
+      [[fallthrough]];
+    case Found::Written:
+      KeepInBackups(fs_, target, BackupKind::Plain);
+      return true;
+  }
+  return false;
 }
 
 void BudgetFile::WriteBudgetFile(const CategoryTable& table) {
-  const std::filesystem::path path = Path();
-  const std::optional<mode_t> mode = ExistingMode(path);
-  if (mode) {
-    if (IsReadOnly(path, *mode)) throw EInOutError(IoCode::AccessDenied);
-    if (keepUnreadable_)
-      ReplaceFile(fs_, folder_, folder_ / UnreadableFileName, ReadWholeFile(path), mode);
+  const std::filesystem::path target = FinalTarget(fs_, Path());
+  struct stat old {};
+  bool exists = fs_.Stat(target, old) == 0;
+  if (!exists && errno != ENOENT) FailWithErrno(errno, BudgetFileName);
+  if (exists) {
+    RequireRegularFile(old, BudgetFileName);
+    if (IsReadOnly(fs_, target, old.st_mode)) throw EInOutError(IoCode::AccessDenied);
   }
-  ReplaceFile(fs_, folder_, path, FormatBudget(table), mode);
-  keepUnreadable_ = false;
+
+  std::string bytes = FormatBudget(table);
+  TemporaryFile temporary(fs_, target, exists ? &old : nullptr);
+  temporary.Write(bytes);
+  temporary.Finish();
+  const bool keptPlainCopy = exists && KeepReplacedFile(target, IdentityOf(old));
+  temporary.RenameOver(target);
+  // Once the rename is done a crash leaves either the old or the new complete file, so a
+  // folder that cannot be synced loses nothing and does not fail a save that has already
+  // replaced the file.
+  SyncFolder(fs_, target.parent_path());
+
+  // Budget.dta now holds the table.
+  struct stat written {};
+  seen_ = Seen{Found::Written,
+               fs_.Stat(target, written) == 0 ? std::optional(IdentityOf(written)) : std::nullopt,
+               std::move(bytes), std::nullopt};
+  if (keptPlainCopy) RemoveOldBackups(fs_, target.parent_path() / BackupsFolderName);
 }
 
 void BudgetFile::LoadBudgetAtStart(CategoryTable& table) {
@@ -167,6 +327,8 @@ void BudgetFile::LoadBudgetAtStart(CategoryTable& table) {
     InstallPlaceholderRows(table);
   }
 }
+
+bool BudgetFile::KeepsUnreadableFile() const { return seen_ && seen_->found == Found::Unreadable; }
 
 void InstallPlaceholderRows(CategoryTable& table) {
   static constexpr std::array<std::string_view, 3> names = {

@@ -1,46 +1,97 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Budget.dta on disk: the all-or-nothing read, the crash-safe save, and the start-up
-// load with its placeholder rows.
+// Budget.dta on disk: the all-or-nothing read, the safe save that keeps every file it
+// replaces, the check for changes made by another program, the folder's lock, and the
+// start-up load with its placeholder rows.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
 
 #include "ledger/CategoryTable.h"
 #include "storage/FileSystem.h"
+#include "storage/FolderLock.h"
 
 namespace storage {
 
 inline constexpr const char* BudgetFileName = "Budget.dta";
 inline constexpr const char* UnreadableFileName = "Budget.bad";
+// A larger Budget.dta fails its read like any unreadable file; the biggest one Brindlow
+// writes is under 10 KB.
+inline constexpr std::size_t MaxBudgetFileBytes = 16 * 1024 * 1024;
+inline constexpr const char* AlreadyOpenMessage =
+    "Budget.dta is already open in another Brindlow window";
 
 class BudgetFile {
  public:
-  // The budget file of a folder; the program uses its working directory.
-  explicit BudgetFile(std::filesystem::path folder = ".",
-                      const FileSystem& fs = FileSystem::Posix());
+  // The budget file of a folder; the program uses its working directory. fs must outlive it.
+  explicit BudgetFile(std::filesystem::path folder = ".", FileSystem& fs = PosixFileSystem());
+  ~BudgetFile();
+  BudgetFile(const BudgetFile&) = delete;
+  BudgetFile& operator=(const BudgetFile&) = delete;
+
+  // Takes the folder's lock for as long as this object lives and removes the temporary files
+  // of saves that were killed. False, with nothing written, when another running copy holds
+  // the lock; true also where no lock can be had at all (a read-only folder).
+  bool LockFolder();
 
   // Replaces table with the file's content, or throws EInOutError leaving table as it was.
-  // A file that exists but cannot be read is remembered, so that the next save keeps it.
+  // What was found is remembered: for the next save, which keeps the file it replaces
+  // according to it, and for ChangedOnDisk.
   void ReadBudgetFile(ledger::CategoryTable& table);
 
-  // Writes table in place of the file without ever leaving it half-written: a temporary
-  // file in the same folder, fsync, rename, fsync of the folder. When the last read of an
-  // existing file failed, that file is first kept as Budget.bad. Throws EInOutError with the
-  // old file untouched.
+  // Whether Budget.dta on disk is no longer the file this run last read or wrote: it
+  // appeared, disappeared or its content changed. False before any read or write.
+  bool ChangedOnDisk();
+
+  // Writes table in place of the file without ever leaving it half-written: a temporary file
+  // of its own beside the file (beside a link's final target: links are written through),
+  // fsync, rename, fsync of the folder; the new file keeps the old one's mode and, where the
+  // process may set them, its owner and group. The file replaced is kept first: in
+  // Budget.backups (a plain copy, or "-as-found" when it was not as Brindlow writes it), or
+  // as Budget.bad when it could not be read. Throws EInOutError with the old file untouched.
   void WriteBudgetFile(const ledger::CategoryTable& table);
 
   // ReadBudgetFile, with the three placeholder rows in place of a file that cannot be read.
   void LoadBudgetAtStart(ledger::CategoryTable& table);
 
-  // Whether the next save keeps the present Budget.dta as Budget.bad first.
-  bool KeepsUnreadableFile() const { return keepUnreadable_; }
+  // Whether the file last read could not be read, so that the next save keeps it as
+  // Budget.bad (unless it changes before).
+  bool KeepsUnreadableFile() const;
 
   std::filesystem::path Path() const { return folder_ / BudgetFileName; }
 
+  // What a read found at Budget.dta, or that this run's save wrote it.
+  enum class Found { Missing, Read, Written, Unreadable };
+
+  // Which file a name stands for and its last change, as stat tells them.
+  struct Identity {
+    std::uint64_t device = 0, inode = 0, size = 0;
+    std::int64_t modified = 0, changed = 0;  // nanoseconds
+    bool operator==(const Identity&) const = default;
+  };
+
  private:
+  struct Seen {
+    Found found = Found::Missing;
+    std::optional<Identity> identity;
+    std::optional<std::string> bytes;  // those read, or written
+    // The table read, so that the save can tell whether the file was as Brindlow writes
+    // it; that check is left to the save, which is rarer than a read.
+    std::optional<ledger::CategoryTable> table;
+  };
+
+  // Keeps target, about to be replaced, as what it is; true for a plain copy.
+  bool KeepReplacedFile(const std::filesystem::path& target, const Identity& identity);
+  void RemoveLeftovers();
+
   std::filesystem::path folder_;
-  const FileSystem& fs_;
-  bool keepUnreadable_ = false;
+  FileSystem& fs_;
+  std::optional<Seen> seen_;
+  std::unique_ptr<FolderLock> lock_;
 };
 
 // The rows installed when the budget file cannot be read.

@@ -4,9 +4,12 @@
 #include "storage/BudgetFormat.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <optional>
 
+#include "ledger/PeriodTable.h"
 #include "ledger/WholeNumber.h"
 #include "storage/EInOutError.h"
 #include "storage/RealField.h"
@@ -92,6 +95,23 @@ class FieldReader {
   std::size_t pos_ = 0;
 };
 
+// The line of the real field of value. Nearly every period is one of the seven of the period table,
+// whose fields are worked out once: the save and the check of a loaded file format 101 of them.
+void AppendRealLine(std::string& out, PeriodDays value) {
+  static const std::array<std::string, PeriodTable.size()> fields = [] {
+    std::array<std::string, PeriodTable.size()> texts;
+    for (std::size_t i = 0; i < PeriodTable.size(); ++i)
+      texts[i] = FormatRealField(PeriodTable[i].days);
+    return texts;
+  }();
+  // Compared bit for bit, so that a negative zero or a NaN never passes for a period.
+  const auto bits = std::bit_cast<std::uint32_t>(value);
+  for (std::size_t i = 0; i < PeriodTable.size(); ++i)
+    if (std::bit_cast<std::uint32_t>(PeriodTable[i].days) == bits)
+      return AppendLine(out, fields[i]);
+  AppendLine(out, FormatRealField(value));
+}
+
 }  // namespace
 
 std::string FormatBudget(const CategoryTable& table) {
@@ -99,15 +119,17 @@ std::string FormatBudget(const CategoryTable& table) {
   // reaching past the arrays.
   const int count = std::min<int>(table.CatCount, MaxCategories);
   std::string out;
+  // A category takes at most 25 + 6 + 6 + 23 bytes and four line ends.
+  out.reserve(32 + static_cast<std::size_t>(std::max(count, 0)) * 72);
   AppendLine(out, std::to_string(count));
-  AppendLine(out, FormatRealField(table.TotalsPeriod));
+  AppendRealLine(out, table.TotalsPeriod);
   for (int i = 1; i <= count; ++i) {
     const auto slot = static_cast<std::size_t>(i);
     // As the table stores names: a CR or Ctrl-Z set behind its back would break the lines.
     AppendLine(out, StoredName(table.CatName[slot]));
     AppendLine(out, std::to_string(table.CatBalance[slot]));
     AppendLine(out, std::to_string(table.CatBudget[slot]));
-    AppendLine(out, FormatRealField(table.CatPeriod[slot]));
+    AppendRealLine(out, table.CatPeriod[slot]);
   }
   return out;
 }

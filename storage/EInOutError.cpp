@@ -3,12 +3,16 @@
 #include "storage/EInOutError.h"
 
 #include <cerrno>
+#include <system_error>
 
 namespace storage {
 
 EInOutError::EInOutError(int code) : std::runtime_error(MessageOf(code)), code_(code) {}
 
-EInOutError EInOutError::FromErrno(int errnum) {
+EInOutError::EInOutError(int code, const std::string& message)
+    : std::runtime_error(message), code_(code) {}
+
+EInOutError EInOutError::FromErrno(int errnum, const std::string& fileName) {
   switch (errnum) {
     case ENOENT:
       return EInOutError(IoCode::FileNotFound);
@@ -26,9 +30,13 @@ EInOutError EInOutError::FromErrno(int errnum) {
     case EDQUOT:
       return EInOutError(IoCode::DiskFull);
     default:
-      // Offset so that no error number can pass for one of the named codes.
-      return EInOutError(1000 + errnum);
+      return InWords(errnum, fileName);
   }
+}
+
+EInOutError EInOutError::InWords(int errnum, const std::string& fileName) {
+  // Offset so that no error number can pass for one of the named codes.
+  return EInOutError(1000 + errnum, fileName + ": " + std::generic_category().message(errnum));
 }
 
 std::string EInOutError::MessageOf(int code) {

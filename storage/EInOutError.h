@@ -16,14 +16,23 @@ inline constexpr int InvalidDrive = 15;
 inline constexpr int ReadBeyondEnd = 100;
 inline constexpr int DiskFull = 101;
 inline constexpr int InvalidNumericInput = 106;
+// A folder is EISDIR; a FIFO, a device or a socket where a file is due has no error number.
+inline constexpr int NotRegularFile = 1999;
 }  // namespace IoCode
 
 class EInOutError : public std::runtime_error {
  public:
   explicit EInOutError(int code);
+  EInOutError(int code, const std::string& message);
 
-  // The code an operating-system error number stands for (ENOENT is 2, ENOSPC 101, ...).
-  static EInOutError FromErrno(int errnum);
+  // The failure an operating-system error number stands for (ENOENT is 2, ENOSPC 101, ...).
+  // An error without a named code is 1000 + errnum with the system's own words after the
+  // file's name: "Budget.dta: Is a directory".
+  static EInOutError FromErrno(int errnum, const std::string& fileName);
+
+  // The system's own words for errnum after the file's name, code 1000 + errnum, for a
+  // failure that a named code would misdescribe.
+  static EInOutError InWords(int errnum, const std::string& fileName);
 
   // "File not found", "Disk full", ..., or "I/O error <code>" for a code without a name.
   static std::string MessageOf(int code);

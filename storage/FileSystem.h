@@ -1,20 +1,48 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The POSIX calls a save makes, behind one seam so that tests can make any of them fail.
+// Every file-system call a load and a save make, behind one interface, so that a test can
+// make any one of them fail without touching a global.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
 
 namespace storage {
 
-struct FileSystem {
-  int (*open)(const char* path, int flags, mode_t mode);
-  ssize_t (*write)(int fd, const void* buf, size_t count);
-  int (*fsync)(int fd);
-  int (*close)(int fd);
-  int (*rename)(const char* from, const char* to);
+// The calls keep the operating system's convention: -1 (or a negative count) with errno set
+// on failure.
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
 
-  // The real calls of the operating system.
-  static const FileSystem& Posix();
+  virtual int Open(const std::filesystem::path& path, int flags, mode_t mode) = 0;
+  virtual ssize_t Read(int fd, void* buf, std::size_t count) = 0;
+  virtual ssize_t Write(int fd, const void* buf, std::size_t count) = 0;
+  virtual int Fsync(int fd) = 0;
+  virtual int Close(int fd) = 0;
+  virtual int Fstat(int fd, struct stat& status) = 0;
+  virtual int Fchmod(int fd, mode_t mode) = 0;
+  virtual int Fchown(int fd, uid_t owner, gid_t group) = 0;
+  // An exclusive advisory lock on the open file, refused at once (EWOULDBLOCK) when another
+  // open file holds it; the system drops it when the process ends.
+  virtual int Lock(int fd) = 0;
+
+  virtual int Stat(const std::filesystem::path& path, struct stat& status) = 0;
+  virtual int Lstat(const std::filesystem::path& path, struct stat& status) = 0;
+  virtual int ReadLink(const std::filesystem::path& path, std::string& target) = 0;
+  virtual int Access(const std::filesystem::path& path, int mode) = 0;
+  virtual int Rename(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
+  virtual int Link(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
+  virtual int Unlink(const std::filesystem::path& path) = 0;
+  virtual int MakeFolder(const std::filesystem::path& path, mode_t mode) = 0;
+  // The names in a folder, without "." and "..".
+  virtual int ListFolder(const std::filesystem::path& path, std::vector<std::string>& names) = 0;
 };
+
+// The operating system's own calls; it holds no state, so one instance serves everyone.
+FileSystem& PosixFileSystem();
 
 }  // namespace storage

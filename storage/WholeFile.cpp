@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Reading a whole file through a descriptor that is closed whatever happens.
+// Reading a whole file through a descriptor that is closed whatever happens, after its kind
+// and size have been checked.
 #include "storage/WholeFile.h"
 
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <array>
 #include <cerrno>
+#include <new>
 
 #include "storage/EInOutError.h"
 
@@ -15,36 +16,60 @@ namespace storage {
 namespace {
 
 // A descriptor opened for reading, closed whatever happens. Nothing is written through
-// it, so its closing cannot lose anything worth reporting.
+// it, so its closing cannot lose anything worth reporting. O_NONBLOCK, so that opening a
+// FIFO that slipped in after the check returns at once instead of waiting for a writer.
 class ReadDescriptor {
  public:
-  explicit ReadDescriptor(const std::filesystem::path& path)
-      : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
-    if (fd_ < 0) throw EInOutError::FromErrno(errno);
+  ReadDescriptor(FileSystem& fs, const std::filesystem::path& path, const std::string& name)
+      : fs_(fs), fd_(fs.Open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0)) {
+    if (fd_ < 0) throw EInOutError::FromErrno(errno, name);
   }
   ReadDescriptor(const ReadDescriptor&) = delete;
   ReadDescriptor& operator=(const ReadDescriptor&) = delete;
-  ~ReadDescriptor() { ::close(fd_); }
+  ~ReadDescriptor() { fs_.Close(fd_); }
   int Get() const { return fd_; }
 
  private:
+  FileSystem& fs_;
   int fd_;
 };
 
 }  // namespace
 
-std::string ReadWholeFile(const std::filesystem::path& path) {
-  const ReadDescriptor file(path);
-  std::string bytes;
-  std::array<char, 65536> buffer;
-  for (;;) {
-    const ssize_t got = ::read(file.Get(), buffer.data(), buffer.size());
-    if (got == 0) return bytes;
-    if (got > 0) {
-      bytes.append(buffer.data(), static_cast<std::size_t>(got));
-    } else if (errno != EINTR) {
-      throw EInOutError::FromErrno(errno);
+void RequireRegularFile(const struct stat& status, const std::string& fileName) {
+  if (S_ISREG(status.st_mode)) return;
+  if (S_ISDIR(status.st_mode)) throw EInOutError::FromErrno(EISDIR, fileName);
+  throw EInOutError(IoCode::NotRegularFile, fileName + ": Not a regular file");
+}
+
+std::optional<std::string> ReadWholeFileUpTo(const std::filesystem::path& path,
+                                             std::size_t maxBytes, FileSystem& fs) {
+  const std::string name = path.filename().string();
+  // Looked at before it is opened, so that no device is ever opened.
+  struct stat status {};
+  if (fs.Stat(path, status) != 0) throw EInOutError::FromErrno(errno, name);
+  RequireRegularFile(status, name);
+  const ReadDescriptor file(fs, path, name);
+  if (fs.Fstat(file.Get(), status) != 0) throw EInOutError::FromErrno(errno, name);
+  RequireRegularFile(status, name);
+  if (static_cast<std::size_t>(status.st_size) > maxBytes) return std::nullopt;
+  try {
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(status.st_size));
+    std::array<char, 65536> buffer;
+    for (;;) {
+      const ssize_t got = fs.Read(file.Get(), buffer.data(), buffer.size());
+      if (got == 0) return bytes;
+      if (got > 0) {
+        // A file that grew after the size check is still held to the bound.
+        if (bytes.size() + static_cast<std::size_t>(got) > maxBytes) return std::nullopt;
+        bytes.append(buffer.data(), static_cast<std::size_t>(got));
+      } else if (errno != EINTR) {
+        throw EInOutError::FromErrno(errno, name);
+      }
     }
+  } catch (const std::bad_alloc&) {
+    throw EInOutError::FromErrno(ENOMEM, name);
   }
 }
 

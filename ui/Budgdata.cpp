@@ -32,6 +32,9 @@ namespace {
 
 constexpr int WindowFontHeight = 13;
 constexpr int ColumnWidths[] = {150, 75, 75, 75};
+constexpr const char* ChangedOnDiskQuestion =
+    "Budget.dta was changed by another program after Brindlow read it. Replace it with this "
+    "budget?";
 
 }  // namespace
 
@@ -198,7 +201,11 @@ void TBudgetData::UpDateScreen(forms::StringGrid& grid, forms::StringGrid& total
 }
 
 void TBudgetData::ExitClick() {
+  if (State.File.ChangedOnDisk() &&
+      dialogs_.ConfirmYesNo(ChangedOnDiskQuestion) != forms::Dialogs::Answer::Yes)
+    return;
   State.File.WriteBudgetFile(State.Table);
+  // The one point where a save has succeeded: Budget.dta holds the table.
   forms::Application::Terminate();
 }
 

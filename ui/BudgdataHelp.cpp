@@ -3,12 +3,12 @@
 #include <QPushButton>
 #include <QString>
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 #include "forms/Memo.h"
 #include "forms/StringGrid.h"
 #include "forms/Text.h"
-#include "storage/HelpSearch.h"
 #include "storage/WholeFile.h"
 #include "ui/Budgdata.h"
 #include "ui/BudgetState.h"
@@ -42,9 +42,11 @@ std::string WithUnixLineEnds(const std::string& bytes) {
 }  // namespace
 
 void TBudgetData::LoadFile(const std::string& fileName) {
-  const std::string bytes = ReadWholeFile(HelpTextPath(State.Folder, State.ShippedHelp, fileName));
-  if (bytes.size() > MaxHelpTextBytes) throw std::runtime_error("Text greater than 32K");
-  memoDisplay->SetText(forms::ToQString(WithUnixLineEnds(bytes)));
+  // The size is known before any byte is read, so an oversized text costs no memory.
+  const std::optional<std::string> bytes =
+      ReadWholeFileUpTo(State.Folder / fileName, MaxHelpTextBytes);
+  if (!bytes) throw std::runtime_error("Text greater than 32K");
+  memoDisplay->SetText(forms::ToQString(WithUnixLineEnds(*bytes)));
 }
 
 void TBudgetData::ShowHelpText(const std::string& fileName) {

@@ -22,15 +22,10 @@ enum class Target { SelectedCategory, TotalsRow };
 enum class Step { Idle, Choosing, DepositByHand, ExpenseByHand };
 
 struct BudgetState {
-  // folder: where Budget.dta is, the working directory in the program; a help text there
-  // wins over the one of that name in shippedHelp, the folder of the texts installed with
-  // the program (none when empty).
-  explicit BudgetState(const std::filesystem::path& folder = ".",
-                       const std::filesystem::path& shippedHelp = {})
-      : Folder(folder), ShippedHelp(shippedHelp), File(folder) {}
+  // folder: where Budget.dta and the help texts are, the working directory in the program.
+  explicit BudgetState(const std::filesystem::path& folder = ".") : Folder(folder), File(folder) {}
 
   std::filesystem::path Folder;
-  std::filesystem::path ShippedHelp;
   storage::BudgetFile File;
   ledger::CategoryTable Table;
 

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Budget.dta on disk: the all-or-nothing read, the crash-safe save with faults injected
-// through the FileSystem seam, Budget.bad, and the start-up placeholder rows.
+// through the file-system interface, Budget.bad, and the start-up placeholder rows.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,8 +16,8 @@
 #include "storage/BudgetFile.h"
 #include "storage/BudgetFormat.h"
 #include "storage/EInOutError.h"
-#include "tests/support/Files.h"
-#include "tests/support/TableBuilder.h"
+#include "tests/storage/FaultyFileSystem.h"
+#include "tests/storage/StorageFolder.h"
 
 using namespace ledger;
 using namespace storage;
@@ -25,85 +25,6 @@ using namespace storage;
 namespace fs = std::filesystem;
 
 namespace {
-
-// The seam's state. Its calls are plain functions, so they reach it as a global that every
-// test resets.
-enum class Call { Open, Write, Fsync, Close, Rename };
-
-struct LoggedCall {
-  Call call;
-  std::string path;  // what open and rename (its target) name
-  int fd = -1;
-  int flags = 0;
-};
-
-struct Seam {
-  // The failing call: the n-th call of that kind (counting from 1) sets errnum and fails.
-  // An errnum of 0 makes a write succeed with nothing written.
-  Call failingCall = Call::Open;
-  int failingNumber = 0;
-  int errnum = 0;
-  std::size_t maxWrite = static_cast<std::size_t>(-1);  // a write takes at most this many bytes
-  bool interruptEveryOtherWrite = false;
-  int counts[5] = {};
-  std::vector<LoggedCall> log;
-};
-
-Seam seam;
-
-// A seam whose n-th call of the kind fails with errnum.
-Seam FailingAt(Call call, int number, int errnum) {
-  Seam failing;
-  failing.failingCall = call;
-  failing.failingNumber = number;
-  failing.errnum = errnum;
-  return failing;
-}
-
-// True when this call is the one to fail; sets errno for it.
-bool Fails(Call call) {
-  const int number = ++seam.counts[static_cast<int>(call)];
-  if (call != seam.failingCall || number != seam.failingNumber) return false;
-  errno = seam.errnum;
-  return true;
-}
-
-int SeamOpen(const char* path, int flags, mode_t mode) {
-  seam.log.push_back({Call::Open, path, -1, flags});
-  if (Fails(Call::Open)) return -1;
-  const int fd = ::open(path, flags, mode);
-  seam.log.back().fd = fd;
-  return fd;
-}
-
-ssize_t SeamWrite(int fd, const void* buf, size_t count) {
-  seam.log.push_back({Call::Write, "", fd});
-  if (Fails(Call::Write)) return seam.errnum == 0 ? 0 : -1;
-  if (seam.interruptEveryOtherWrite && seam.counts[static_cast<int>(Call::Write)] % 2 == 1) {
-    errno = EINTR;
-    return -1;
-  }
-  return ::write(fd, buf, std::min(count, seam.maxWrite));
-}
-
-int SeamFsync(int fd) {
-  seam.log.push_back({Call::Fsync, "", fd});
-  return Fails(Call::Fsync) ? -1 : ::fsync(fd);
-}
-
-int SeamClose(int fd) {
-  seam.log.push_back({Call::Close, "", fd});
-  // A failing close still releases the descriptor, as close does.
-  const int result = ::close(fd);
-  return Fails(Call::Close) ? -1 : result;
-}
-
-int SeamRename(const char* from, const char* to) {
-  seam.log.push_back({Call::Rename, to, -1});
-  return Fails(Call::Rename) ? -1 : ::rename(from, to);
-}
-
-const FileSystem SeamFileSystem{SeamOpen, SeamWrite, SeamFsync, SeamClose, SeamRename};
 
 const CategoryTable FoodAndRent =
     TableOf(2, 30.5f, {{"Food", 120, 50, 7.0f}, {"Rent", -15, 400, 30.5f}});
@@ -125,47 +46,7 @@ class ScopedUmask {
   mode_t old_;
 };
 
-class BudgetFileTest : public testing::Test {
- protected:
-  void SetUp() override {
-    folder_ = FreshFolder("storage");
-    seam = Seam{};
-  }
-
-  void TearDown() override { fs::remove_all(folder_); }
-
-  fs::path DataPath() const { return folder_ / "Budget.dta"; }
-  fs::path BadPath() const { return folder_ / "Budget.bad"; }
-
-  static mode_t ModeOf(const fs::path& path) {
-    struct stat status {};
-    EXPECT_EQ(::stat(path.c_str(), &status), 0);
-    return status.st_mode & 07777;
-  }
-
-  // The names in the folder, sorted: shows any temporary file left behind.
-  std::vector<std::string> Entries() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder_))
-      names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
-  // The code of the EInOutError that action raises; 0 when it raises none.
-  template <typename Action>
-  static int CodeOf(Action action) {
-    try {
-      action();
-    } catch (const EInOutError& error) {
-      EXPECT_EQ(error.what(), EInOutError::MessageOf(error.Code()));
-      return error.Code();
-    }
-    return 0;
-  }
-
-  fs::path folder_;
-};
+using BudgetFileTest = StorageFolderTest;
 
 TEST_F(BudgetFileTest, ReadsBackWhatItWrote) {
   BudgetFile file(folder_);
@@ -264,54 +145,133 @@ TEST_F(BudgetFileTest, ReadOnlyUnreadableFileIsNotCopiedEither) {
   EXPECT_EQ(Entries(), std::vector<std::string>{"Budget.dta"});
 }
 
+// The index of the first call of the kind at or after from; the log's size when there is none.
+std::size_t IndexOf(const std::vector<LoggedCall>& log, Call call, std::size_t from = 0) {
+  while (from < log.size() && log[from].call != call) ++from;
+  return from;
+}
+
+bool IsTemporaryName(const std::string& name) {
+  return name.size() == std::string("Budget.dta.XXXXXX.tmp").size() &&
+         name.starts_with("Budget.dta.") && name.ends_with(".tmp");
+}
+
 TEST_F(BudgetFileTest, SaveWritesThroughATemporaryFileSyncedBeforeTheRename) {
-  WriteFile(DataPath(), FormatBudget(Other));
-  BudgetFile(folder_, SeamFileSystem).WriteBudgetFile(FoodAndRent);
+  FaultyFileSystem faulty;
+  BudgetFile(folder_, faulty).WriteBudgetFile(FoodAndRent);
   EXPECT_EQ(ReadFile(DataPath()), FormatBudget(FoodAndRent));
   EXPECT_EQ(Entries(), std::vector<std::string>{"Budget.dta"});
 
-  const std::vector<LoggedCall>& log = seam.log;
-  ASSERT_EQ(log.size(), 8u);
-  const fs::path temporary = log[0].path;
-  EXPECT_EQ(log[0].call, Call::Open);
+  const std::vector<LoggedCall>& log = faulty.log;
+  const std::size_t open = IndexOf(log, Call::Open);
+  ASSERT_LT(open, log.size());
+  const fs::path temporary = log[open].path;
   EXPECT_EQ(temporary.parent_path(), folder_);
-  EXPECT_EQ(temporary.filename(), "Budget.dta.tmp");
-  EXPECT_EQ(log[0].flags & (O_CREAT | O_EXCL | O_WRONLY), O_CREAT | O_EXCL | O_WRONLY);
-  const int fd = log[0].fd;
-  EXPECT_EQ(log[1].call, Call::Write);
-  EXPECT_EQ(log[1].fd, fd);
-  EXPECT_EQ(log[2].call, Call::Fsync);
-  EXPECT_EQ(log[2].fd, fd);
-  EXPECT_EQ(log[3].call, Call::Close);
-  EXPECT_EQ(log[3].fd, fd);
-  EXPECT_EQ(log[4].call, Call::Rename);
-  EXPECT_EQ(log[4].path, DataPath());
+  EXPECT_TRUE(IsTemporaryName(temporary.filename())) << temporary;
+  EXPECT_EQ(log[open].flags & (O_CREAT | O_EXCL | O_WRONLY), O_CREAT | O_EXCL | O_WRONLY);
+  const int fd = log[open].fd;
+  const std::size_t write = IndexOf(log, Call::Write, open);
+  const std::size_t fsync = IndexOf(log, Call::Fsync, write);
+  const std::size_t close = IndexOf(log, Call::Close, fsync);
+  const std::size_t rename = IndexOf(log, Call::Rename, close);
+  ASSERT_LT(rename, log.size());
+  EXPECT_EQ(log[write].fd, fd);
+  EXPECT_EQ(log[fsync].fd, fd);
+  EXPECT_EQ(log[close].fd, fd);
+  EXPECT_EQ(log[rename].path, DataPath());
   // Then the folder, so that the rename itself survives a crash.
-  EXPECT_EQ(log[5].call, Call::Open);
-  EXPECT_EQ(fs::path(log[5].path), folder_);
-  EXPECT_EQ(log[6].call, Call::Fsync);
-  EXPECT_EQ(log[6].fd, log[5].fd);
-  EXPECT_EQ(log[7].call, Call::Close);
+  const std::size_t folderOpen = IndexOf(log, Call::Open, rename);
+  ASSERT_LT(folderOpen, log.size());
+  EXPECT_EQ(log[folderOpen].path, folder_);
+  EXPECT_EQ(IndexOf(log, Call::Fsync, folderOpen), folderOpen + 1);
+  EXPECT_EQ(log[folderOpen + 1].fd, log[folderOpen].fd);
 }
 
-// What a save killed before its rename leaves behind goes with the next save; other files stay.
-TEST_F(BudgetFileTest, SaveReplacesATemporaryFileLeftByAKilledSave) {
-  for (const char* name : {"Budget.dta.tmp", "Budget.dta.tmp-1", "Other.dta.tmp", "notes.txt"}) {
-    WriteFile(folder_ / name, "left over");
-  }
+// The copy of the replaced file is made once the new one is complete, and is durable before
+// the new file takes its place.
+TEST_F(BudgetFileTest, TheReplacedFileIsLinkedIntoTheBackupsBeforeTheRename) {
+  WriteFile(DataPath(), FormatBudget(Other));
+  FaultyFileSystem faulty;
+  BudgetFile(folder_, faulty).WriteBudgetFile(FoodAndRent);
+  const std::vector<LoggedCall>& log = faulty.log;
+  const std::size_t fsync = IndexOf(log, Call::Fsync);
+  const std::size_t link = IndexOf(log, Call::Link);
+  const std::size_t rename = IndexOf(log, Call::Rename);
+  ASSERT_LT(rename, log.size());
+  EXPECT_LT(fsync, link);
+  EXPECT_LT(link, rename);
+  EXPECT_EQ(log[link].path.parent_path(), BackupsPath());
+  const std::size_t backupsSync = IndexOf(log, Call::Open, link);
+  EXPECT_EQ(log[backupsSync].path, BackupsPath());
+  EXPECT_LT(IndexOf(log, Call::Fsync, backupsSync), rename);
+  EXPECT_EQ(ReadFile(log[link].path), FormatBudget(Other));
+}
+
+// Each save has a file of its own: a file of another save at work in the folder is neither
+// removed nor renamed.
+TEST_F(BudgetFileTest, ASaveLeavesTheTemporaryFilesOfOtherSavesAlone) {
+  const fs::path others = folder_ / "Budget.dta.abcdef.tmp";
+  WriteFile(others, "another save at work");
+  BudgetFile file(folder_);
+  file.WriteBudgetFile(FoodAndRent);
+  file.WriteBudgetFile(Other);
+  EXPECT_EQ(ReadFile(others), "another save at work");
+  EXPECT_EQ(ReadFile(DataPath()), FormatBudget(Other));
+  EXPECT_EQ(Entries(),
+            (std::vector<std::string>{"Budget.backups", "Budget.dta", "Budget.dta.abcdef.tmp"}));
+}
+
+// What killed saves left behind goes once the folder's lock is held, and only then; files that
+// merely look alike stay.
+TEST_F(BudgetFileTest, LeftoversOfKilledSavesGoOnlyUnderTheLock) {
+  const std::vector<std::string> leftovers = {"Budget.dta.tmp", "Budget.dta.Zq81xA.tmp",
+                                              "Budget.bad.tmp"};
+  const std::vector<std::string> others = {"Budget.dta.tmp-1", "Budget.dta.abc.tmp",
+                                           "Other.dta.tmp", "notes.txt"};
+  for (const auto& name : leftovers) WriteFile(folder_ / name, "left over");
+  for (const auto& name : others) WriteFile(folder_ / name, "left over");
   ::chmod((folder_ / "Budget.dta.tmp").c_str(), 0400);
+
   BudgetFile(folder_).WriteBudgetFile(FoodAndRent);
-  EXPECT_EQ(ReadFile(DataPath()), FormatBudget(FoodAndRent));
-  EXPECT_EQ(Entries(), (std::vector<std::string>{"Budget.dta", "Budget.dta.tmp-1", "Other.dta.tmp",
-                                                 "notes.txt"}));
+  for (const auto& name : leftovers) EXPECT_TRUE(fs::exists(folder_ / name)) << name;
+
+  BudgetFile locked(folder_);
+  ASSERT_TRUE(locked.LockFolder());
+  for (const auto& name : leftovers) EXPECT_FALSE(fs::exists(folder_ / name)) << name;
+  for (const auto& name : others) EXPECT_TRUE(fs::exists(folder_ / name)) << name;
+}
+
+// The lock's own failures: held elsewhere refuses the start; where no lock can be had at all
+// the program runs without one, but then leaves the leftovers alone, as another copy may
+// be saving.
+TEST_F(BudgetFileTest, TheLockIsRefusedOnlyWhenAnotherCopyHoldsIt) {
+  struct LockFault {
+    Call call;
+    int number;
+    int errnum;
+    bool starts;
+  };
+  for (const LockFault& fault :
+       {LockFault{Call::Lock, 1, EWOULDBLOCK, false}, LockFault{Call::Lock, 1, ENOLCK, true},
+        LockFault{Call::Lock, 1, EIO, true}, LockFault{Call::Open, 1, EROFS, true}}) {
+    SCOPED_TRACE(std::string(NameOf(fault.call)) + " " + std::strerror(fault.errnum));
+    WriteFile(folder_ / "Budget.dta.tmp", "left over");
+    fs::remove(folder_ / LockFileName);
+    FaultyFileSystem faulty;
+    faulty.FailAt(fault.call, fault.number, fault.errnum);
+    BudgetFile file(folder_, faulty);
+    EXPECT_EQ(file.LockFolder(), fault.starts);
+    EXPECT_TRUE(fs::exists(folder_ / "Budget.dta.tmp"));
+  }
 }
 
 TEST_F(BudgetFileTest, ShortAndInterruptedWritesStillWriteEverything) {
-  seam.maxWrite = 7;
-  seam.interruptEveryOtherWrite = true;
-  BudgetFile(folder_, SeamFileSystem).WriteBudgetFile(FoodAndRent);
+  FaultyFileSystem faulty;
+  faulty.maxWrite = 7;
+  faulty.interruptEveryOtherWrite = true;
+  BudgetFile(folder_, faulty).WriteBudgetFile(FoodAndRent);
   EXPECT_EQ(ReadFile(DataPath()), FormatBudget(FoodAndRent));
-  EXPECT_GT(seam.counts[static_cast<int>(Call::Write)], 2 * 109 / 7);
+  EXPECT_GT(faulty.Count(Call::Write), 2 * 109 / 7);
 }
 
 struct SaveFault {
@@ -319,46 +279,122 @@ struct SaveFault {
   Call call;
   int number;
   int errnum;
-  int code;
+  const char* message;
 };
 
 void PrintTo(const SaveFault& fault, std::ostream* out) { *out << fault.what; }
 
 class BudgetFileSaveFault : public BudgetFileTest, public testing::WithParamInterface<SaveFault> {};
 
-TEST_P(BudgetFileSaveFault, FailsWithItsCodeAndLeavesTheOldFile) {
+// No temporary file stays behind; a copy of the old file in the backups may.
+TEST_P(BudgetFileSaveFault, FailsWithItsMessageAndLeavesTheOldFile) {
   const std::string old = FormatBudget(Other);
   WriteFile(DataPath(), old);
-  seam = FailingAt(GetParam().call, GetParam().number, GetParam().errnum);
-  seam.maxWrite = 10;  // so that a later write fails with part of the file written
+  FaultyFileSystem faulty;
+  faulty.FailAt(GetParam().call, GetParam().number, GetParam().errnum);
+  faulty.maxWrite = 10;  // so that a later write fails with part of the file written
 
-  BudgetFile file(folder_, SeamFileSystem);
-  EXPECT_EQ(CodeOf([&] { file.WriteBudgetFile(FoodAndRent); }), GetParam().code);
+  BudgetFile file(folder_, faulty);
+  EXPECT_EQ(MessageOf([&] { file.WriteBudgetFile(FoodAndRent); }), GetParam().message);
   EXPECT_EQ(ReadFile(DataPath()), old);
-  EXPECT_EQ(Entries(), std::vector<std::string>{"Budget.dta"});
+  for (const std::string& name : Entries()) EXPECT_FALSE(IsTemporaryName(name)) << name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, BudgetFileSaveFault,
     testing::Values(
-        SaveFault{"disk full at the first write", Call::Write, 1, ENOSPC, IoCode::DiskFull},
-        SaveFault{"disk full half-way", Call::Write, 4, ENOSPC, IoCode::DiskFull},
-        SaveFault{"quota at a write", Call::Write, 2, EDQUOT, IoCode::DiskFull},
-        SaveFault{"write that takes nothing", Call::Write, 3, 0, IoCode::DiskFull},
-        SaveFault{"write error", Call::Write, 1, EIO, 1000 + EIO},
-        SaveFault{"fsync error", Call::Fsync, 1, EIO, 1000 + EIO},
-        SaveFault{"disk full at close", Call::Close, 1, ENOSPC, IoCode::DiskFull},
-        SaveFault{"close error", Call::Close, 1, EIO, 1000 + EIO},
-        SaveFault{"rename refused", Call::Rename, 1, EACCES, IoCode::AccessDenied},
+        SaveFault{"disk full at the first write", Call::Write, 1, ENOSPC, "Disk full"},
+        SaveFault{"disk full half-way", Call::Write, 4, ENOSPC, "Disk full"},
+        SaveFault{"quota at a write", Call::Write, 2, EDQUOT, "Disk full"},
+        SaveFault{"write that takes nothing", Call::Write, 3, 0, "Disk full"},
+        SaveFault{"write error", Call::Write, 1, EIO, "Budget.dta: Input/output error"},
+        SaveFault{"fsync error", Call::Fsync, 1, EIO, "Budget.dta: Input/output error"},
+        SaveFault{"disk full at close", Call::Close, 1, ENOSPC, "Disk full"},
+        SaveFault{"close error", Call::Close, 1, EIO, "Budget.dta: Input/output error"},
+        SaveFault{"rename refused", Call::Rename, 1, EACCES, "File access denied"},
+        SaveFault{"mode not kept", Call::Fchmod, 1, EIO, "Budget.dta: Input/output error"},
+        SaveFault{"no room for the backups folder", Call::MakeFolder, 1, ENOSPC, "Disk full"},
+        SaveFault{"backup link refused", Call::Link, 1, EACCES, "File access denied"},
+        SaveFault{"backup link error", Call::Link, 1, EIO, "Budget.backups: Input/output error"},
+        SaveFault{"file looked at", Call::Stat, 1, EIO, "Budget.dta: Input/output error"},
         // A folder where the temporary file cannot be created.
-        SaveFault{"folder not writable", Call::Open, 1, EACCES, IoCode::AccessDenied},
-        SaveFault{"read-only file system", Call::Open, 1, EROFS, IoCode::AccessDenied},
-        SaveFault{"a leftover that cannot be removed", Call::Open, 1, EEXIST, IoCode::AccessDenied},
-        SaveFault{"too many open files", Call::Open, 1, EMFILE, IoCode::TooManyOpenFiles}));
+        SaveFault{"folder not writable", Call::Open, 1, EACCES, "File access denied"},
+        SaveFault{"read-only file system", Call::Open, 1, EROFS, "File access denied"},
+        SaveFault{"too many open files", Call::Open, 1, EMFILE, "Too many open files"}));
+
+// The old file as a save finds it: as Brindlow writes it, read but not as written, unreadable.
+struct OldFile {
+  const char* what;
+  std::string bytes;
+};
+
+void PrintTo(const OldFile& old, std::ostream* out) { *out << old.what; }
+
+class BudgetFileEveryCallFails : public BudgetFileTest,
+                                 public testing::WithParamInterface<OldFile> {
+ protected:
+  void PutOldFiles() {
+    WriteFile(DataPath(), GetParam().bytes);
+    WriteFile(BadPath(), "an older unreadable file");
+  }
+};
+
+// Every call of a read and the save after it fails in turn: the save either fails with a
+// message that names the file and leaves the old one, or completes; either way every byte of
+// the old files is still in the folder and no temporary file is left.
+TEST_P(BudgetFileEveryCallFails, AndNoVersionIsLost) {
+  PutOldFiles();
+  FaultyFileSystem dryRun;
+  std::size_t saveStart = 0;
+  {
+    BudgetFile file(folder_, dryRun);
+    CategoryTable table;
+    file.LoadBudgetAtStart(table);
+    saveStart = dryRun.log.size();
+    file.WriteBudgetFile(FoodAndRent);
+  }
+  ASSERT_GT(dryRun.log.size(), saveStart);
+
+  for (std::size_t k = saveStart; k < dryRun.log.size(); ++k) {
+    const Call call = dryRun.log[k].call;
+    int number = 0;
+    for (std::size_t i = 0; i <= k; ++i) number += dryRun.log[i].call == call;
+    SCOPED_TRACE(std::string("failing ") + NameOf(call) + " #" + std::to_string(number) + " (" +
+                 dryRun.log[k].path.string() + ")");
+    TearDown();
+    SetUp();
+    PutOldFiles();
+    FaultyFileSystem faulty;
+    faulty.FailAt(call, number, EIO);
+    BudgetFile file(folder_, faulty);
+    CategoryTable table;
+    file.LoadBudgetAtStart(table);
+    const std::string message = MessageOf([&] { file.WriteBudgetFile(FoodAndRent); });
+    if (message.empty()) {
+      EXPECT_EQ(ReadFile(DataPath()), FormatBudget(FoodAndRent));
+    } else {
+      EXPECT_TRUE(message == "Budget.dta: Input/output error" ||
+                  message == "Budget.bad: Input/output error" ||
+                  message == "Budget.backups: Input/output error")
+          << message;
+      EXPECT_EQ(ReadFile(DataPath()), GetParam().bytes);
+    }
+    EXPECT_TRUE(HoldsContent(GetParam().bytes));
+    EXPECT_TRUE(HoldsContent("an older unreadable file"));
+    for (const std::string& name : Entries()) EXPECT_FALSE(IsTemporaryName(name)) << name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(OldFiles, BudgetFileEveryCallFails,
+                         testing::Values(OldFile{"as written", FormatBudget(Other)},
+                                         OldFile{"not as written",
+                                                 CrLfLines({"1", "365", "Other", "1", "2", "14"})},
+                                         OldFile{"unreadable", BadBytes}));
 
 TEST_F(BudgetFileTest, FailedFirstSaveLeavesNoFile) {
-  seam = FailingAt(Call::Write, 1, ENOSPC);
-  BudgetFile file(folder_, SeamFileSystem);
+  FaultyFileSystem faulty;
+  faulty.FailAt(Call::Write, 1, ENOSPC);
+  BudgetFile file(folder_, faulty);
   EXPECT_EQ(CodeOf([&] { file.WriteBudgetFile(FoodAndRent); }), IoCode::DiskFull);
   EXPECT_TRUE(Entries().empty());
 }
@@ -380,7 +416,34 @@ TEST_F(BudgetFileTest, NewFileGetsTheUsualModeUnderTheUmask) {
   }
 }
 
-TEST_F(BudgetFileTest, UnreadableFileIsKeptAsBudgetBadBeforeTheSave) {
+// A run as root gives the file back to its owner instead of taking it over.
+TEST_F(BudgetFileTest, SaveAsRootKeepsTheOwnerAndGroup) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only a privileged process can give a file away";
+  WriteFile(DataPath(), FormatBudget(Other));
+  ASSERT_EQ(::chown(DataPath().c_str(), 4321, 8765), 0);
+  ::chmod(DataPath().c_str(), 04640);
+  BudgetFile(folder_).WriteBudgetFile(FoodAndRent);
+  struct stat status {};
+  ASSERT_EQ(::stat(DataPath().c_str(), &status), 0);
+  EXPECT_EQ(status.st_uid, 4321u);
+  EXPECT_EQ(status.st_gid, 8765u);
+  EXPECT_EQ(status.st_mode & 07777, 04640u);
+  EXPECT_EQ(ReadFile(DataPath()), FormatBudget(FoodAndRent));
+}
+
+// Where the owner may not be kept (not root), the save still goes through.
+TEST_F(BudgetFileTest, AnOwnerThatCannotBeKeptDoesNotFailTheSave) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs a file of another owner";
+  WriteFile(DataPath(), FormatBudget(Other));
+  ASSERT_EQ(::chown(DataPath().c_str(), 4321, 8765), 0);
+  FaultyFileSystem faulty;
+  faulty.FailAt(Call::Fchown, 1, EPERM);
+  BudgetFile(folder_, faulty).WriteBudgetFile(FoodAndRent);
+  EXPECT_EQ(faulty.Count(Call::Fchown), 1);
+  EXPECT_EQ(ReadFile(DataPath()), FormatBudget(FoodAndRent));
+}
+
+TEST_F(BudgetFileTest, UnreadableFileIsKeptAsBudgetBadAndAnOlderOneMovesToTheBackups) {
   WriteFile(DataPath(), BadBytes);
   ::chmod(DataPath().c_str(), 0640);
   WriteFile(BadPath(), "an older unreadable file");
@@ -394,7 +457,11 @@ TEST_F(BudgetFileTest, UnreadableFileIsKeptAsBudgetBadBeforeTheSave) {
   EXPECT_EQ(ModeOf(BadPath()), 0640u);
   EXPECT_EQ(ReadFile(DataPath()), FormatBudget(FoodAndRent));
   EXPECT_FALSE(file.KeepsUnreadableFile());
-  EXPECT_EQ(Entries(), (std::vector<std::string>{"Budget.bad", "Budget.dta"}));
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"Budget.backups", "Budget.bad", "Budget.dta"}));
+  const std::vector<std::string> backups = Entries(BackupsPath());
+  ASSERT_EQ(backups.size(), 1u);
+  EXPECT_TRUE(backups[0].starts_with("Budget-") && backups[0].ends_with(".bad")) << backups[0];
+  EXPECT_EQ(ReadFile(BackupsPath() / backups[0]), "an older unreadable file");
 
   // The file now on disk is our own: the next save leaves Budget.bad alone.
   file.WriteBudgetFile(Other);
@@ -402,31 +469,27 @@ TEST_F(BudgetFileTest, UnreadableFileIsKeptAsBudgetBadBeforeTheSave) {
   EXPECT_EQ(ReadFile(DataPath()), FormatBudget(Other));
 }
 
-TEST_F(BudgetFileTest, FailedCopyToBudgetBadFailsTheSaveWithNothingReplaced) {
+TEST_F(BudgetFileTest, FailedKeepingAsBudgetBadFailsTheSaveWithNothingReplaced) {
   WriteFile(DataPath(), BadBytes);
-  WriteFile(BadPath(), "an older unreadable file");
-  BudgetFile file(folder_, SeamFileSystem);
+  FaultyFileSystem faulty;
+  BudgetFile file(folder_, faulty);
   CategoryTable table;
   file.LoadBudgetAtStart(table);
   ASSERT_TRUE(file.KeepsUnreadableFile());
 
-  seam = FailingAt(Call::Write, 1, ENOSPC);
+  faulty.FailAt(Call::Link, faulty.Count(Call::Link) + 1, ENOSPC);
   EXPECT_EQ(CodeOf([&] { file.WriteBudgetFile(FoodAndRent); }), IoCode::DiskFull);
-  ASSERT_EQ(seam.log.front().call, Call::Open);
-  EXPECT_EQ(fs::path(seam.log.front().path).filename(), "Budget.bad.tmp");
   EXPECT_EQ(ReadFile(DataPath()), BadBytes);
-  EXPECT_EQ(ReadFile(BadPath()), "an older unreadable file");
-  EXPECT_EQ(Entries(), (std::vector<std::string>{"Budget.bad", "Budget.dta"}));
+  EXPECT_EQ(Entries(), std::vector<std::string>{"Budget.dta"});
   EXPECT_TRUE(file.KeepsUnreadableFile());
 
   // Once the disk has room the save goes through, keeping the file first.
-  seam = Seam{};
   file.WriteBudgetFile(FoodAndRent);
   EXPECT_EQ(ReadFile(BadPath()), BadBytes);
   EXPECT_EQ(ReadFile(DataPath()), FormatBudget(FoodAndRent));
 }
 
-TEST_F(BudgetFileTest, GoodReadAfterABadOneKeepsNothing) {
+TEST_F(BudgetFileTest, GoodReadAfterABadOneKeepsAPlainCopyOnly) {
   WriteFile(DataPath(), BadBytes);
   BudgetFile file(folder_);
   CategoryTable table;
@@ -435,7 +498,7 @@ TEST_F(BudgetFileTest, GoodReadAfterABadOneKeepsNothing) {
   file.ReadBudgetFile(table);
   EXPECT_FALSE(file.KeepsUnreadableFile());
   file.WriteBudgetFile(FoodAndRent);
-  EXPECT_EQ(Entries(), std::vector<std::string>{"Budget.dta"});
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"Budget.backups", "Budget.dta"}));
 }
 
 TEST_F(BudgetFileTest, MissingFileLeavesNothingToKeep) {

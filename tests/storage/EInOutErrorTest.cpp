@@ -46,9 +46,20 @@ void PrintTo(const ErrnoCase& c, std::ostream* out) { *out << c.name; }
 class EInOutErrorFromErrno : public testing::TestWithParam<ErrnoCase> {};
 
 TEST_P(EInOutErrorFromErrno, MapsToItsCode) {
-  const EInOutError error = EInOutError::FromErrno(GetParam().errnum);
+  const EInOutError error = EInOutError::FromErrno(GetParam().errnum, "Budget.dta");
   EXPECT_EQ(error.Code(), GetParam().code);
-  EXPECT_EQ(error.what(), EInOutError::MessageOf(GetParam().code));
+  if (GetParam().code < 1000) {
+    EXPECT_EQ(error.what(), EInOutError::MessageOf(GetParam().code));
+  }
+}
+
+// A failure without a named code says what happened in the system's words, with the file.
+TEST(EInOutErrorFromErrno, NamesTheFileWhereTheCodeHasNoName) {
+  EXPECT_STREQ(EInOutError::FromErrno(EISDIR, "Budget.dta").what(), "Budget.dta: Is a directory");
+  EXPECT_STREQ(EInOutError::FromErrno(ELOOP, "Intro.txt").what(),
+               "Intro.txt: Too many levels of symbolic links");
+  EXPECT_STREQ(EInOutError::FromErrno(EIO, "Budget.dta").what(), "Budget.dta: Input/output error");
+  EXPECT_STREQ(EInOutError::FromErrno(EACCES, "Budget.dta").what(), "File access denied");
 }
 
 // Unnamed errors are offset by 1000, so EIO (5) is not mistaken for "File access denied".

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A process killed at random points of its saves: Budget.dta always reads as the table it
-// held before or the table being saved, and the next save that completes leaves no
-// temporary file behind.
+// held before or the table being saved, and the next run takes the killed one's lock and
+// leaves no temporary file behind.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mman.h>
@@ -69,6 +69,7 @@ Progress* SharedProgress() {
 // The child: says it is ready, then saves one table after the other until it is killed.
 [[noreturn]] void SaveUntilKilled(const fs::path& folder, Progress& progress, int readyFd) {
   BudgetFile file(folder);
+  if (!file.LockFolder()) ::_exit(4);
   const char ready = 1;
   if (::write(readyFd, &ready, 1) != 1) ::_exit(3);
   ::close(readyFd);
@@ -88,6 +89,8 @@ std::uint64_t SeedOfRun() {
   if (const char* replay = std::getenv("BRINDLOW_SEED")) return std::strtoull(replay, nullptr, 10);
   return std::random_device{}();
 }
+
+bool IsTemporary(const std::string& name) { return name.ends_with(".tmp"); }
 
 std::vector<std::string> Entries(const fs::path& folder) {
   std::vector<std::string> names;
@@ -174,12 +177,19 @@ TEST_F(SaveCrashTest, BudgetFileIsAlwaysTheOldOrTheNewTable) {
     ASSERT_TRUE(holdsOld || holdsNew)
         << "after kill " << kill << " Budget.dta is neither save " << old << " nor save " << saving;
     killsAfterRename += holdsNew;
-    killsMidSave += Entries(folder_).size() > 1;
+    const std::vector<std::string> entries = Entries(folder_);
+    killsMidSave += std::any_of(entries.begin(), entries.end(), IsTemporary);
 
-    // As the program would after a restart: the next save completes.
+    // As the program would after a restart: it takes the lock the killed saver held, which
+    // clears its leftovers, and the next save completes.
     const std::int64_t next = (holdsNew ? saving : old) + 1;
-    BudgetFile(folder_).WriteBudgetFile(SaveNumber(next));
-    ASSERT_EQ(Entries(folder_), std::vector<std::string>{BudgetFileName})
+    {
+      BudgetFile restarted(folder_);
+      ASSERT_TRUE(restarted.LockFolder()) << "the killed saver's lock is still held";
+      restarted.WriteBudgetFile(SaveNumber(next));
+    }
+    ASSERT_EQ(Entries(folder_),
+              (std::vector<std::string>{"Budget.backups", BudgetFileName, LockFileName}))
         << "a temporary file is left after the save that followed kill " << kill;
     ASSERT_EQ(ParseBudget(ReadFile(folder_ / BudgetFileName)), SaveNumber(next));
     progress_->started = progress_->finished = next;

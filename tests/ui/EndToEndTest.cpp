@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 
+#include "storage/BudgetFormat.h"
 #include "tests/support/ModalDialogs.h"
 #include "tests/ui/WorkWindowFixture.h"
 #include "ui/Title.h"
@@ -131,6 +132,55 @@ TEST_F(EndToEndTest, AFailedSaveShowsTheStopBoxAndTheProgramGoesOn) {
   EXPECT_EQ(text, QStringLiteral("File access denied."));
   EXPECT_FALSE(forms::Application::TerminateRequested());
   EXPECT_EQ(ReadFile(folder / "Budget.dta"), "1\r\n7\r\nx\r\n0\r\n1\r\n7\r\n");
+}
+
+// A file that another program rewrote after the start: the real box asks with Yes and No only;
+// No keeps that file and the program goes on, Yes replaces it and keeps it in the backups.
+TEST_F(EndToEndTest, ABudgetChangedOnDiskIsReplacedOnlyAfterYes) {
+  const std::filesystem::path data = folder / "Budget.dta";
+  WriteFile(data, FormatBudget(state.Table));
+  state.File.LoadBudgetAtStart(state.Table);
+  const std::string theirs = "1\r\n7\r\nFrom the sync tool\r\n10\r\n5\r\n7\r\n";
+  WriteFile(data, theirs);
+
+  for (const char* answer : {"&No", "&Yes"}) {
+    SCOPED_TRACE(answer);
+    QString caption, question;
+    QStringList buttons;
+    WhenModal([&](QWidget* dialog) {
+      auto* box = qobject_cast<QMessageBox*>(dialog);
+      ASSERT_NE(box, nullptr);
+      caption = box->windowTitle();
+      question = box->text();
+      for (QAbstractButton* button : box->buttons()) buttons << button->text();
+      QTest::mouseClick(box->buttons().at(buttons.indexOf(QString::fromLatin1(answer))),
+                        Qt::LeftButton);
+    });
+    Press(window->Exit);
+    EXPECT_EQ(caption, QStringLiteral("Confirm"));
+    EXPECT_EQ(question, QStringLiteral("Budget.dta was changed by another program after Brindlow "
+                                       "read it. Replace it with this budget?"));
+    buttons.sort();
+    EXPECT_EQ(buttons, (QStringList{"&No", "&Yes"}));
+  }
+  EXPECT_TRUE(forms::Application::TerminateRequested());
+  EXPECT_EQ(ReadFile(data), FormatBudget(state.Table));
+  std::vector<std::string> kept;
+  for (const auto& entry : std::filesystem::directory_iterator(folder / "Budget.backups"))
+    kept.push_back(ReadFile(entry.path()));
+  EXPECT_EQ(kept, std::vector<std::string>{theirs});
+}
+
+// Escape, or closing the box, must not replace a file the user may not know about.
+TEST_F(EndToEndTest, EscapeOnTheChangedOnDiskBoxWritesNothing) {
+  const std::filesystem::path data = folder / "Budget.dta";
+  state.File.LoadBudgetAtStart(state.Table);  // no file yet: the placeholder rows
+  WriteFile(data, "2\r\n7\r\nFood\r\n10\r\n5\r\n7\r\nRent\r\n0\r\n400\r\n30.5\r\n");
+  WhenModal([](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+  Press(window->Exit);
+  EXPECT_FALSE(forms::Application::TerminateRequested());
+  EXPECT_EQ(ReadFile(data), "2\r\n7\r\nFood\r\n10\r\n5\r\n7\r\nRent\r\n0\r\n400\r\n30.5\r\n");
+  EXPECT_FALSE(std::filesystem::exists(folder / "Budget.backups"));
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // keyboard focus of a freshly shown window.
 #include <sys/stat.h>
 
+#include <optional>
+
 #include "storage/BudgetFormat.h"
 #include "tests/ui/WorkWindowFixture.h"
 #include "ui/Title.h"
@@ -155,5 +157,53 @@ TEST_F(ExitTest, SpacePressesAFocusedButton) {
   QTest::keyClick(window->btnExitNoSave, Qt::Key_Space);
   EXPECT_TRUE(forms::Application::TerminateRequested());
 }
+
+// Budget.dta as another program may leave it after the start: it appeared where there was
+// none, was replaced, or was removed. Only Yes writes; No leaves the folder as it was.
+struct Change {
+  const char* what;
+  bool fileAtStart;
+  std::optional<std::string> after;  // nothing: removed
+};
+
+void PrintTo(const Change& change, std::ostream* out) { *out << change.what; }
+
+const std::string Theirs = "1\r\n7\r\nTheirs\r\n10\r\n5\r\n7\r\n";
+
+class ChangedOnDiskExit : public ExitTest,
+                          public testing::WithParamInterface<std::tuple<Change, bool>> {};
+
+TEST_P(ChangedOnDiskExit, ReplacesTheFileOnlyAfterYes) {
+  const auto& [change, yes] = GetParam();
+  if (change.fileAtStart) WriteFile(BudgetPath(), FoodAndRent);
+  Start();
+  if (change.after) {
+    WriteFile(BudgetPath(), *change.after);
+  } else {
+    std::filesystem::remove(BudgetPath());
+  }
+  dialogs.Reply(yes ? forms::Dialogs::Answer::Yes : forms::Dialogs::Answer::No);
+  Press(window->Exit);
+  EXPECT_EQ(dialogs.questions,
+            std::vector<std::string>{"Budget.dta was changed by another program after "
+                                     "Brindlow read it. Replace it with this budget?"});
+  EXPECT_EQ(forms::Application::TerminateRequested(), yes);
+  if (yes) {
+    EXPECT_EQ(ReadFile(BudgetPath()), FormatBudget(state.Table));
+  } else if (change.after) {
+    EXPECT_EQ(ReadFile(BudgetPath()), *change.after);
+  } else {
+    EXPECT_FALSE(std::filesystem::exists(BudgetPath()));
+  }
+  // The other version is kept when it is replaced.
+  EXPECT_EQ(std::filesystem::exists(folder / "Budget.backups"), yes && change.after);
+  EXPECT_TRUE(reports.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, ChangedOnDiskExit,
+                         testing::Combine(testing::Values(Change{"appeared", false, Theirs},
+                                                          Change{"replaced", true, Theirs},
+                                                          Change{"removed", true, std::nullopt}),
+                                          testing::Bool()));
 
 }  // namespace

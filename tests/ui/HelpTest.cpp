@@ -3,7 +3,11 @@
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <functional>
 #include <set>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 #include "tests/ui/WorkWindowFixture.h"
 #include "ui/HelpTopics.h"
@@ -104,6 +108,50 @@ TEST_F(HelpTest, ATextOfMoreThan32758BytesIsRefused) {
   EXPECT_TRUE(PaneShown());
 }
 
+// Peak memory of this process so far, in kilobytes.
+long PeakKilobytes() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+// Help texts that are no regular file, or far too large: a message at once, no wait on a
+// FIFO, and none of a huge file's bytes in memory.
+TEST_F(HelpTest, ATextThatIsNoRegularFileOrHugeIsRefusedAtOnce) {
+  const std::filesystem::path intro = folder / "Intro.txt";
+  struct Hostile {
+    const char* what;
+    std::function<void()> make;
+    const char* report;
+  };
+  const Hostile hostiles[] = {
+      {"FIFO", [&] { ASSERT_EQ(::mkfifo(intro.c_str(), 0644), 0); },
+       "Intro.txt: Not a regular file."},
+      {"link to /dev/zero", [&] { std::filesystem::create_symlink("/dev/zero", intro); },
+       "Intro.txt: Not a regular file."},
+      {"folder", [&] { std::filesystem::create_directory(intro); }, "Intro.txt: Is a directory."},
+      {"link loop", [&] { std::filesystem::create_symlink("Intro.txt", intro); },
+       "Intro.txt: Too many levels of symbolic links."},
+      {"1 GB file",
+       [&] {
+         WriteFile(intro, "");
+         std::filesystem::resize_file(intro, std::uintmax_t{1} << 30);  // sparse
+       },
+       "Text greater than 32K."},
+  };
+  const long peakBefore = PeakKilobytes();
+  for (const Hostile& hostile : hostiles) {
+    SCOPED_TRACE(hostile.what);
+    std::filesystem::remove_all(intro);
+    hostile.make();
+    reports.clear();
+    Choose("mnuOverview");
+    EXPECT_EQ(reports, std::vector<std::string>{hostile.report});
+    EXPECT_TRUE(PaneShown());
+  }
+  EXPECT_LT(PeakKilobytes() - peakBefore, 64 * 1024) << "a refused text was read into memory";
+}
+
 TEST_F(HelpTest, SingleByteTextShowsItsCharacters) {
   WriteFile(folder / "Intro.txt", "Caf\xE9 \x80 5\n");
   Choose("mnuOverview");
@@ -155,35 +203,8 @@ TEST_F(HelpTest, CloseHelpByMenuOrButtonHidesThePaneAndKeepsTheText) {
   EXPECT_EQ(Memo(), "Hello\n");
 }
 
-TEST_F(HelpTest, ADataFolderTextWinsOverTheShippedTextOfThatName) {
-  const std::filesystem::path shipped = FreshFolder("help");
-  state.ShippedHelp = shipped;
-  WriteFile(folder / "Intro.txt", "The user's own\n");
-  WriteFile(shipped / "Intro.txt", "Shipped intro\n");
-  WriteFile(shipped / "Cats.txt", "Shipped categories\n");
-  struct Case {
-    const char* action;
-    std::string memo;
-    std::vector<std::string> reports;
-  };
-  const Case cases[] = {
-      {"mnuOverview", "The user's own\n", {}},
-      {"mnuCats", "Shipped categories\n", {}},
-      {"mnuBudgets", "Shipped categories\n", {"File not found."}},  // in neither folder
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.action);
-    reports.clear();
-    Choose(c.action);
-    EXPECT_EQ(Memo(), c.memo);
-    EXPECT_EQ(reports, c.reports);
-  }
-  std::filesystem::remove_all(shipped);
-}
-
 // The texts we ship: from the source tree, or from the folder BRINDLOW_HELP_FOLDER names
-// (the install test points it at the installed texts). The data folder is empty, so each
-// text comes from the shipped folder.
+// (the install test points it at an installed data folder).
 TEST(ShippedHelpTexts, EveryEntryFindsItsText) {
   const QByteArray named = qgetenv("BRINDLOW_HELP_FOLDER");
   const std::filesystem::path folder = named.isEmpty() ? std::filesystem::path(BRINDLOW_SOURCE_HELP)
@@ -192,8 +213,7 @@ TEST(ShippedHelpTexts, EveryEntryFindsItsText) {
   forms::Application::Reset();
   forms::Application::SetExceptionSink(
       [&](const QString& text) { reports.push_back(text.toStdString()); });
-  const std::filesystem::path dataFolder = FreshFolder("help");
-  BudgetState state(dataFolder, folder);
+  BudgetState state(folder);
   ScriptedDialogs dialogs;
   TBudgetData window(state, dialogs);
   for (const HelpTopic& topic : HelpTopics) {
@@ -208,7 +228,6 @@ TEST(ShippedHelpTexts, EveryEntryFindsItsText) {
   }
   EXPECT_TRUE(reports.empty());
   forms::Application::SetExceptionSink({});
-  std::filesystem::remove_all(dataFolder);
 }
 
 // A text left out of the table would never be installed nor shown.

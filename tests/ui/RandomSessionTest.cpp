@@ -105,6 +105,12 @@ class RandomDialogs : public forms::Dialogs {
     return answer;
   }
 
+  Answer ConfirmYesNo(const std::string& question) override {
+    const Answer answer = Below(2) == 0 ? Answer::Yes : Answer::No;
+    answers.push_back("\"" + question + "\" -> " + (answer == Answer::Yes ? "Yes" : "No"));
+    return answer;
+  }
+
   std::vector<std::string> answers;  // of the present step
   std::optional<Answer> lastConfirmation;
 
@@ -515,15 +521,33 @@ void RandomSessionTest::KeyOnTheFocus() {
   EXPECT_FALSE(forms::Application::TerminateRequested()) << "one key ended the session";
 }
 
+// Whether some file under folder holds exactly bytes.
+bool SomeFileHolds(const std::filesystem::path& folder, const std::string& bytes) {
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+    if (entry.is_regular_file() && ReadFile(entry.path()) == bytes) return true;
+  return false;
+}
+
 void RandomSessionTest::ExitWithSave() {
-  const bool keepsOld = state.File.KeepsUnreadableFile() && std::filesystem::exists(BudgetPath());
-  const std::string old = keepsOld ? ReadFile(BudgetPath()) : std::string();
+  const bool changed = state.File.ChangedOnDisk();
+  const bool existed = std::filesystem::exists(BudgetPath());
+  const std::string old = existed ? ReadFile(BudgetPath()) : std::string();
   Press(window->Exit);
   ExpectReports({});
+  // A file that another program changed is replaced only after a Yes.
+  EXPECT_EQ(randomDialogs.answers.size(), changed ? 1u : 0u);
+  if (changed && !randomDialogs.answers.empty() && randomDialogs.answers[0].ends_with("-> No")) {
+    EXPECT_FALSE(forms::Application::TerminateRequested());
+    EXPECT_EQ(std::filesystem::exists(BudgetPath()), existed);
+    if (existed) {
+      EXPECT_EQ(ReadFile(BudgetPath()), old);
+    }
+    return;
+  }
   EXPECT_TRUE(forms::Application::TerminateRequested());
   EXPECT_EQ(ReadFile(BudgetPath()), FormatBudget(state.Table));
-  if (keepsOld) {
-    EXPECT_EQ(ReadFile(folder / "Budget.bad"), old) << "the unreadable file is kept";
+  if (existed) {
+    EXPECT_TRUE(SomeFileHolds(folder, old)) << "the replaced file is kept";
   }
   // The session goes on as if the program had been started again on the same table.
   forms::Application::Reset();

@@ -48,6 +48,12 @@ class ScriptedDialogs : public forms::Dialogs {
     return answer;
   }
 
+  // Answered from the same script as Confirm; a Cancel there stands for closing the box.
+  Dialogs::Answer ConfirmYesNo(const std::string& question) override {
+    const Dialogs::Answer answer = Confirm(question);
+    return answer == Dialogs::Answer::Yes ? answer : Dialogs::Answer::No;
+  }
+
   bool AllUsed() const { return answers_.empty() && confirmations_.empty(); }
 
   std::vector<Asked> asked;

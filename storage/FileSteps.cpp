@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Writing a whole buffer, syncing a folder and the time stamp of the copies.
+#include "storage/FileSteps.h"
+
+#include <fcntl.h>
+
+#include <array>
+#include <cerrno>
+#include <ctime>
+
+#include "storage/EInOutError.h"
+
+namespace storage {
+
+void FailWithErrno(int errnum, const std::filesystem::path& file) {
+  throw EInOutError::FromErrno(errnum, file.filename().string());
+}
+
+void WriteAll(FileSystem& fs, int fd, std::string_view bytes, const std::filesystem::path& file) {
+  while (!bytes.empty()) {
+    const ssize_t written = fs.Write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      FailWithErrno(errno, file);
+    }
+    // A regular file takes no further byte only when the disk is full.
+    if (written == 0) FailWithErrno(ENOSPC, file);
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+void SyncFolder(FileSystem& fs, const std::filesystem::path& folder) {
+  const int fd = fs.Open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+  if (fd < 0) return;
+  fs.Fsync(fd);
+  fs.Close(fd);
+}
+
+std::string LocalTimeStamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  ::localtime_r(&now, &local);
+  std::array<char, 32> text{};
+  std::strftime(text.data(), text.size(), "%Y%m%d-%H%M%S", &local);
+  return text.data();
+}
+
+}  // namespace storage

@@ -1,0 +1,193 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Several processes on one folder: two savers at once while this process reads the file, and
+// the folder's lock between running copies, a crashed holder included.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "storage/BudgetFile.h"
+#include "storage/BudgetFormat.h"
+#include "storage/EInOutError.h"
+#include "tests/support/Files.h"
+
+using namespace ledger;
+using namespace storage;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int Rounds = 60;
+constexpr int SavesPerRound = 3;
+
+// A table of its own for every save; the counts differ, so that a file cut short or mixed
+// from two saves matches none of them.
+CategoryTable TableOf(int saver, int round, int save) {
+  const int number = (round * 2 + saver) * SavesPerRound + save;
+  CategoryTable table;
+  table.CatCount = static_cast<std::int16_t>(1 + number % MaxCategories);
+  table.TotalsPeriod = 7.0f;
+  for (int p = 1; p <= table.CatCount; ++p) {
+    const auto i = static_cast<std::size_t>(p);
+    table.CatName[i] = "Save " + std::to_string(number) + " row " + std::to_string(p);
+    table.CatBalance[i] = static_cast<Amount>(number);
+    table.CatBudget[i] = static_cast<Amount>(p);
+    table.CatPeriod[i] = 30.5f;
+  }
+  return table;
+}
+
+class ProcessesOnOneFolder : public testing::Test {
+ protected:
+  void SetUp() override { folder_ = FreshFolder("processes"); }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  // A saver that waits until goFd reports the end of the file, then makes the round's saves;
+  // its exit status has bit k set when save k reported success. It takes no lock: it stands
+  // for two copies where no lock can be had, which the save itself must survive.
+  pid_t StartSaver(int saver, int round, int go[2]) {
+    const pid_t child = ::fork();
+    if (child != 0) return child;
+    ::close(go[1]);
+    char byte = 0;
+    if (::read(go[0], &byte, 1) != 0) ::_exit(100);
+    BudgetFile file(folder_);
+    int landed = 0;
+    for (int save = 0; save < SavesPerRound; ++save) {
+      try {
+        file.WriteBudgetFile(TableOf(saver, round, save));
+        landed |= 1 << save;
+      } catch (const EInOutError&) {
+      }
+    }
+    ::_exit(landed);
+  }
+
+  // Starts a copy that takes the folder's lock, says so on a pipe and then waits to be
+  // killed; its exit status says what the lock gave when it is refused.
+  pid_t StartHolder() {
+    int ready[2];
+    if (::pipe(ready) != 0) return -1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::close(ready[0]);
+      BudgetFile file(folder_);
+      if (!file.LockFolder()) ::_exit(1);
+      const char held = 1;
+      if (::write(ready[1], &held, 1) != 1) ::_exit(2);
+      for (;;) ::pause();
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    const bool held = child > 0 && ::read(ready[0], &byte, 1) == 1;
+    ::close(ready[0]);
+    return held ? child : -1;
+  }
+
+  // What a second copy started now would get from the lock, in a process of its own.
+  bool SecondCopyGetsTheLock() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(BudgetFile(folder_).LockFolder() ? 0 : 1);
+    int status = 0;
+    EXPECT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status));
+    return WEXITSTATUS(status) == 0;
+  }
+
+  std::vector<std::string> Entries() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder_))
+      names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  fs::path folder_;
+};
+
+// The reader only ever finds a complete file, the one before the round or one a save wrote;
+// the file that stays after a round is one whose save reported success.
+TEST_F(ProcessesOnOneFolder, TwoSaversAtOnceNeverLeaveAPartOrAWrongFile) {
+  const fs::path data = folder_ / BudgetFileName;
+  BudgetFile(folder_).WriteBudgetFile(TableOf(9, Rounds, 0));
+  long reads = 0, failedSaves = 0;
+  for (int round = 0; round < Rounds && !HasFailure(); ++round) {
+    std::set<std::string> allowed = {ReadFile(data)};
+    std::vector<std::string> landed, failed;
+    for (int saver = 0; saver < 2; ++saver)
+      for (int save = 0; save < SavesPerRound; ++save)
+        allowed.insert(FormatBudget(TableOf(saver, round, save)));
+
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    pid_t savers[2] = {StartSaver(0, round, go), StartSaver(1, round, go)};
+    ::close(go[0]);
+    ::close(go[1]);
+    ASSERT_GT(savers[0], 0);
+    ASSERT_GT(savers[1], 0);
+
+    int running = 2;
+    while (running > 0) {
+      const std::string seen = ReadFile(data);
+      ++reads;
+      ASSERT_TRUE(allowed.count(seen)) << "round " << round << ": the reader found\n" << seen;
+      for (int saver = 0; saver < 2; ++saver) {
+        int status = 0;
+        if (savers[saver] < 0 || ::waitpid(savers[saver], &status, WNOHANG) != savers[saver])
+          continue;
+        ASSERT_TRUE(WIFEXITED(status));
+        for (int save = 0; save < SavesPerRound; ++save) {
+          const std::string bytes = FormatBudget(TableOf(saver, round, save));
+          (WEXITSTATUS(status) & (1 << save) ? landed : failed).push_back(bytes);
+        }
+        --running;
+        savers[saver] = -1;
+      }
+    }
+    failedSaves += static_cast<long>(failed.size());
+    const std::string final = ReadFile(data);
+    EXPECT_NE(std::find(landed.begin(), landed.end(), final), landed.end())
+        << "round " << round << ": Budget.dta holds a save that did not report success:\n"
+        << final;
+    for (const std::string& name : Entries())
+      EXPECT_FALSE(name.ends_with(".tmp")) << "round " << round << " left " << name;
+  }
+  std::cout << Rounds << " rounds of " << 2 * SavesPerRound << " saves, " << reads << " reads, "
+            << failedSaves << " saves reported a failure\n";
+}
+
+TEST_F(ProcessesOnOneFolder, ASecondCopyIsRefusedAndWritesNothing) {
+  fs::create_directory(folder_ / "Budget.backups");
+  { std::ofstream(folder_ / BudgetFileName, std::ios::binary) << "1\r\n"; }
+  const pid_t holder = StartHolder();
+  ASSERT_GT(holder, 0);
+  const std::vector<std::string> before = Entries();
+  EXPECT_FALSE(SecondCopyGetsTheLock());
+  EXPECT_EQ(Entries(), before);
+  EXPECT_EQ(ReadFile(folder_ / BudgetFileName), "1\r\n");
+  ::kill(holder, SIGTERM);
+  ::waitpid(holder, nullptr, 0);
+}
+
+// The system drops the lock of a copy that dies, however it dies: no stale lock is left.
+TEST_F(ProcessesOnOneFolder, ACrashedCopysLockIsReleased) {
+  const pid_t holder = StartHolder();
+  ASSERT_GT(holder, 0);
+  EXPECT_FALSE(SecondCopyGetsTheLock());
+  ::kill(holder, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(::waitpid(holder, &status, 0), holder);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_TRUE(fs::exists(folder_ / LockFileName));
+  EXPECT_TRUE(SecondCopyGetsTheLock());
+}
+
+}  // namespace

@@ -1,0 +1,165 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A file system that passes every call to the real one, logs it, and fails the one call a
+// test names; each test owns its own, so no state is shared between tests.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "storage/FileSystem.h"
+
+enum class Call {
+  Open,
+  Read,
+  Write,
+  Fsync,
+  Close,
+  Fstat,
+  Fchmod,
+  Fchown,
+  Lock,
+  Stat,
+  Lstat,
+  ReadLink,
+  Access,
+  Rename,
+  Link,
+  Unlink,
+  MakeFolder,
+  ListFolder,
+};
+inline constexpr std::size_t CallKinds = static_cast<std::size_t>(Call::ListFolder) + 1;
+
+inline const char* NameOf(Call call) {
+  static constexpr std::array<const char*, CallKinds> names = {
+      "open", "read",  "write",    "fsync",  "close",  "fstat", "fchmod", "fchown", "lock",
+      "stat", "lstat", "readlink", "access", "rename", "link",  "unlink", "mkdir",  "readdir"};
+  return names[static_cast<std::size_t>(call)];
+}
+
+struct LoggedCall {
+  Call call;
+  std::filesystem::path path;  // the path a call names (for rename and link, the new name)
+  int fd = -1;                 // the descriptor it uses, or the one open returned
+  int flags = 0;               // open's flags
+};
+
+class FaultyFileSystem final : public storage::FileSystem {
+ public:
+  // The number-th call of the kind (counting from 1) fails with errnum. A write failing with
+  // errnum 0 takes nothing and reports 0.
+  void FailAt(Call call, int number, int errnum) {
+    failingCall_ = call;
+    failingNumber_ = number;
+    errnum_ = errnum;
+  }
+
+  int Count(Call call) const { return counts_[static_cast<std::size_t>(call)]; }
+
+  std::vector<LoggedCall> log;
+  std::size_t maxWrite = static_cast<std::size_t>(-1);  // a write takes at most this many bytes
+  bool interruptEveryOtherWrite = false;
+
+  int Open(const std::filesystem::path& path, int flags, mode_t mode) override {
+    log.push_back({Call::Open, path, -1, flags});
+    if (Fails(Call::Open)) return -1;
+    const int fd = real_.Open(path, flags, mode);
+    log.back().fd = fd;
+    return fd;
+  }
+  ssize_t Read(int fd, void* buf, std::size_t count) override {
+    log.push_back({Call::Read, {}, fd});
+    return Fails(Call::Read) ? -1 : real_.Read(fd, buf, count);
+  }
+  ssize_t Write(int fd, const void* buf, std::size_t count) override {
+    log.push_back({Call::Write, {}, fd});
+    if (Fails(Call::Write)) return errnum_ == 0 ? 0 : -1;
+    if (interruptEveryOtherWrite && Count(Call::Write) % 2 == 1) {
+      errno = EINTR;
+      return -1;
+    }
+    return real_.Write(fd, buf, std::min(count, maxWrite));
+  }
+  int Fsync(int fd) override {
+    log.push_back({Call::Fsync, {}, fd});
+    return Fails(Call::Fsync) ? -1 : real_.Fsync(fd);
+  }
+  int Close(int fd) override {
+    log.push_back({Call::Close, {}, fd});
+    // A failing close still releases the descriptor, as close does.
+    const int result = real_.Close(fd);
+    return Fails(Call::Close) ? -1 : result;
+  }
+  int Fstat(int fd, struct stat& status) override {
+    log.push_back({Call::Fstat, {}, fd});
+    return Fails(Call::Fstat) ? -1 : real_.Fstat(fd, status);
+  }
+  int Fchmod(int fd, mode_t mode) override {
+    log.push_back({Call::Fchmod, {}, fd});
+    return Fails(Call::Fchmod) ? -1 : real_.Fchmod(fd, mode);
+  }
+  int Fchown(int fd, uid_t owner, gid_t group) override {
+    log.push_back({Call::Fchown, {}, fd});
+    return Fails(Call::Fchown) ? -1 : real_.Fchown(fd, owner, group);
+  }
+  int Lock(int fd) override {
+    log.push_back({Call::Lock, {}, fd});
+    return Fails(Call::Lock) ? -1 : real_.Lock(fd);
+  }
+  int Stat(const std::filesystem::path& path, struct stat& status) override {
+    log.push_back({Call::Stat, path});
+    return Fails(Call::Stat) ? -1 : real_.Stat(path, status);
+  }
+  int Lstat(const std::filesystem::path& path, struct stat& status) override {
+    log.push_back({Call::Lstat, path});
+    return Fails(Call::Lstat) ? -1 : real_.Lstat(path, status);
+  }
+  int ReadLink(const std::filesystem::path& path, std::string& target) override {
+    log.push_back({Call::ReadLink, path});
+    return Fails(Call::ReadLink) ? -1 : real_.ReadLink(path, target);
+  }
+  int Access(const std::filesystem::path& path, int mode) override {
+    log.push_back({Call::Access, path});
+    return Fails(Call::Access) ? -1 : real_.Access(path, mode);
+  }
+  int Rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
+    log.push_back({Call::Rename, to});
+    return Fails(Call::Rename) ? -1 : real_.Rename(from, to);
+  }
+  int Link(const std::filesystem::path& from, const std::filesystem::path& to) override {
+    log.push_back({Call::Link, to});
+    return Fails(Call::Link) ? -1 : real_.Link(from, to);
+  }
+  int Unlink(const std::filesystem::path& path) override {
+    log.push_back({Call::Unlink, path});
+    return Fails(Call::Unlink) ? -1 : real_.Unlink(path);
+  }
+  int MakeFolder(const std::filesystem::path& path, mode_t mode) override {
+    log.push_back({Call::MakeFolder, path});
+    return Fails(Call::MakeFolder) ? -1 : real_.MakeFolder(path, mode);
+  }
+  int ListFolder(const std::filesystem::path& path, std::vector<std::string>& names) override {
+    log.push_back({Call::ListFolder, path});
+    return Fails(Call::ListFolder) ? -1 : real_.ListFolder(path, names);
+  }
+
+ private:
+  // True when this call is the one to fail; sets errno for it.
+  bool Fails(Call call) {
+    const int number = ++counts_[static_cast<std::size_t>(call)];
+    if (call != failingCall_ || number != failingNumber_) return false;
+    errno = errnum_;
+    return true;
+  }
+
+  storage::FileSystem& real_ = storage::PosixFileSystem();
+  Call failingCall_ = Call::Open;
+  int failingNumber_ = 0;
+  int errnum_ = 0;
+  std::array<int, CallKinds> counts_{};
+};

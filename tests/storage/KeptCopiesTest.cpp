@@ -1,0 +1,247 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Every file a save replaces is kept: plain copies in Budget.backups (the newest 20), files
+// read but not as Brindlow writes them as "-as-found", unreadable ones as Budget.bad, and
+// the copies are hard links where the file system allows.
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <ctime>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "storage/Backups.h"
+#include "storage/BudgetFile.h"
+#include "storage/BudgetFormat.h"
+#include "tests/storage/FaultyFileSystem.h"
+#include "tests/storage/StorageFolder.h"
+
+using namespace ledger;
+using namespace storage;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const CategoryTable FoodAndRent =
+    TableOf(2, 30.5f, {{"Food", 120, 50, 7.0f}, {"Rent", -15, 400, 30.5f}});
+
+// The k-th of a run of different tables.
+CategoryTable Numbered(int k) {
+  return TableOf(1, 7.0f, {{"Save " + std::to_string(k), 1, 2, 7.0f}});
+}
+
+std::string NowStamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  ::localtime_r(&now, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+  return text;
+}
+
+bool Digits(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+    return std::isdigit(static_cast<unsigned char>(c));
+  });
+}
+
+bool IsCopyName(std::string_view name, std::string_view ending) {
+  constexpr std::string_view prefix = "Budget-";
+  if (!name.starts_with(prefix) || !name.ends_with(ending)) return false;
+  name.remove_prefix(prefix.size());
+  name.remove_suffix(ending.size());
+  if (name.size() < 15 || !Digits(name.substr(0, 8)) || name[8] != '-' ||
+      !Digits(name.substr(9, 6)))
+    return false;
+  const std::string_view suffix = name.substr(15);
+  return suffix.empty() || (suffix.front() == '-' && Digits(suffix.substr(1)));
+}
+
+class KeptCopiesTest : public StorageFolderTest {
+ protected:
+  // The names in Budget.backups of one kind: Budget-YYYYMMDD-HHMMSS, perhaps "-N", ending.
+  std::vector<std::string> Backups(std::string_view ending) const {
+    std::vector<std::string> names;
+    if (!fs::exists(BackupsPath())) return names;
+    for (const std::string& name : Entries(BackupsPath()))
+      if (IsCopyName(name, ending)) names.push_back(name);
+    return names;
+  }
+
+  // Starts a run on the folder, saves table and ends the run, as the program would.
+  void RunAndSave(const CategoryTable& table) {
+    BudgetFile file(folder_);
+    ASSERT_TRUE(file.LockFolder());
+    CategoryTable loaded;
+    file.LoadBudgetAtStart(loaded);
+    file.WriteBudgetFile(table);
+  }
+};
+
+constexpr std::string_view PlainEnding = ".dta";
+constexpr std::string_view AsFoundEnding = "-as-found.dta";
+constexpr std::string_view BadEnding = ".bad";
+
+TEST_F(KeptCopiesTest, TheReplacedFileIsKeptAsAHardLinkStampedWithTheLocalTime) {
+  WriteFile(DataPath(), FormatBudget(FoodAndRent));
+  struct stat before {};
+  ASSERT_EQ(::stat(DataPath().c_str(), &before), 0);
+  const std::string earliest = NowStamp();
+  RunAndSave(Numbered(1));
+  const std::string latest = NowStamp();
+
+  const std::vector<std::string> plain = Backups(PlainEnding);
+  ASSERT_EQ(plain.size(), 1u);
+  EXPECT_EQ(Entries(BackupsPath()), plain);
+  const std::string stamp = plain[0].substr(7, 15);
+  EXPECT_GE(stamp, earliest);
+  EXPECT_LE(stamp, latest);
+  struct stat kept {};
+  ASSERT_EQ(::stat((BackupsPath() / plain[0]).c_str(), &kept), 0);
+  EXPECT_EQ(kept.st_ino, before.st_ino);  // the same file: no byte copied
+  EXPECT_EQ(ReadFile(BackupsPath() / plain[0]), FormatBudget(FoodAndRent));
+}
+
+TEST_F(KeptCopiesTest, WhereLinksAreRefusedTheCopyIsMadeByCopying) {
+  for (const int refusal : {EPERM, EXDEV, EOPNOTSUPP}) {
+    SCOPED_TRACE(refusal);
+    fs::remove_all(BackupsPath());
+    WriteFile(DataPath(), FormatBudget(FoodAndRent));
+    FaultyFileSystem faulty;
+    faulty.FailAt(Call::Link, 1, refusal);
+    BudgetFile(folder_, faulty).WriteBudgetFile(Numbered(1));
+    const std::vector<std::string> plain = Backups(PlainEnding);
+    ASSERT_EQ(plain.size(), 1u);
+    EXPECT_EQ(ReadFile(BackupsPath() / plain[0]), FormatBudget(FoodAndRent));
+    EXPECT_EQ(ReadFile(DataPath()), FormatBudget(Numbered(1)));
+  }
+}
+
+struct Damage {
+  const char* what;
+  std::string bytes;
+};
+
+void PrintTo(const Damage& damage, std::ostream* out) { *out << damage.what; }
+
+std::string Without(std::string bytes, char c) {
+  std::erase(bytes, c);
+  return bytes;
+}
+
+const std::string Written = FormatBudget(FoodAndRent);
+
+class DamagedButReadable : public KeptCopiesTest, public testing::WithParamInterface<Damage> {};
+
+// Files the reader accepts without failure but that Brindlow did not write so: the save keeps
+// them under a name of their own, never removed.
+TEST_P(DamagedButReadable, IsKeptAsFoundAndOutlivesTheRetention) {
+  WriteFile(DataPath(), GetParam().bytes);
+  {
+    BudgetFile file(folder_);
+    CategoryTable table;
+    file.ReadBudgetFile(table);  // reads without failure
+    file.WriteBudgetFile(table);
+  }
+  const std::vector<std::string> asFound = Backups(AsFoundEnding);
+  ASSERT_EQ(asFound.size(), 1u);
+  EXPECT_EQ(ReadFile(BackupsPath() / asFound[0]), GetParam().bytes);
+  EXPECT_TRUE(Backups(PlainEnding).empty());
+
+  for (int k = 1; k <= 22; ++k) RunAndSave(Numbered(k));
+  EXPECT_EQ(Backups(PlainEnding).size(), KeptPlainBackups);
+  EXPECT_EQ(Backups(AsFoundEnding), asFound);
+  EXPECT_EQ(ReadFile(BackupsPath() / asFound[0]), GetParam().bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, DamagedButReadable,
+                         testing::Values(Damage{"CR LF turned into LF", Without(Written, '\r')},
+                                         Damage{"a Ctrl-Z in front", "\x1a" + Written},
+                                         Damage{"cut short", Written.substr(0, 60)},
+                                         Damage{"a zero-filled tail",
+                                                Written + std::string(300, '\0')},
+                                         Damage{"a changed count line", "1" + Written.substr(1)},
+                                         Damage{"a hand-written plain number",
+                                                CrLfLines({"1", "7", "Food", "10", "5", "14"})}));
+
+// A second unreadable file does not take the first one's place: both stay.
+TEST_F(KeptCopiesTest, TwoUnreadableFilesInARowAreBothKept) {
+  const std::string first = CrLfLines({"1", "7", "Food", "12.5", "5", "7"});
+  const std::string second = CrLfLines({"1", "7", "Rent", "400$", "5", "7"});
+  WriteFile(DataPath(), first);
+  RunAndSave(FoodAndRent);
+  EXPECT_EQ(ReadFile(BadPath()), first);
+  WriteFile(DataPath(), second);
+  RunAndSave(FoodAndRent);
+  EXPECT_EQ(ReadFile(BadPath()), second);
+  const std::vector<std::string> bad = Backups(BadEnding);
+  ASSERT_EQ(bad.size(), 1u);
+  EXPECT_EQ(ReadFile(BackupsPath() / bad[0]), first);
+
+  for (int k = 1; k <= 22; ++k) RunAndSave(Numbered(k));
+  EXPECT_EQ(Backups(BadEnding), bad);
+  EXPECT_EQ(ReadFile(BadPath()), second);
+}
+
+// 25 saves after a first file: the 20 newest of the 25 replaced files stay, with every kept
+// kind, and nothing else in the folder goes.
+TEST_F(KeptCopiesTest, RetentionKeepsTheNewestTwentyPlainCopiesAndEveryKeptOne) {
+  WriteFile(DataPath(), CrLfLines({"1", "7", "Food", "10", "5", "7"}));  // read, not as written
+  RunAndSave(Numbered(0));
+  WriteFile(BackupsPath() / "notes.txt", "mine");
+  for (int k = 1; k <= 25; ++k) RunAndSave(Numbered(k));
+
+  const std::vector<std::string> plain = Backups(PlainEnding);
+  ASSERT_EQ(plain.size(), KeptPlainBackups);
+  std::set<std::string> kept, expected;
+  for (const std::string& name : plain) kept.insert(ReadFile(BackupsPath() / name));
+  for (int k = 5; k <= 24; ++k) expected.insert(FormatBudget(Numbered(k)));
+  EXPECT_EQ(kept, expected);
+  EXPECT_EQ(Backups(AsFoundEnding).size(), 1u);
+  EXPECT_EQ(ReadFile(BackupsPath() / "notes.txt"), "mine");
+  EXPECT_EQ(ReadFile(DataPath()), FormatBudget(Numbered(25)));
+}
+
+TEST_F(KeptCopiesTest, ABackupsNameThatIsNoFolderFailsTheSaveWithNothingReplaced) {
+  WriteFile(DataPath(), Written);
+  WriteFile(BackupsPath(), "a file in the way");
+  BudgetFile file(folder_);
+  EXPECT_EQ(MessageOf([&] { file.WriteBudgetFile(Numbered(1)); }),
+            "Budget.backups: Not a directory");
+  EXPECT_EQ(ReadFile(DataPath()), Written);
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"Budget.backups", "Budget.dta"}));
+}
+
+// A Budget.dta that is a link into another folder (a synced one): the save writes through it,
+// the copies are kept beside the target, and the link stays.
+TEST_F(KeptCopiesTest, ASymbolicLinkIsWrittenThroughAndStays) {
+  const fs::path synced = folder_ / "synced";
+  fs::create_directory(synced);
+  WriteFile(synced / "budget.dta", Written);
+  fs::create_symlink("synced/budget.dta", DataPath());
+  RunAndSave(Numbered(1));
+  EXPECT_TRUE(fs::is_symlink(DataPath()));
+  EXPECT_EQ(fs::read_symlink(DataPath()), "synced/budget.dta");
+  EXPECT_EQ(ReadFile(synced / "budget.dta"), FormatBudget(Numbered(1)));
+  const std::vector<std::string> plain = Entries(synced / "Budget.backups");
+  ASSERT_EQ(plain.size(), 1u);
+  EXPECT_EQ(ReadFile(synced / "Budget.backups" / plain[0]), Written);
+  EXPECT_EQ(Entries(synced), (std::vector<std::string>{"Budget.backups", "budget.dta"}));
+}
+
+TEST_F(KeptCopiesTest, ALinkToAFileStillToBeMadeCreatesIt) {
+  const fs::path synced = folder_ / "synced";
+  fs::create_directory(synced);
+  fs::create_symlink(synced / "budget.dta", DataPath());
+  RunAndSave(FoodAndRent);
+  EXPECT_TRUE(fs::is_symlink(DataPath()));
+  EXPECT_EQ(ReadFile(synced / "budget.dta"), Written);
+}
+
+}  // namespace
