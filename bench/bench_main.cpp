@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The in-process figures: refresh, save, load and deposit, each ours against its floor
+// The in-process figures: refresh, save, load, deposit and undo, each ours against its floor
 // where it has one, on Qt's offscreen platform.
 #include <benchmark/benchmark.h>
 #include <QApplication>
@@ -9,6 +9,7 @@
 #include "bench/FileBench.h"
 #include "bench/InterleavedRuns.h"
 #include "bench/RefreshBench.h"
+#include "bench/UndoBench.h"
 #include "ledger/CategoryTable.h"
 
 using namespace ledger;
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
 
   RefreshBench refresh;
+  UndoBench undo;
   // The current folder: the bench keeps it on the disk that holds the build, as a user's
   // budget would be, where a temporary folder may be in memory.
   FileBench files(std::filesystem::current_path());
@@ -48,5 +50,8 @@ int main(int argc, char** argv) {
       [&](benchmark::State& run) { files.FloorLoad(run); }, 0.05);
   runs.AddSingle("DistributeDeposit", "ns per category", NanosecondsPerCategory,
                  DistributeDepositBench, 0.05);
+  runs.AddSingle(
+      "Undo or redo (100)", "us", MicrosecondsPerSecond,
+      [&](benchmark::State& run) { undo.UndoOrRedo(run); }, 0.05);
   return runs.Run(Rounds) ? 0 : 1;
 }

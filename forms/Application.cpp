@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <exception>
 
+#include "forms/Form.h"
 #include "forms/Text.h"
 
 namespace forms {
@@ -17,11 +18,38 @@ struct State {
   Form* mainForm = nullptr;
   bool terminateRequested = false;
   Application::ExceptionSink sink;
+  int handlersRunning = 0;
 };
 
 State& TheState() {
   static State state;
   return state;
+}
+
+// Counts a handler as running for as long as it exists.
+class Running {
+ public:
+  Running() { ++TheState().handlersRunning; }
+  ~Running() { --TheState().handlersRunning; }
+  Running(const Running&) = delete;
+  Running& operator=(const Running&) = delete;
+};
+
+void Guarded(const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (const std::exception& e) {
+    Application::ShowException(ToQString(e.what()));
+  } catch (...) {
+    Application::ShowException(QStringLiteral("Unknown exception"));
+  }
+}
+
+// The form that a control or an action belongs to: its nearest form ancestor.
+const Form* FormOf(const QObject* sender) {
+  for (const QObject* object = sender; object; object = object->parent())
+    if (const auto* form = dynamic_cast<const Form*>(object)) return form;
+  return nullptr;
 }
 
 }  // namespace
@@ -62,16 +90,20 @@ void Application::SetExceptionSink(ExceptionSink sink) { TheState().sink = std::
 void Application::Reset() {
   TheState().mainForm = nullptr;
   TheState().terminateRequested = false;
+  TheState().handlersRunning = 0;
   QCoreApplication::removePostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
 }
 
-void RunHandler(const std::function<void()>& handler) {
-  try {
-    handler();
-  } catch (const std::exception& e) {
-    Application::ShowException(ToQString(e.what()));
-  } catch (...) {
-    Application::ShowException(QStringLiteral("Unknown exception"));
+void RunHandler(const std::function<void()>& handler) { RunHandler(nullptr, handler); }
+
+void RunHandler(const QObject* sender, const std::function<void()>& handler) {
+  const Form* form = TheState().handlersRunning == 0 ? FormOf(sender) : nullptr;
+  const Running running;
+  if (form && form->CommandWrapper()) {
+    // The wrapper's own work is guarded too: nothing of it may cross the event loop.
+    Guarded([&] { form->CommandWrapper()(sender, [&] { Guarded(handler); }); });
+  } else {
+    Guarded(handler);
   }
 }
 

@@ -40,11 +40,15 @@ class Application {
 // so that none crosses Qt's event loop.
 void RunHandler(const std::function<void()>& handler);
 
+// RunHandler for a handler of sender, a control or an action of a form. A handler that runs
+// while no other does is a command: it runs inside its form's command wrapper, if it has one.
+void RunHandler(const QObject* sender, const std::function<void()>& handler);
+
 // Connects a signal to a handler that runs through RunHandler.
 template <typename Sender, typename Signal>
 QMetaObject::Connection On(Sender* sender, Signal signal, std::function<void()> handler) {
   return QObject::connect(sender, signal, sender,
-                          [handler = std::move(handler)] { RunHandler(handler); });
+                          [sender, handler = std::move(handler)] { RunHandler(sender, handler); });
 }
 
 }  // namespace forms

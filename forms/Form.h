@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 #include <QRect>
+#include <functional>
 
 namespace forms {
 
@@ -19,12 +20,20 @@ class Form : public QMainWindow {
   // Makes the form visible and brings it to the front.
   void ShowInFront();
 
+  // What the form does around each command, a handler that one of its controls or actions
+  // runs while no other handler runs. The wrapper calls run once, which runs the handler
+  // under the exception report.
+  using Wrapper = std::function<void(const QObject* sender, const std::function<void()>& run)>;
+  void SetCommandWrapper(Wrapper wrapper) { commandWrapper_ = std::move(wrapper); }
+  const Wrapper& CommandWrapper() const { return commandWrapper_; }
+
  protected:
   // Closing the main form ends the program; closing any other form only hides it.
   void closeEvent(QCloseEvent* event) override;
 
  private:
   QWidget* client_;
+  Wrapper commandWrapper_;
 };
 
 }  // namespace forms

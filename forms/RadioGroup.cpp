@@ -32,7 +32,7 @@ RadioGroup::RadioGroup(QWidget* parent, const char* name, const QRect& place, co
     buttons_.addButton(item, id++);
   }
   connect(&buttons_, &QButtonGroup::idToggled, this, [this](int, bool checked) {
-    if (checked && !settingByCode_ && OnClick) RunHandler(OnClick);
+    if (checked && !settingByCode_ && OnClick) RunHandler(this, OnClick);
   });
 }
 

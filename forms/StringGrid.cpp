@@ -118,7 +118,7 @@ void StringGrid::MoveTo(int col, int row) {
 }
 
 void StringGrid::Fire(const std::function<void()>& handler) {
-  if (handler) RunHandler(handler);
+  if (handler) RunHandler(this, handler);
 }
 
 void StringGrid::StyleRow(int tableRow) {

@@ -133,6 +133,7 @@ void TBudgetData::CreateMenu() {
   item(defaults, "mnuClearData", "Clear All Data", &TBudgetData::mnuClearDataClick);
   item(defaults, "mnuClearCatsData", "Clear All Categories", &TBudgetData::mnuClearCatsDataClick);
   item(bar, "mnuCloseHelp", "Close Help", &TBudgetData::mnuCloseHelpClick);
+  CreateUndo(bar);
 }
 
 void TBudgetData::SetTabOrder() {

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The work window: the category and totals grids, the category, deposit and expense
-// controls, the help pane and the menu, with every handler behind them.
+// controls, the help pane and the menu, with every handler behind them, and the undo
+// history of its commands.
 #pragma once
 
 #include <QPointer>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -13,7 +16,10 @@
 // Declared only: most files that include this one use few of the controls.
 class QLabel;
 class QLineEdit;
+class QMenuBar;
+class QObject;
 class QPushButton;
+class QUndoStack;
 namespace forms {
 class Dialogs;
 class Memo;
@@ -24,6 +30,7 @@ class StringGrid;
 namespace ui {
 
 struct BudgetState;
+struct SessionSnapshot;
 
 class TBudgetData : public forms::Form {
  public:
@@ -123,10 +130,21 @@ class TBudgetData : public forms::Form {
   void HandOut(const std::string& prompt, int direction);
   void EditAmountCell(int col);
 
+  // Undo and redo: every command that changes the budget is one step. The undo stack, its
+  // "Edit" menu and the command wrapper that fills it.
+  void CreateUndo(QMenuBar* bar);
+  void RunCommand(const QObject* sender, const std::function<void()>& run);
+  QString StepName(const QObject* sender) const;
+  std::shared_ptr<const SessionSnapshot> TakeSnapshot();
+  void RestoreSnapshot(const std::shared_ptr<const SessionSnapshot>& snapshot);
+
   BudgetState& State;
   forms::Dialogs& dialogs_;
   // Where the keyboard focus was when the help pane opened; it goes back there on closing.
   QPointer<QWidget> focusBeforeHelp_;
+  QUndoStack* undoStack_;
+  // The snapshot of the last step's end, shared with the next step that starts from it.
+  std::shared_ptr<const SessionSnapshot> lastSnapshot_;
 };
 
 }  // namespace ui

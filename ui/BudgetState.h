@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Everything the work window keeps for the whole run: the table, its display texts,
-// the target of the period choice, the deposit and expense in progress, and the file.
+// Everything the work window keeps for the whole run: the session that undo takes back (the
+// table, its display texts, the target of the period choice, the deposit and expense in
+// progress), and the folder and the file.
 #pragma once
 
 #include <array>
@@ -21,12 +22,9 @@ enum class Target { SelectedCategory, TotalsRow };
 // "All Categories" or "Selected Categories"; a deposit or an expense handed out by hand.
 enum class Step { Idle, Choosing, DepositByHand, ExpenseByHand };
 
-struct BudgetState {
-  // folder: where Budget.dta and the help texts are, the working directory in the program.
-  explicit BudgetState(const std::filesystem::path& folder = ".") : Folder(folder), File(folder) {}
-
-  std::filesystem::path Folder;
-  storage::BudgetFile File;
+// The part of the run that the commands change and undo takes back: a field added here is
+// kept by every undo step without further work.
+struct SessionState {
   ledger::CategoryTable Table;
 
   // The texts shown in the balance, budget and period columns, at most 10 characters each.
@@ -48,7 +46,23 @@ struct BudgetState {
     if (ExpenseAmount > 0) return Step::ExpenseByHand;
     return Step::Idle;
   }
+
+  bool operator==(const SessionState&) const = default;
 };
+
+struct BudgetState : SessionState {
+  // folder: where Budget.dta and the help texts are, the working directory in the program.
+  explicit BudgetState(const std::filesystem::path& folder = ".") : Folder(folder), File(folder) {}
+
+  std::filesystem::path Folder;
+  storage::BudgetFile File;
+};
+
+// Only the folder and the file lie outside what undo takes back: a field added to
+// BudgetState instead of SessionState would survive every undo.
+static_assert(sizeof(BudgetState) == sizeof(SessionState) + sizeof(std::filesystem::path) +
+                                         sizeof(storage::BudgetFile),
+              "a field of the session belongs in SessionState, where undo takes it back");
 
 // A display text as stored: cut to its first 10 characters.
 inline std::string DisplayText(std::string_view text) {

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "forms/Application.h"
+#include "forms/Controls.h"
 #include "forms/Fonts.h"
 #include "forms/Form.h"
 #include "tests/support/ModalDialogs.h"
@@ -47,6 +48,37 @@ TEST_F(ApplicationTest, AnEscapingExceptionBecomesTheReportWithAFullStop) {
   forms::RunHandler([] {});
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0], QStringLiteral("Disk full."));
+}
+
+TEST_F(ApplicationTest, OnlyTheOutermostHandlerRunsInsideItsFormsWrapper) {
+  std::vector<QString> reports;
+  forms::Application::SetExceptionSink([&](const QString& text) { reports.push_back(text); });
+  forms::Form form(QStringLiteral("Form"), {10, 10, 200, 100}, forms::SystemFont(13), false);
+  std::vector<QString> log;
+  form.SetCommandWrapper([&](const QObject* sender, const std::function<void()>& run) {
+    log.push_back("before " + sender->objectName());
+    run();
+    log.push_back("after " + sender->objectName());
+  });
+  const auto button = [&](const char* name) {
+    return forms::Button(form.Client(), name, {0, 0, 50, 20}, name, form.font());
+  };
+  QPushButton* outer = button("outer");
+  QPushButton* inner = button("inner");
+  QPushButton* failing = button("failing");
+  forms::On(inner, &QPushButton::clicked, [&] { log.push_back("inner"); });
+  forms::On(outer, &QPushButton::clicked, [&] {
+    log.push_back("outer");
+    inner->click();
+  });
+  forms::On(failing, &QPushButton::clicked, [] { throw std::runtime_error("Refused"); });
+
+  outer->click();
+  failing->click();
+  forms::RunHandler([&] { log.push_back("no sender"); });
+  EXPECT_EQ(log, (std::vector<QString>{"before outer", "outer", "inner", "after outer",
+                                       "before failing", "after failing", "no sender"}));
+  EXPECT_EQ(reports, (std::vector<QString>{"Refused."}));
 }
 
 TEST_F(ApplicationTest, TheRealReportIsAStopBoxCaptionedWithTheTitle) {

@@ -187,7 +187,7 @@ TEST_F(WorkWindowTest, TheMenuBarReadsLeftToRightWithItsItems) {
                      "&ShareWare: &About, &Benefits, &Help Contact, &Ombudsman, &Disclaimer",
                      "Default Data: Reload Prior Data, Reload Default Data, Clear All Data, Clear "
                      "All Categories",
-                     "Close Help"}));
+                     "Close Help", "&Edit: &Undo, &Redo"}));
 }
 
 TEST_F(WorkWindowTest, TheStartWindowIsLaidOut) {

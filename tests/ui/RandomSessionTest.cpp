@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A long random session on the work window: every handler through its control, dialogs
-// answered at random from valid and invalid texts, and the ledger's invariants checked after
-// every step. The seed is printed; BRINDLOW_SEED=<seed> replays the same session.
+// A long random session on the work window: every handler through its control, undo and
+// redo among them, dialogs answered at random from valid and invalid texts, and the ledger's
+// invariants checked after every step. At the end every step is undone and then redone. The
+// seed is printed; BRINDLOW_SEED=<seed> replays the same session.
+#include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QUndoStack>
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -224,6 +228,12 @@ class RandomSessionTest : public WorkWindowTest {
     state.File.LoadBudgetAtStart(state.Table);
     window = std::make_unique<TBudgetData>(state, randomDialogs);
     ShowWindow();
+    // Active, so that the undo and redo keys reach the window's menu.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    undoStack = window->findChild<QUndoStack*>();
+    ASSERT_NE(undoStack, nullptr);
+    tableAtStep = {state.Table};
   }
 
   std::filesystem::path BudgetPath() const { return folder / "Budget.dta"; }
@@ -269,6 +279,9 @@ class RandomSessionTest : public WorkWindowTest {
   void ExitWithoutSave();
   void Help(const HelpTopic& topic);
   void ChangeTheFile();
+  void UndoOrRedo(bool undo);
+  void CheckOneStep(const Command& command, int index, const CategoryTable& before);
+  void UndoAndRedoEverything();
 
   const std::uint64_t seed = SeedOfRun();
   std::mt19937_64 random{seed};
@@ -276,6 +289,9 @@ class RandomSessionTest : public WorkWindowTest {
   std::string startBytes;
   std::vector<std::string> stepReports;  // of the present step
   std::map<std::string, int> reportCounts;
+  QUndoStack* undoStack = nullptr;
+  // The table as each step on the undo stack left it; the first one as loaded.
+  std::vector<CategoryTable> tableAtStep;
 };
 
 std::vector<RandomSessionTest::Command> RandomSessionTest::Commands() {
@@ -322,6 +338,8 @@ std::vector<RandomSessionTest::Command> RandomSessionTest::Commands() {
       {"UpDateScreen", 1, always,
        [this] { window->UpDateScreen(*window->BudData, *window->Totals); }},
       {"Budget.dta changed outside", 1, always, [this] { ChangeTheFile(); }},
+      {"Undo", 8, [this] { return undoStack->canUndo(); }, [this] { UndoOrRedo(true); }},
+      {"Redo", 12, [this] { return undoStack->canRedo(); }, [this] { UndoOrRedo(false); }},
   };
   for (const HelpTopic& topic : HelpTopics)
     commands.push_back({topic.item, 1, always, [this, &topic] { Help(topic); }});
@@ -433,7 +451,7 @@ void RandomSessionTest::EditCell(EditBy by) {
   } else {
     ClickAt(window->BudData, col, row);
     if (by == EditBy::Handler) {
-      forms::RunHandler([this] { window->BudDataDblClick(); });
+      forms::RunHandler(window->BudData, [this] { window->BudDataDblClick(); });
     } else {
       const Qt::Key keys[] = {Qt::Key_Return, Qt::Key_Enter, Qt::Key_F2};
       QTest::keyClick(window->BudData, keys[Below(std::size(keys))]);
@@ -594,6 +612,66 @@ void RandomSessionTest::ChangeTheFile() {
   }
 }
 
+// By the Edit menu or by a shortcut on whatever has the focus.
+void RandomSessionTest::UndoOrRedo(bool undo) {
+  const int index = undoStack->index();
+  QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
+  switch (Below(3)) {
+    case 0:
+      Choose(undo ? "mnuUndo" : "mnuRedo");
+      break;
+    case 1:
+      QTest::keyClick(focus, undo ? Qt::Key_Z : Qt::Key_Y, Qt::ControlModifier);
+      break;
+    default:
+      QTest::keyClick(focus, Qt::Key_Z,
+                      undo ? Qt::ControlModifier : Qt::ControlModifier | Qt::ShiftModifier);
+  }
+  ASSERT_EQ(undoStack->index(), index + (undo ? -1 : 1));
+  const CategoryTable& expected = tableAtStep[static_cast<std::size_t>(undoStack->index())];
+  if (undo) {
+    // As the next step found it: a refresh in between may have summed the totals again.
+    EXPECT_EQ(FormatBudget(state.Table), FormatBudget(expected));
+  } else {
+    EXPECT_EQ(state.Table, expected);
+  }
+  EXPECT_TRUE(randomDialogs.answers.empty()) << "undo and redo ask nothing";
+  ExpectReports({});
+}
+
+// A command is at most one step, and one that changed the table is one.
+void RandomSessionTest::CheckOneStep(const Command& command, int index,
+                                     const CategoryTable& before) {
+  const std::string name = command.name;
+  if (name == "Undo" || name == "Redo") return;
+  if (undoStack->index() == index) {
+    // The refresh called straight, not as a command, may sum the totals again.
+    if (name != "UpDateScreen") {
+      EXPECT_EQ(state.Table, before) << "changed without a step";
+    }
+    return;
+  }
+  ASSERT_EQ(undoStack->index(), index + 1) << "more than one step";
+  EXPECT_EQ(undoStack->count(), undoStack->index()) << "the steps to redo are dropped";
+  tableAtStep.resize(static_cast<std::size_t>(index + 1));
+  tableAtStep.push_back(state.Table);
+}
+
+void RandomSessionTest::UndoAndRedoEverything() {
+  while (undoStack->canUndo() && !HasFailure()) {
+    Choose("mnuUndo");
+    CheckInvariants();
+  }
+  EXPECT_EQ(state.Table, tableAtStep.front()) << "undoing every step gives the loaded table";
+  EXPECT_EQ(FormatBudget(state.Table), startBytes);
+  while (undoStack->canRedo() && !HasFailure()) {
+    Choose("mnuRedo");
+    CheckInvariants();
+  }
+  EXPECT_EQ(state.Table, tableAtStep.back()) << "redoing every step gives the last one's table";
+  ExpectReports({});
+}
+
 std::string RandomSessionTest::StepLog(int step, const char* command) const {
   std::string line = "step " + std::to_string(step) + ": " + command;
   for (const std::string& answer : randomDialogs.answers) line += "; " + answer;
@@ -618,9 +696,12 @@ TEST_F(RandomSessionTest, TheLedgerStaysWholeOverTenThousandCommands) {
     randomDialogs.answers.clear();
     stepReports.clear();
     QWidget* focusBefore = window->focusWidget();
+    const int undoIndex = undoStack->index();
+    const CategoryTable before = state.Table;
     command.run();
     EXPECT_TRUE(!FocusOnAnExit() || window->focusWidget() == focusBefore || command.pressesAnExit)
         << "the focus was handed on to " << window->focusWidget()->objectName().toStdString();
+    CheckOneStep(command, undoIndex, before);
     // Let the windows paint now and then, as an event loop would.
     if (step % 25 == 0) QCoreApplication::processEvents();
     history.push_back(StepLog(step, command.name));
@@ -639,7 +720,11 @@ TEST_F(RandomSessionTest, TheLedgerStaysWholeOverTenThousandCommands) {
 
   for (const Command& command : commands)
     EXPECT_GT(runs[command.name], 0) << command.name << " never ran";
-  std::cout << Steps << " steps, largest table " << largestTable << " categories; runs:";
+  const int steps = undoStack->count();
+  stepReports.clear();
+  UndoAndRedoEverything();
+  std::cout << Steps << " commands, " << steps << " undo steps, largest table " << largestTable
+            << " categories; runs:";
   for (const auto& [name, count] : runs) std::cout << " " << name << " " << count << ";";
   std::cout << "\nreports:";
   for (const auto& [report, count] : reportCounts)

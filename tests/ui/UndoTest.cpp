@@ -1,0 +1,427 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Undo and redo of the work window's commands: each kind of step taken back and done again
+// on the real window, commands that change nothing, the Edit menu and its shortcuts.
+#include <QMenuBar>
+#include <QUndoStack>
+#include <functional>
+
+#include "storage/BudgetFormat.h"
+#include "tests/ui/WorkWindowFixture.h"
+
+using namespace ledger;
+using namespace storage;
+using namespace ui;
+
+namespace {
+
+using Answer = forms::Dialogs::Answer;
+
+// What a user sees and what the next command works on: the session, the current row, every
+// cell of both grids and which of the deposit and expense controls are shown.
+struct View {
+  SessionState session;
+  int row = 0;
+  std::vector<std::string> cells;
+  std::vector<bool> flowShown;
+  std::string balToDist;
+
+  bool operator==(const View&) const = default;
+};
+
+void PrintTo(const View& view, std::ostream* out) {
+  ::PrintTo(view.session.Table, out);
+  *out << " row " << view.row << ", deposit " << view.session.DepositAmount << ", expense "
+       << view.session.ExpenseAmount << ", to hand out " << view.session.BalToDist << " (shown \""
+       << view.balToDist << "\"), target "
+       << (view.session.PeriodTarget == Target::TotalsRow ? "totals" : "category") << ", flow";
+  for (bool shown : view.flowShown) *out << (shown ? " 1" : " 0");
+  *out << ", cells:";
+  for (const std::string& cell : view.cells) *out << " [" << cell << "]";
+}
+
+class UndoTest;
+
+// A command run after a set-up, which may run commands of its own.
+struct StepCase {
+  const char* test;
+  const char* step;  // as the Edit menu names it
+  std::function<void(UndoTest&)> setUp;
+  std::function<void(UndoTest&)> command;
+};
+
+struct NoStepCase {
+  const char* test;
+  std::function<void(UndoTest&)> setUp;
+  std::function<void(UndoTest&)> command;
+};
+
+// Where the focus is put before the keys are pressed.
+struct FocusCase {
+  const char* test;
+  std::function<QWidget*(UndoTest&)> focus;
+};
+
+class UndoTest : public WorkWindowTest {
+ public:
+  static std::vector<StepCase> StepCases();
+  static std::vector<NoStepCase> NoStepCases();
+  static std::vector<FocusCase> FocusCases();
+
+ protected:
+  // Three categories with budgets, so that a deposit can be shared out, and a saved file
+  // that differs from them, for "Reload Prior Data".
+  void OpenABC() {
+    WriteFile(folder / "Budget.dta", FormatBudget(MakeTable({{"Saved", 1, 2, 14}}, Annual)));
+    Open(MakeTable({{"A", 10, 5, 7}, {"B", 20, 8, Monthly}, {"C", 30, 2, BiWeekly}}, Monthly));
+  }
+
+  View Seen() const {
+    View view{state, window->BudData->Row(), {}, {}, {}};
+    if (window->editBalToDist->isVisibleTo(window.get()))
+      view.balToDist = window->editBalToDist->text().toStdString();
+    for (const forms::StringGrid* grid : {window->BudData, window->Totals})
+      for (int row = 0; row < grid->RowCount(); ++row)
+        for (int col = 0; col < grid->ColCount(); ++col)
+          view.cells.push_back(grid->Cells(col, row));
+    for (QWidget* control : FlowControls())
+      view.flowShown.push_back(control->isVisibleTo(window.get()));
+    return view;
+  }
+  std::vector<QWidget*> FlowControls() const {
+    return {window->btnDeposit,   window->btnExpense,    window->grpDistribute,
+            window->lblBalToDist, window->editBalToDist, window->btnEnterDepExp};
+  }
+
+  QAction* UndoItem() const { return window->findChild<QAction*>(QStringLiteral("mnuUndo")); }
+  QAction* RedoItem() const { return window->findChild<QAction*>(QStringLiteral("mnuRedo")); }
+  QUndoStack* Stack() const { return window->findChild<QUndoStack*>(); }
+
+  void Deposit(const std::string& total) {
+    dialogs.Answer(total);
+    Press(window->btnDeposit);
+  }
+  void Expense(const std::string& total) {
+    dialogs.Answer(total);
+    Press(window->btnExpense);
+  }
+  void ByHandEntry(const std::string& amount) {
+    dialogs.Answer(amount);
+    Press(window->btnEnterDepExp);
+  }
+  void Confirm(const char* action) {
+    dialogs.Reply(Answer::Yes);
+    Choose(action);
+  }
+};
+
+void PrintTo(const StepCase& c, std::ostream* out) { *out << c.test; }
+
+class UndoStepTest : public UndoTest, public testing::WithParamInterface<StepCase> {};
+
+// Each kind of step, from a state that the set-up leaves (its own steps included).
+std::vector<StepCase> UndoTest::StepCases() {
+  return {
+      {"Add", "Add", [](UndoTest& t) { t.window->BudData->SetRow(2); },
+       [](UndoTest& t) {
+         t.dialogs.Answer("New");
+         t.Press(t.window->CatAdd);
+       }},
+      {"DeleteTheLastRow", "Delete", [](UndoTest& t) { t.window->BudData->SetRow(3); },
+       [](UndoTest& t) { t.Press(t.window->CatDelete); }},
+      {"Rename", "Rename", [](UndoTest&) {},
+       [](UndoTest& t) {
+         t.dialogs.Answer("Renamed");
+         t.Press(t.window->btnRename);
+       }},
+      {"MoveUp", "Move Up", [](UndoTest& t) { t.window->BudData->SetRow(3); },
+       [](UndoTest& t) { t.Press(t.window->btnUP); }},
+      {"MoveDown", "Move Down", [](UndoTest&) {}, [](UndoTest& t) { t.Press(t.window->btnDOWN); }},
+      // The row's click on undo must not leave the period choice aimed at the category.
+      {"MoveDownAfterAClickOnTheTotals", "Move Down",
+       [](UndoTest& t) { t.ClickCell(t.window->Totals, 3, 0); },
+       [](UndoTest& t) { t.Press(t.window->btnDOWN); }},
+      {"EditBalance", "Edit Balance", [](UndoTest& t) { t.ClickCell(t.window->BudData, 1, 2); },
+       [](UndoTest& t) {
+         t.dialogs.Answer("-55");
+         t.DoubleClickCell(1, 2);
+       }},
+      // The last budget set to 0: the guard makes the first one 1.
+      {"EditBudgetAndTheGuard", "Edit Budget",
+       [](UndoTest& t) {
+         for (int row : {2, 3}) {
+           t.dialogs.Answer("0");
+           t.DoubleClickCell(2, row);
+         }
+         t.ClickCell(t.window->BudData, 2, 1);
+       },
+       [](UndoTest& t) {
+         t.dialogs.Answer("0");
+         t.DoubleClickCell(2, 1);
+       }},
+      {"CategoryPeriod", "Change Period", [](UndoTest& t) { t.ClickCell(t.window->BudData, 0, 2); },
+       [](UndoTest& t) { t.Pick(t.window->grpBudgetPeriods, 6); }},
+      {"TotalsPeriod", "Change Period", [](UndoTest& t) { t.ClickCell(t.window->Totals, 3, 0); },
+       [](UndoTest& t) { t.Pick(t.window->grpBudgetPeriods, 0); }},
+      {"Deposit", "Deposit", [](UndoTest&) {}, [](UndoTest& t) { t.Deposit("120"); }},
+      {"AllCategories", "All Categories", [](UndoTest& t) { t.Deposit("120"); },
+       [](UndoTest& t) { t.Pick(t.window->grpDistribute, 0); }},
+      {"SelectedCategories", "Selected Categories", [](UndoTest& t) { t.Deposit("120"); },
+       [](UndoTest& t) { t.Pick(t.window->grpDistribute, 1); }},
+      {"FirstByHandDeposit", "Deposit to Category",
+       [](UndoTest& t) {
+         t.Deposit("120");
+         t.Pick(t.window->grpDistribute, 1);
+         t.window->BudData->SetRow(2);
+       },
+       [](UndoTest& t) { t.ByHandEntry("20"); }},
+      {"LastByHandDeposit", "Deposit to Category",
+       [](UndoTest& t) {
+         t.Deposit("120");
+         t.Pick(t.window->grpDistribute, 1);
+         t.window->BudData->SetRow(2);
+         t.ByHandEntry("20");
+         t.window->BudData->SetRow(3);
+       },
+       [](UndoTest& t) { t.ByHandEntry("100"); }},
+      {"Expense", "Expense", [](UndoTest&) {}, [](UndoTest& t) { t.Expense("30"); }},
+      {"LastByHandExpense", "Expense from Category", [](UndoTest& t) { t.Expense("30"); },
+       [](UndoTest& t) { t.ByHandEntry("30"); }},
+      {"ReloadPriorData", "Reload Prior Data", [](UndoTest&) {},
+       [](UndoTest& t) { t.Confirm("mnuPriorData"); }},
+      {"ReloadDefaultData", "Reload Default Data", [](UndoTest&) {},
+       [](UndoTest& t) { t.Confirm("mnuDefaultData"); }},
+      {"ClearAllData", "Clear All Data", [](UndoTest& t) { t.window->BudData->SetRow(2); },
+       [](UndoTest& t) { t.Confirm("mnuClearData"); }},
+      {"ClearAllCategories", "Clear All Categories",
+       [](UndoTest& t) { t.window->BudData->SetRow(3); },
+       [](UndoTest& t) { t.Confirm("mnuClearCatsData"); }},
+  };
+}
+
+TEST_P(UndoStepTest, UndoGivesTheStateBeforeAndRedoTheStateAfter) {
+  const StepCase& c = GetParam();
+  OpenABC();
+  ShowWindow();
+  c.setUp(*this);
+  const int stepsBefore = Stack()->count();
+  const View before = Seen();
+  c.command(*this);
+  const View after = Seen();
+  ASSERT_TRUE(dialogs.AllUsed());
+  ASSERT_EQ(reports, std::vector<std::string>{});
+  ASSERT_NE(after, before) << "the command changes nothing";
+  EXPECT_EQ(Stack()->count(), stepsBefore + 1);
+  EXPECT_EQ(UndoItem()->text(), QStringLiteral("&Undo ") + c.step);
+
+  const std::string file = ReadFile(folder / "Budget.dta");
+  UndoItem()->trigger();
+  EXPECT_EQ(Seen(), before);
+  EXPECT_EQ(RedoItem()->text(), QStringLiteral("&Redo ") + c.step);
+  RedoItem()->trigger();
+  EXPECT_EQ(Seen(), after);
+  EXPECT_EQ(ReadFile(folder / "Budget.dta"), file) << "undo and redo leave the file alone";
+  EXPECT_EQ(reports, std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKindOfStep, UndoStepTest, testing::ValuesIn(UndoTest::StepCases()),
+                         [](const testing::TestParamInfo<StepCase>& param) {
+                           return std::string(param.param.test);
+                         });
+
+void PrintTo(const NoStepCase& c, std::ostream* out) { *out << c.test; }
+
+class NoStepTest : public UndoTest, public testing::WithParamInterface<NoStepCase> {};
+
+// Commands that change nothing of the budget, refused ones among them.
+std::vector<NoStepCase> UndoTest::NoStepCases() {
+  return {
+      {"AddCancelled", [](UndoTest&) {},
+       [](UndoTest& t) {
+         t.dialogs.Cancel();
+         t.Press(t.window->CatAdd);
+       }},
+      {"RenameToTheSameName", [](UndoTest&) {},
+       [](UndoTest& t) {
+         t.dialogs.Answer("A");
+         t.Press(t.window->btnRename);
+       }},
+      {"MoveUpOnTheFirstRow", [](UndoTest&) {}, [](UndoTest& t) { t.Press(t.window->btnUP); }},
+      {"MoveDownOnTheLastRow", [](UndoTest& t) { t.window->BudData->SetRow(3); },
+       [](UndoTest& t) { t.Press(t.window->btnDOWN); }},
+      {"BalanceEditRefused", [](UndoTest& t) { t.ClickCell(t.window->BudData, 1, 2); },
+       [](UndoTest& t) {
+         t.dialogs.Answer("70000");
+         t.DoubleClickCell(1, 2);
+       }},
+      {"DepositOfANegativeTotal", [](UndoTest&) {}, [](UndoTest& t) { t.Deposit("-5"); }},
+      {"ExpenseNotANumber", [](UndoTest&) {}, [](UndoTest& t) { t.Expense("abc"); }},
+      {"ClearAllDataAnsweredNo", [](UndoTest&) {},
+       [](UndoTest& t) {
+         t.dialogs.Reply(Answer::No);
+         t.Choose("mnuClearData");
+       }},
+      {"AllCategoriesRefused",
+       [](UndoTest& t) {
+         t.dialogs.Answer("32767");
+         t.DoubleClickCell(1, 1);
+         t.Deposit("120");
+       },
+       [](UndoTest& t) { t.Pick(t.window->grpDistribute, 0); }},
+      {"ByHandEntryAboveWhatIsLeft",
+       [](UndoTest& t) {
+         t.Deposit("120");
+         t.Pick(t.window->grpDistribute, 1);
+       },
+       [](UndoTest& t) { t.ByHandEntry("500"); }},
+      {"ClickOnACategory", [](UndoTest&) {},
+       [](UndoTest& t) { t.ClickCell(t.window->BudData, 0, 3); }},
+      {"ClickOnTheTotals", [](UndoTest&) {},
+       [](UndoTest& t) { t.ClickCell(t.window->Totals, 3, 0); }},
+      {"HelpText", [](UndoTest&) {}, [](UndoTest& t) { t.Choose("mnuOverview"); }},
+  };
+}
+
+TEST_P(NoStepTest, AddsNoStep) {
+  OpenABC();
+  ShowWindow();
+  GetParam().setUp(*this);
+  const int steps = Stack()->count();
+  const View before = Seen();
+  GetParam().command(*this);
+  EXPECT_TRUE(dialogs.AllUsed());
+  EXPECT_EQ(Stack()->count(), steps);
+  EXPECT_FALSE(RedoItem()->isEnabled());
+  const View now = Seen();
+  EXPECT_EQ(now.session.Table, before.session.Table);
+  EXPECT_EQ(now.flowShown, before.flowShown);
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandsThatChangeNothing, NoStepTest,
+                         testing::ValuesIn(UndoTest::NoStepCases()),
+                         [](const testing::TestParamInfo<NoStepCase>& param) {
+                           return std::string(param.param.test);
+                         });
+
+TEST_F(UndoTest, TheMenuItemsNameTheStepAndAreDisabledWithNothingToTakeBack) {
+  OpenABC();
+  EXPECT_EQ(UndoItem()->shortcuts(), QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Z"))});
+  EXPECT_EQ(RedoItem()->shortcuts(),
+            (QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Y")),
+                                 QKeySequence(QStringLiteral("Ctrl+Shift+Z"))}));
+  const auto items = [&] {
+    return std::vector<std::pair<QString, bool>>{{UndoItem()->text(), UndoItem()->isEnabled()},
+                                                 {RedoItem()->text(), RedoItem()->isEnabled()}};
+  };
+  using Items = std::vector<std::pair<QString, bool>>;
+  EXPECT_EQ(items(), (Items{{"&Undo", false}, {"&Redo", false}}));
+  Press(window->btnDOWN);
+  EXPECT_EQ(items(), (Items{{"&Undo Move Down", true}, {"&Redo", false}}));
+  Deposit("50");
+  EXPECT_EQ(items(), (Items{{"&Undo Deposit", true}, {"&Redo", false}}));
+  UndoItem()->trigger();
+  EXPECT_EQ(items(), (Items{{"&Undo Move Down", true}, {"&Redo Deposit", true}}));
+  UndoItem()->trigger();
+  EXPECT_EQ(items(), (Items{{"&Undo", false}, {"&Redo Move Down", true}}));
+}
+
+TEST_F(UndoTest, ANewCommandAfterUndosDropsTheStepsThatCouldBeRedone) {
+  OpenABC();
+  const CategoryTable loaded = state.Table;
+  Press(window->btnDOWN);
+  Press(window->btnDOWN);
+  UndoItem()->trigger();
+  UndoItem()->trigger();
+  Press(window->CatDelete);
+  EXPECT_FALSE(RedoItem()->isEnabled());
+  EXPECT_EQ(Stack()->count(), 1);
+  EXPECT_EQ(Cell(0, 1), "B");
+  UndoItem()->trigger();
+  EXPECT_EQ(state.Table, loaded);
+  EXPECT_FALSE(UndoItem()->isEnabled());
+}
+
+TEST_F(UndoTest, ExitWithSaveWritesTheBudgetAsUndoLeftIt) {
+  OpenABC();
+  const std::string saved = ReadFile(folder / "Budget.dta");
+  Press(window->btnDOWN);
+  const CategoryTable moved = state.Table;
+  Confirm("mnuClearData");
+  UndoItem()->trigger();
+  RedoItem()->trigger();
+  UndoItem()->trigger();
+  EXPECT_EQ(ReadFile(folder / "Budget.dta"), saved);
+  Press(window->Exit);
+  EXPECT_EQ(ReadFile(folder / "Budget.dta"), FormatBudget(moved));
+}
+
+class ShortcutTest : public UndoTest, public testing::WithParamInterface<FocusCase> {};
+
+void PrintTo(const FocusCase& c, std::ostream* out) { *out << c.test; }
+
+std::vector<FocusCase> UndoTest::FocusCases() {
+  return {
+      {"Grid", [](UndoTest& t) -> QWidget* { return t.window->BudData; }},
+      {"Button", [](UndoTest& t) -> QWidget* { return t.window->CatAdd; }},
+      {"HelpPane",
+       [](UndoTest& t) -> QWidget* {
+         t.Choose("mnuOverview");
+         return t.window->memoDisplay;
+       }},
+      {"HandOutBox",
+       [](UndoTest& t) -> QWidget* {
+         t.Expense("30");
+         return t.window->editBalToDist;
+       }},
+  };
+}
+
+TEST_P(ShortcutTest, UndoAndRedoKeysWorkWhereverTheFocusIs) {
+  std::filesystem::copy_file(std::filesystem::path(BRINDLOW_SOURCE_HELP) / "Intro.txt",
+                             folder / "Intro.txt");
+  OpenABC();
+  ShowWindow();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  QWidget* focus = GetParam().focus(*this);
+  Press(window->btnDOWN);
+  const View moved = Seen();
+  UndoItem()->trigger();
+  const View before = Seen();
+  RedoItem()->trigger();
+  focus->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), focus);
+
+  QTest::keyClick(focus, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Seen(), before) << "Ctrl+Z";
+  QTest::keyClick(focus, Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(Seen(), moved) << "Ctrl+Y";
+  QTest::keyClick(focus, Qt::Key_Z, Qt::ControlModifier);
+  QTest::keyClick(focus, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(Seen(), moved) << "Ctrl+Shift+Z";
+  EXPECT_EQ(QApplication::focusWidget(), focus);
+  EXPECT_EQ(reports, std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(FocusOn, ShortcutTest, testing::ValuesIn(UndoTest::FocusCases()),
+                         [](const testing::TestParamInfo<FocusCase>& param) {
+                           return std::string(param.param.test);
+                         });
+
+TEST_F(UndoTest, AnUndoThatHidesTheFocusedControlMovesTheFocusWhereTheStepGoesOn) {
+  OpenABC();
+  ShowWindow();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  Deposit("120");
+  Pick(window->grpDistribute, 1);
+  window->btnEnterDepExp->setFocus();
+  QTest::keyClick(window->btnEnterDepExp, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(state.CurrentStep(), Step::Choosing);
+  EXPECT_TRUE(window->grpDistribute->isAncestorOf(QApplication::focusWidget()) ||
+              QApplication::focusWidget() == window->grpDistribute);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(state.CurrentStep(), Step::Idle);
+  EXPECT_EQ(QApplication::focusWidget(), window->BudData);
+}
+
+}  // namespace
