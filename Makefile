@@ -1,16 +1,25 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The commands of the README. Each one installs what is missing first.
+# The developers' commands; ./run and ./test at the top of the repository stand in front
+# of `make run` and `make test`. Each one installs what is missing first.
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # The test command's builds treat warnings as errors; `make build` and `make run` do not.
 TEST_FLAGS = -DBRINDLOW_WERROR=ON
 # A test without a time limit of its own gets this one.
 CTEST = QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 300 -j $(JOBS)
+# The user's build: optimised, without the tests and benchmarks or their libraries.
+RUN_CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRINDLOW_TESTS=OFF
 
-.PHONY: deps build test test-asan format-check run bench fuzz verify-floats clean
+.PHONY: deps deps-run deps-fuzz build test test-asan format-check run bench fuzz verify-floats clean
 
 deps:
-	@scripts/install-deps
+	@scripts/install-deps test
+
+deps-run:
+	@scripts/install-deps run
+
+deps-fuzz:
+	@scripts/install-deps fuzz
 
 build/build.ninja:
 	cmake -S . -B build $(CMAKE_FLAGS)
@@ -23,9 +32,11 @@ test-asan: deps
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && $(CTEST)
 
-# Every tracked C++ file as .clang-format lays it out.
+# Every C++ file of the source tree as .clang-format lays it out; found without git, which
+# a copy of the tree may not have.
 format-check: deps
-	git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format-14 --dry-run --Werror
+	find . -path './.*' -prune -o -path './build*' -prune -o \( -name '*.cpp' -o -name '*.h' \) -print0 \
+	  | xargs -0 clang-format-14 --dry-run --Werror
 
 test: format-check
 	cmake -S . -B build $(CMAKE_FLAGS) $(TEST_FLAGS)
@@ -33,23 +44,29 @@ test: format-check
 	cd build && $(CTEST)
 	$(MAKE) --no-print-directory test-asan
 
-run: build
-	build/brindlow-launch
+build-run/build.ninja:
+	cmake -S . -B build-run $(RUN_CMAKE_FLAGS)
+
+# Only the program: the launcher is written when CMake generates the build, and the help
+# texts are read from the source tree.
+run: deps-run build-run/build.ninja
+	cmake --build build-run -j $(JOBS) --target brindlow
+	build-run/brindlow-launch
 
 build-fuzz/build.ninja:
 	cmake -S . -B build-fuzz $(CMAKE_FLAGS) -DCMAKE_CXX_COMPILER=clang++-14 -DBRINDLOW_GUI=OFF -DBRINDLOW_FUZZ=ON
 
 # Seconds each fuzz target runs.
 FUZZ_SECONDS ?= 60
-fuzz: deps build-fuzz/build.ninja
+fuzz: deps-fuzz build-fuzz/build.ninja
 	cmake --build build-fuzz --target fuzzers -j $(JOBS)
 	fuzz/run-fuzzers build-fuzz $(FUZZ_SECONDS)
 
 bench: deps
-	bench/run
+	@bench/run
 
 verify-floats: build
 	build/tests/storage/verify_floats
 
 clean:
-	rm -rf build build-asan build-bench build-fuzz
+	rm -rf build build-asan build-bench build-fuzz build-run

@@ -2,7 +2,9 @@
 // Brindlow's start: load the budget, create and show the start window (the main window),
 // create the hidden work window, then run the event loop until an exit command ends it.
 #include <QApplication>
+#include <QFile>
 
+#include "app/ShippedHelp.h"
 #include "forms/Application.h"
 #include "forms/Dialogs.h"
 #include "ui/Budgdata.h"
@@ -17,7 +19,9 @@ int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
 
-  BudgetState state;
+  BudgetState state(".",
+                    app::ShippedHelpFolder(
+                        QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString()));
   // One copy per data folder: a second one ends before it reads or writes anything.
   if (!state.File.LockFolder()) {
     forms::Application::ShowException(QString::fromLatin1(AlreadyOpenMessage));

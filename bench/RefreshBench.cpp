@@ -4,6 +4,7 @@
 #include "bench/RefreshBench.h"
 
 #include <QApplication>
+#include <QLayout>
 #include <stdexcept>
 #include <utility>
 
@@ -56,6 +57,9 @@ RefreshBench::RefreshBench() : otherTable_(SampleBudget(1)) {
                                  QString::fromStdString(AmountText(table.TotalBudget))};
   }
 
+  // Laid out before its native window exists: the offscreen platform cannot take size
+  // hints and would print a notice for each one sent to a shown window.
+  window_->layout()->activate();
   window_->show();
   floorWindow_.show();
   QApplication::processEvents();

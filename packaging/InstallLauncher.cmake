@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Runs inside `cmake --install`: writes the launcher and the menu entry with the
 # paths of the prefix being installed into, then installs them.
-foreach(dir BIN_DIR PROGRAM_DIR HELP_DIR APPLICATIONS_DIR)
+foreach(dir BIN_DIR PROGRAM_DIR APPLICATIONS_DIR)
   cmake_path(ABSOLUTE_PATH BRINDLOW_${dir} BASE_DIRECTORY "${CMAKE_INSTALL_PREFIX}" NORMALIZE)
 endforeach()
 
@@ -10,9 +10,7 @@ endforeach()
 string(SHA1 prefix_key "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
 set(staged "${BRINDLOW_STAGING_DIR}/${prefix_key}")
 
-list(JOIN BRINDLOW_HELP_TEXTS " " BRINDLOW_HELP_TEXT_NAMES)
 set(BRINDLOW_PROGRAM "${BRINDLOW_PROGRAM_DIR}/brindlow")
-set(BRINDLOW_HELP_SOURCE "${BRINDLOW_HELP_DIR}")
 configure_file("${BRINDLOW_PACKAGING_DIR}/brindlow-launch.in" "${staged}/brindlow" @ONLY)
 
 set(BRINDLOW_LAUNCHER "${BRINDLOW_BIN_DIR}/brindlow")

@@ -9,6 +9,7 @@
 #include "forms/Memo.h"
 #include "forms/StringGrid.h"
 #include "forms/Text.h"
+#include "storage/HelpSearch.h"
 #include "storage/WholeFile.h"
 #include "ui/Budgdata.h"
 #include "ui/BudgetState.h"
@@ -44,7 +45,7 @@ std::string WithUnixLineEnds(const std::string& bytes) {
 void TBudgetData::LoadFile(const std::string& fileName) {
   // The size is known before any byte is read, so an oversized text costs no memory.
   const std::optional<std::string> bytes =
-      ReadWholeFileUpTo(State.Folder / fileName, MaxHelpTextBytes);
+      ReadWholeFileUpTo(HelpTextPath(State.Folder, State.ShippedHelp, fileName), MaxHelpTextBytes);
   if (!bytes) throw std::runtime_error("Text greater than 32K");
   memoDisplay->SetText(forms::ToQString(WithUnixLineEnds(*bytes)));
 }

@@ -51,16 +51,21 @@ struct SessionState {
 };
 
 struct BudgetState : SessionState {
-  // folder: where Budget.dta and the help texts are, the working directory in the program.
-  explicit BudgetState(const std::filesystem::path& folder = ".") : Folder(folder), File(folder) {}
+  // folder: where Budget.dta is, the working directory in the program; a help text there
+  // wins over the one of that name in shippedHelp, the folder of the texts installed with
+  // the program (none when empty).
+  explicit BudgetState(const std::filesystem::path& folder = ".",
+                       const std::filesystem::path& shippedHelp = {})
+      : Folder(folder), ShippedHelp(shippedHelp), File(folder) {}
 
   std::filesystem::path Folder;
+  std::filesystem::path ShippedHelp;
   storage::BudgetFile File;
 };
 
-// Only the folder and the file lie outside what undo takes back: a field added to
+// Only the folders and the file lie outside what undo takes back: a field added to
 // BudgetState instead of SessionState would survive every undo.
-static_assert(sizeof(BudgetState) == sizeof(SessionState) + sizeof(std::filesystem::path) +
+static_assert(sizeof(BudgetState) == sizeof(SessionState) + 2 * sizeof(std::filesystem::path) +
                                          sizeof(storage::BudgetFile),
               "a field of the session belongs in SessionState, where undo takes it back");
 

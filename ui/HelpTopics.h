@@ -20,7 +20,7 @@ struct HelpTopic {
   const HelpMenu* menu;  // nullptr: a command on the menu bar itself
   const char* item;
   const char* caption;
-  const char* file;  // in the data folder; help/CMakeLists.txt installs every one
+  const char* file;  // help/CMakeLists.txt installs every one
   void (TBudgetData::*handler)();
 };
 

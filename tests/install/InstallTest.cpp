@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Installs the build into a temporary prefix, then checks the installed layout, the
-// launcher's preparation of the data folder, the menu entry and the build tree's launcher.
+// Installs the build into a temporary prefix, then checks the installed layout, where the
+// program finds its texts, the launcher's start in the data folder, the menu entry and the
+// build tree's launcher.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,11 +9,13 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/ShippedHelp.h"
 #include "tests/support/Files.h"
 
 namespace fs = std::filesystem;
@@ -81,7 +84,7 @@ class InstalledTree : public ::testing::Test {
     fs::create_directories(Home);
   }
 
-  static fs::path HelpDir() { return Prefix / "share/brindlow/help"; }
+  static fs::path HelpDir() { return Prefix / "share/brindlow-help"; }
   static fs::path Launcher() { return Prefix / "bin/brindlow"; }
   static fs::path Program() { return Prefix / "libexec/brindlow/brindlow"; }
   static fs::path DesktopEntry() { return Prefix / "share/applications/brindlow.desktop"; }
@@ -138,7 +141,17 @@ TEST_F(InstalledTree, TheProgramLivesOutOfPathAndTheLauncherInIt) {
   EXPECT_EQ(ReadFile(Launcher()).substr(0, 10), "#!/bin/sh\n");
 }
 
-TEST_F(InstalledTree, LauncherFillsANewDataFolderAndStartsTheProgramThere) {
+// With the prefix ~/.local, share/brindlow under the prefix is the user's data folder:
+// nothing may be installed there, so that uninstalling cannot touch a budget.
+TEST_F(InstalledTree, NothingIsInstalledIntoTheDataFolderOfThePrefix) {
+  std::vector<std::string> installed;
+  for (const auto& entry : fs::recursive_directory_iterator(Prefix))
+    if (!entry.is_directory()) installed.push_back(fs::relative(entry.path(), Prefix));
+  ASSERT_FALSE(installed.empty());
+  for (const auto& path : installed) EXPECT_NE(path.rfind("share/brindlow/", 0), 0u) << path;
+}
+
+TEST_F(InstalledTree, LauncherCreatesAnEmptyDataFolderAndStartsTheProgramThere) {
   ReplaceProgramByReporter();
 
   const CommandResult run = RunLauncher(HomeOnly(Home));
@@ -146,22 +159,17 @@ TEST_F(InstalledTree, LauncherFillsANewDataFolderAndStartsTheProgramThere) {
   const fs::path dataDir = Home / ".local/share/brindlow";
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(run.output, dataDir.string() + "\n");
-  const std::set<std::string> expected(HelpTexts.begin(), HelpTexts.end());
-  EXPECT_EQ(FileNamesIn(dataDir), expected);
-  for (const auto& name : HelpTexts) {
-    EXPECT_EQ(ReadFile(dataDir / name), ReadFile(HelpDir() / name)) << name;
-  }
+  EXPECT_EQ(FileNamesIn(dataDir), std::set<std::string>{});
 }
 
-TEST_F(InstalledTree, EveryMenuEntryOpensItsTextInTheLaunchersDataFolder) {
-  ReplaceProgramByReporter();
-  const CommandResult launch = RunLauncher(HomeOnly(Home));
-  ASSERT_EQ(launch.status, 0) << launch.output;
-  // The work window itself, run on the prepared folder, opens every entry's text.
-  const CommandResult open = RunCommand("QT_QPA_PLATFORM=offscreen BRINDLOW_HELP_FOLDER=" +
-                                        ShellQuoted(Home / ".local/share/brindlow") + " " +
-                                        ShellQuoted(BRINDLOW_UI_TESTS) +
-                                        " --gtest_filter=ShippedHelpTexts.EveryEntryFindsItsText");
+TEST_F(InstalledTree, TheInstalledProgramFindsEveryMenuEntrysText) {
+  // The folder the installed program works out from its own place.
+  const fs::path shipped = app::ShippedHelpFolder(Program().parent_path());
+  EXPECT_EQ(shipped, HelpDir());
+  // The work window itself, with that folder and an empty data folder, opens every text.
+  const CommandResult open = RunCommand(
+      "QT_QPA_PLATFORM=offscreen BRINDLOW_HELP_FOLDER=" + ShellQuoted(shipped) + " " +
+      ShellQuoted(BRINDLOW_UI_TESTS) + " --gtest_filter=ShippedHelpTexts.EveryEntryFindsItsText");
   EXPECT_EQ(open.status, 0) << open.output;
   EXPECT_NE(open.output.find("[  PASSED  ] 1 test"), std::string::npos) << open.output;
 }
@@ -173,38 +181,27 @@ TEST_F(InstalledTree, LauncherLeavesTheBudgetFilesAlone) {
   const std::string budget =
       "1\r\n 7.00000000000000E+0000\r\nFood\r\n10\r\n5\r\n 7.00000000000000E+0000\r\n";
   const std::string damaged = "2\r\nnot a number\r\n";
-  WriteFile(dataDir / "Budget.dta", budget);
-  WriteFile(dataDir / "Budget.bad", damaged);
+  // A text of the user's own, older than the installed one: it is the user's to keep.
+  const std::string ownText = "my own introduction\n";
+  const std::map<std::string, std::string> files = {
+      {"Budget.dta", budget}, {"Budget.bad", damaged}, {"Intro.txt", ownText}};
   const auto longAgo = fs::file_time_type::clock::now() - std::chrono::hours(24 * 365);
-  fs::last_write_time(dataDir / "Budget.dta", longAgo);
-  fs::last_write_time(dataDir / "Budget.bad", longAgo);
+  for (const auto& [name, bytes] : files) {
+    WriteFile(dataDir / name, bytes);
+    fs::last_write_time(dataDir / name, longAgo);
+  }
 
   const CommandResult run = RunLauncher(HomeOnly(Home));
 
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(run.output, dataDir.string() + "\n");
-  EXPECT_EQ(ReadFile(dataDir / "Budget.dta"), budget);
-  EXPECT_EQ(ReadFile(dataDir / "Budget.bad"), damaged);
-  EXPECT_EQ(fs::last_write_time(dataDir / "Budget.dta"), longAgo);
-  EXPECT_EQ(fs::last_write_time(dataDir / "Budget.bad"), longAgo);
-  EXPECT_EQ(FileNamesIn(dataDir).size(), HelpTexts.size() + 2);
-}
-
-TEST_F(InstalledTree, LauncherRefreshesOlderTextsAndKeepsNewerOnes) {
-  ReplaceProgramByReporter();
-  const fs::path dataDir = Home / ".local/share/brindlow";
-  fs::create_directories(dataDir);
-  const auto now = fs::file_time_type::clock::now();
-  WriteFile(dataDir / "Intro.txt", "left by an earlier version\n");
-  fs::last_write_time(dataDir / "Intro.txt", now - std::chrono::hours(24 * 3650));
-  WriteFile(dataDir / "Cats.txt", "newer than the installed text\n");
-  fs::last_write_time(dataDir / "Cats.txt", now + std::chrono::hours(24));
-
-  const CommandResult run = RunLauncher(HomeOnly(Home));
-
-  ASSERT_EQ(run.status, 0) << run.output;
-  EXPECT_EQ(ReadFile(dataDir / "Intro.txt"), ReadFile(HelpDir() / "Intro.txt"));
-  EXPECT_EQ(ReadFile(dataDir / "Cats.txt"), "newer than the installed text\n");
+  std::set<std::string> names;
+  for (const auto& [name, bytes] : files) {
+    names.insert(name);
+    EXPECT_EQ(ReadFile(dataDir / name), bytes) << name;
+    EXPECT_EQ(fs::last_write_time(dataDir / name), longAgo) << name;
+  }
+  EXPECT_EQ(FileNamesIn(dataDir), names);
 }
 
 TEST_F(InstalledTree, LauncherUsesXdgDataHomeWhenSet) {
@@ -216,7 +213,7 @@ TEST_F(InstalledTree, LauncherUsesXdgDataHomeWhenSet) {
 
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(run.output, (xdgDataHome / "brindlow").string() + "\n");
-  EXPECT_EQ(FileNamesIn(xdgDataHome / "brindlow").size(), HelpTexts.size());
+  EXPECT_TRUE(fs::is_directory(xdgDataHome / "brindlow"));
   EXPECT_FALSE(fs::exists(Home / ".local"));
 }
 
@@ -244,18 +241,27 @@ TEST_F(InstalledTree, MenuEntryPassesDesktopFileValidate) {
   EXPECT_EQ(check.output, "");
 }
 
-// The build tree's launcher is the installed one with other paths; check that they
-// name the program as built and the source tree's texts.
-TEST(BuildTreeLauncher, StartsTheBuiltProgramWithTheSourceTexts) {
+// The build tree's launcher is the installed one with another path: the program as built.
+TEST(BuildTree, TheLauncherStartsTheBuiltProgram) {
   const fs::path launcher = fs::path(BRINDLOW_BUILD_DIR) / "brindlow-launch";
   ASSERT_TRUE(IsExecutableFile(launcher));
   const std::string script = ReadFile(launcher);
   EXPECT_NE(script.find("\nprogram=" + ShellQuoted(BRINDLOW_PROGRAM_FILE) + "\n"),
             std::string::npos)
       << script;
+}
+
+// The build tree's program reads the source tree's texts, wherever it is started.
+TEST(BuildTree, TheProgramFindsTheSourceTexts) {
+  const fs::path programDir = fs::path(BRINDLOW_PROGRAM_FILE).parent_path();
   const fs::path helpSource = fs::path(BRINDLOW_SOURCE_DIR) / "help";
-  EXPECT_NE(script.find("\nhelp_source=" + ShellQuoted(helpSource) + "\n"), std::string::npos)
-      << script;
+  EXPECT_EQ(app::ShippedHelpFolder(programDir), helpSource);
+  // The same folder by another name is still the build tree.
+  const fs::path scratch = FreshFolder("build-alias");
+  const fs::path alias = scratch / "build";
+  fs::create_directory_symlink(programDir, alias);
+  EXPECT_EQ(app::ShippedHelpFolder(alias), helpSource);
+  fs::remove_all(scratch);
   for (const auto& name : HelpTexts) EXPECT_TRUE(fs::is_regular_file(helpSource / name)) << name;
 }
 

@@ -203,8 +203,35 @@ TEST_F(HelpTest, CloseHelpByMenuOrButtonHidesThePaneAndKeepsTheText) {
   EXPECT_EQ(Memo(), "Hello\n");
 }
 
+TEST_F(HelpTest, ADataFolderTextWinsOverTheShippedTextOfThatName) {
+  const std::filesystem::path shipped = FreshFolder("help");
+  state.ShippedHelp = shipped;
+  WriteFile(folder / "Intro.txt", "The user's own\n");
+  WriteFile(shipped / "Intro.txt", "Shipped intro\n");
+  WriteFile(shipped / "Cats.txt", "Shipped categories\n");
+  struct Case {
+    const char* action;
+    std::string memo;
+    std::vector<std::string> reports;
+  };
+  const Case cases[] = {
+      {"mnuOverview", "The user's own\n", {}},
+      {"mnuCats", "Shipped categories\n", {}},
+      {"mnuBudgets", "Shipped categories\n", {"File not found."}},  // in neither folder
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.action);
+    reports.clear();
+    Choose(c.action);
+    EXPECT_EQ(Memo(), c.memo);
+    EXPECT_EQ(reports, c.reports);
+  }
+  std::filesystem::remove_all(shipped);
+}
+
 // The texts we ship: from the source tree, or from the folder BRINDLOW_HELP_FOLDER names
-// (the install test points it at an installed data folder).
+// (the install test points it at the installed texts). The data folder is empty, so each
+// text comes from the shipped folder.
 TEST(ShippedHelpTexts, EveryEntryFindsItsText) {
   const QByteArray named = qgetenv("BRINDLOW_HELP_FOLDER");
   const std::filesystem::path folder = named.isEmpty() ? std::filesystem::path(BRINDLOW_SOURCE_HELP)
@@ -213,7 +240,8 @@ TEST(ShippedHelpTexts, EveryEntryFindsItsText) {
   forms::Application::Reset();
   forms::Application::SetExceptionSink(
       [&](const QString& text) { reports.push_back(text.toStdString()); });
-  BudgetState state(folder);
+  const std::filesystem::path dataFolder = FreshFolder("help");
+  BudgetState state(dataFolder, folder);
   ScriptedDialogs dialogs;
   TBudgetData window(state, dialogs);
   for (const HelpTopic& topic : HelpTopics) {
@@ -228,6 +256,7 @@ TEST(ShippedHelpTexts, EveryEntryFindsItsText) {
   }
   EXPECT_TRUE(reports.empty());
   forms::Application::SetExceptionSink({});
+  std::filesystem::remove_all(dataFolder);
 }
 
 // A text left out of the table would never be installed nor shown.
