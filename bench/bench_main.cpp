@@ -29,8 +29,10 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
 
-  RefreshBench refresh;
+  // Built before the refresh's window: built after it, it made the refresh figure about a
+  // fifth slower, though the refresh does nothing different.
   UndoBench undo;
+  RefreshBench refresh;
   // The current folder: the bench keeps it on the disk that holds the build, as a user's
   // budget would be, where a temporary folder may be in memory.
   FileBench files(std::filesystem::current_path());
