@@ -7,6 +7,7 @@
 #include "app/ShippedHelp.h"
 #include "forms/Application.h"
 #include "forms/Dialogs.h"
+#include "forms/Fonts.h"
 #include "ui/Budgdata.h"
 #include "ui/BudgetState.h"
 #include "ui/Title.h"
@@ -18,6 +19,7 @@ using namespace ui;
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
+  forms::UseSystemFontForApplication();
 
   BudgetState state(".",
                     app::ShippedHelpFolder(

@@ -3,21 +3,35 @@
 #include "forms/Fonts.h"
 
 #include <QApplication>
+#include <cstring>
+#include <stdexcept>
+#include <string>
 
 namespace forms {
+namespace {
+
+constexpr int ApplicationFontHeight = 13;
+
+}  // namespace
+
+QStringList FamiliesOf(const char* face) {
+  if (std::strcmp(face, "Times New Roman") == 0 || std::strcmp(face, "Times") == 0)
+    return {QStringLiteral("Liberation Serif")};
+  if (std::strcmp(face, "System") == 0) return {QStringLiteral("Liberation Sans")};
+  throw std::invalid_argument(std::string("no installed family for the face ") + face);
+}
 
 QFont FontOf(const char* face, int pixelHeight, Weight weight) {
-  QFont font(QString::fromLatin1(face));
-  font.setStyleHint(QFont::Serif);
+  QFont font(FamiliesOf(face));
+  // Should the family be missing after all, fontconfig still picks the right kind of face.
+  font.setStyleHint(std::strcmp(face, "System") == 0 ? QFont::SansSerif : QFont::Serif);
   font.setPixelSize(pixelHeight);
   font.setBold(weight == Weight::Bold);
   return font;
 }
 
-QFont SystemFont(int pixelHeight) {
-  QFont font = QApplication::font();
-  font.setPixelSize(pixelHeight);
-  return font;
-}
+QFont SystemFont(int pixelHeight) { return FontOf("System", pixelHeight); }
+
+void UseSystemFontForApplication() { QApplication::setFont(SystemFont(ApplicationFontHeight)); }
 
 }  // namespace forms

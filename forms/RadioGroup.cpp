@@ -24,11 +24,13 @@ RadioGroup::RadioGroup(QWidget* parent, const char* name, const QRect& place, co
   const QRect inside =
       style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxContents, this);
   const int itemHeight = inside.height() / static_cast<int>(items.size());
+  // A small indent from the frame leaves room for "Selected Categories" in 121 pixels.
+  constexpr int ItemIndent = 2;
   int id = 0;
   for (std::string_view itemCaption : items) {
     auto* item = new QRadioButton(ToQString(itemCaption), this);
-    item->setGeometry(inside.left() + 4, inside.top() + id * itemHeight, inside.width() - 4,
-                      itemHeight);
+    item->setGeometry(inside.left() + ItemIndent, inside.top() + id * itemHeight,
+                      inside.width() - ItemIndent, itemHeight);
     buttons_.addButton(item, id++);
   }
   connect(&buttons_, &QButtonGroup::idToggled, this, [this](int, bool checked) {

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "forms/Application.h"
+#include "forms/GridCells.h"
 #include "forms/Text.h"
 
 namespace forms {
@@ -50,6 +51,7 @@ StringGrid::StringGrid(QWidget* parent, const char* name, const QRect& place, co
   setTabKeyNavigation(false);
   setWordWrap(false);
   setShowGrid(true);
+  setItemDelegate(new GridCells(this));
   // The current cell stays highlighted when the focus is elsewhere.
   QPalette colours = palette();
   for (auto role : {QPalette::Highlight, QPalette::HighlightedText})

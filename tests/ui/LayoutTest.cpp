@@ -1,12 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Both windows as laid out: every control's name, kind, place, caption, font, visibility,
-// stacking and tab order.
+// stacking and tab order; the faces actually drawn, and captions and grid texts that fit.
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
+#include <cstring>
 
+#include "forms/GridCells.h"
+#include "forms/Text.h"
 #include "tests/ui/WorkWindowFixture.h"
 #include "ui/Title.h"
 
@@ -33,8 +41,65 @@ QString CaptionOf(QWidget* control) {
   return {};
 }
 
+// The family that fontconfig must match for a face of the layout: the one the project installs.
+QString DrawnFamily(const char* face) {
+  if (!face) return QStringLiteral("Liberation Sans");  // the window font, "System"
+  EXPECT_TRUE(std::strcmp(face, "Times") == 0 || std::strcmp(face, "Times New Roman") == 0) << face;
+  return QStringLiteral("Liberation Serif");
+}
+
+// Where a control draws its caption.
+QRect CaptionRoom(QWidget* control) {
+  QStyleOptionButton option;
+  option.initFrom(control);
+  if (qobject_cast<QPushButton*>(control))
+    return control->style()->subElementRect(QStyle::SE_PushButtonContents, &option, control);
+  if (qobject_cast<QRadioButton*>(control))
+    return control->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, control);
+  return control->contentsRect();
+}
+
+// The text, drawn in font as Qt draws a line centred in room, vertically and from the left
+// or in the middle, has all its letters inside bounds: none cut off at the side, no ascender
+// or descender cut off at the top or bottom.
+void ExpectTextInside(const QFont& font, const QString& text, const QRect& room, bool centred,
+                      const QRect& bounds) {
+  SCOPED_TRACE(text.toStdString());
+  const QFontMetricsF metrics(font);
+  const qreal left =
+      centred ? room.left() + (room.width() - metrics.horizontalAdvance(text)) / 2 : room.left();
+  const qreal baseline = room.top() + (room.height() - metrics.height()) / 2 + metrics.ascent();
+  const QRectF ink = metrics.tightBoundingRect(text).translated(left, baseline);
+  const QRectF inside(bounds);
+  EXPECT_GE(ink.left(), inside.left()) << "left of the letters cut off";
+  EXPECT_LE(ink.right(), inside.right()) << "right of the letters cut off";
+  EXPECT_GE(ink.top(), inside.top()) << "top of the letters cut off";
+  EXPECT_LE(ink.bottom(), inside.bottom()) << "bottom of the letters cut off";
+}
+
+void ExpectCaptionFits(QWidget* control, const QString& caption) {
+  SCOPED_TRACE(caption.toStdString());
+  if (auto* group = qobject_cast<QGroupBox*>(control)) {
+    QStyleOptionGroupBox option;
+    option.initFrom(group);
+    option.text = caption;
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    const QRect label = group->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                       QStyle::SC_GroupBoxLabel, group);
+    EXPECT_GE(label.width(), QFontMetrics(group->font()).horizontalAdvance(caption));
+    EXPECT_TRUE(group->rect().contains(label)) << label.right() << " > " << group->width();
+    return;
+  }
+  QString shown = caption;
+  shown.remove(QLatin1Char('&'));
+  const QRect room = CaptionRoom(control);
+  ExpectTextInside(control->font(), shown, room, qobject_cast<QPushButton*>(control) != nullptr,
+                   room);
+}
+
 void ExpectLaidOut(QWidget* client, const std::vector<Expected>& controls) {
   const QFont windowFont = client->window()->font();
+  EXPECT_EQ(QFontInfo(windowFont).family(), DrawnFamily(nullptr));
   std::vector<QString> stacking;
   for (QObject* child : client->children())
     if (child->isWidgetType()) stacking.push_back(child->objectName());
@@ -47,9 +112,10 @@ void ExpectLaidOut(QWidget* client, const std::vector<Expected>& controls) {
     EXPECT_EQ(control->geometry(), e.place);
     if (e.caption) {
       EXPECT_EQ(CaptionOf(control), QString::fromLatin1(e.caption));
+      ExpectCaptionFits(control, CaptionOf(control));
     }
     const QFont font = control->font();
-    EXPECT_EQ(font.family(), e.face ? QString::fromLatin1(e.face) : windowFont.family());
+    EXPECT_EQ(QFontInfo(font).family(), DrawnFamily(e.face));
     EXPECT_EQ(font.pixelSize(), e.height);
     EXPECT_EQ(font.bold(), e.bold);
     EXPECT_EQ(control->isVisibleTo(client), e.visible);
@@ -145,6 +211,75 @@ TEST_F(WorkWindowTest, TheRadioGroupsHoldTheirItemsWithNothingSelected) {
             (std::vector<QString>{"All Categories", "Selected Categories"}));
   EXPECT_EQ(window->grpBudgetPeriods->ItemIndex(), -1);
   EXPECT_EQ(window->grpDistribute->ItemIndex(), -1);
+}
+
+TEST_F(WorkWindowTest, TheRadioItemsAndTheMenusDrawTheirFacesAndFit) {
+  Open(MakeTable({{"Food", 0, 1, 7}}));
+  ShowWindow();
+  for (forms::RadioGroup* group : {window->grpBudgetPeriods, window->grpDistribute}) {
+    for (QRadioButton* item : group->findChildren<QRadioButton*>()) {
+      SCOPED_TRACE(item->text().toStdString());
+      EXPECT_EQ(QFontInfo(item->font()).family(), DrawnFamily("Times New Roman"));
+      ExpectCaptionFits(item, item->text());
+      EXPECT_TRUE(group->contentsRect().contains(item->geometry()));
+    }
+  }
+  QMenuBar* bar = window->menuBar();
+  EXPECT_EQ(QFontInfo(bar->font()).family(), DrawnFamily(nullptr));
+  for (QAction* action : bar->actions()) {
+    SCOPED_TRACE(action->text().toStdString());
+    // An entry that does not fit would move into the bar's overflow menu.
+    EXPECT_TRUE(bar->rect().contains(bar->actionGeometry(action)));
+    if (QMenu* menu = action->menu()) {
+      EXPECT_EQ(QFontInfo(menu->font()).family(), DrawnFamily(nullptr));
+    }
+  }
+}
+
+// Every text the grids show in the layout's examples, by column: headers, the default and
+// the placeholder categories, the widest amounts, the period names.
+TEST_F(WorkWindowTest, EveryGridTextOfTheExamplesFitsItsCell) {
+  Open(MakeTable({{"Food", 0, 1, 7}}));
+  std::vector<QString> names;
+  for (std::string_view name : DefaultCategoryNames) names.push_back(forms::ToQString(name));
+  for (const char* name :
+       {"Budget.dta file missing", "Reload default and Exit", "With Save. Then restart."})
+    names.push_back(QString::fromLatin1(name));
+  const std::vector<QString> amounts{"-32768", "32767", "-30536"};
+  std::vector<QString> periods;
+  for (const Period& period : PeriodTable) periods.push_back(forms::ToQString(period.gridName));
+
+  const auto expectFits = [](forms::StringGrid* grid, int col, const QString& text, bool header) {
+    SCOPED_TRACE(grid->objectName().toStdString() + " column " + std::to_string(col));
+    QRect room, bounds;
+    if (header) {
+      const QHeaderView* sections = grid->horizontalHeader();
+      const int margin = grid->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, sections);
+      room = QRect(sections->sectionViewportPosition(col), 0, sections->sectionSize(col),
+                   sections->height())
+                 .adjusted(margin, 0, -margin, 0);
+      bounds = room;
+    } else {
+      bounds = grid->visualItemRect(grid->item(0, col));
+      room = forms::GridCells::TextRoom(bounds);
+    }
+    ExpectTextInside(grid->font(), text, room, false, bounds);
+  };
+  forms::StringGrid* categories = window->BudData;
+  const char* headers[] = {"CATEGORY", "BALANCE", "BUDGET", "PERIOD"};
+  for (int col = 0; col < 4; ++col) expectFits(categories, col, headers[col], true);
+  for (const QString& name : names) expectFits(categories, 0, name, false);
+  for (const QString& amount : amounts) {
+    for (int col : {1, 2}) {
+      expectFits(categories, col, amount, false);
+      expectFits(window->Totals, col, amount, false);
+    }
+  }
+  for (const QString& period : periods) {
+    expectFits(categories, 3, period, false);
+    expectFits(window->Totals, 3, period, false);
+  }
+  expectFits(window->Totals, 0, QStringLiteral("__________TOTALS"), false);
 }
 
 TEST_F(WorkWindowTest, TabVisitsTheShownControlsInTabOrderStartingWithExitWithSave) {
