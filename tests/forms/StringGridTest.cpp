@@ -2,7 +2,9 @@
 // The grid's current cell, click and double-click rules and row-count rules, on the real widget.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 
@@ -150,6 +152,34 @@ TEST_F(StringGridTest, DoubleClickOnACellUsesTheCellOfTheFirstPress) {
   EXPECT_EQ(grid->Row(), 4);
   EXPECT_EQ(grid->Col(), 2);
   EXPECT_EQ(clicks, 1);  // the first press and release
+}
+
+// Tabbing into the grid must show where the keyboard acts: a frame on the current cell,
+// which is highlighted with the focus or without it.
+TEST_F(StringGridTest, TheCurrentCellShowsAFocusFrameOnlyWhileTheGridHasTheFocus) {
+  auto* other = new QPushButton(QStringLiteral("Other"), &window);
+  other->setGeometry(430, 200, 60, 25);
+  other->show();
+  QApplication::setActiveWindow(&window);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  Click(2, 3);
+  other->setFocus(Qt::TabFocusReason);
+  ASSERT_FALSE(grid->hasFocus());
+  const QImage unfocused = grid->viewport()->grab().toImage();
+  grid->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(grid->hasFocus());
+  const QImage focused = grid->viewport()->grab().toImage();
+
+  ASSERT_EQ(focused.size(), unfocused.size());
+  const QRect current = grid->visualItemRect(grid->item(3 - grid->FixedRows(), 2));
+  int changedInside = 0, changedOutside = 0;
+  for (int y = 0; y < focused.height(); ++y)
+    for (int x = 0; x < focused.width(); ++x)
+      if (focused.pixel(x, y) != unfocused.pixel(x, y))
+        ++(current.contains(x, y) ? changedInside : changedOutside);
+  // At least the frame's dots along the cell's two long sides.
+  EXPECT_GE(changedInside, current.width() / 2);
+  EXPECT_EQ(changedOutside, 0);
 }
 
 TEST_F(StringGridTest, CellsHoldSingleByteText) {
