@@ -2,6 +2,8 @@
 // The caret stays, so the text can be read and selected from the keyboard.
 #include "forms/Memo.h"
 
+#include "forms/Text.h"
+
 namespace forms {
 
 Memo::Memo(QWidget* parent, const char* name, const QRect& place, const QFont& font)
@@ -17,8 +19,10 @@ Memo::Memo(QWidget* parent, const char* name, const QRect& place, const QFont& f
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
-void Memo::SetText(const QString& text) {
-  if (toPlainText() != text) setPlainText(text);
+void Memo::SetText(std::string_view bytes) {
+  if (bytes == loaded_) return;
+  loaded_ = bytes;
+  setPlainText(ToQString(bytes));
 }
 
 }  // namespace forms

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QPlainTextEdit>
+#include <string>
+#include <string_view>
 
 namespace forms {
 
@@ -10,8 +12,14 @@ class Memo : public QPlainTextEdit {
  public:
   Memo(QWidget* parent, const char* name, const QRect& place, const QFont& font);
 
-  // Replaces the text; the same text again keeps the caret and the scroll position.
-  void SetText(const QString& text);
+  // Replaces the text with single-byte text whose lines end in LF; the same bytes again
+  // keep the caret and the scroll position.
+  void SetText(std::string_view bytes);
+
+ private:
+  // What was loaded, as bytes: the widget's own plain text turns some characters (the
+  // no-break space 0xA0) into others, so it cannot tell whether a text is the same.
+  std::string loaded_;
 };
 
 }  // namespace forms

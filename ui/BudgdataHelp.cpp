@@ -8,7 +8,6 @@
 
 #include "forms/Memo.h"
 #include "forms/StringGrid.h"
-#include "forms/Text.h"
 #include "storage/HelpSearch.h"
 #include "storage/WholeFile.h"
 #include "ui/Budgdata.h"
@@ -47,7 +46,7 @@ void TBudgetData::LoadFile(const std::string& fileName) {
   const std::optional<std::string> bytes =
       ReadWholeFileUpTo(HelpTextPath(State.Folder, State.ShippedHelp, fileName), MaxHelpTextBytes);
   if (!bytes) throw std::runtime_error("Text greater than 32K");
-  memoDisplay->SetText(forms::ToQString(WithUnixLineEnds(*bytes)));
+  memoDisplay->SetText(WithUnixLineEnds(*bytes));
 }
 
 void TBudgetData::ShowHelpText(const std::string& fileName) {

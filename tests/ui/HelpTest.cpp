@@ -64,25 +64,33 @@ TEST_F(HelpTest, OpeningGivesTheMemoTheFocus) {
   EXPECT_EQ(window->focusWidget(), window->memoDisplay);
 }
 
+// Also for a text with bytes beyond ASCII: the no-break space 0xA0 is one that the
+// widget's own text reads back differently.
 TEST_F(HelpTest, TheSameTextAgainKeepsTheCaretAndTheScrollPosition) {
-  std::string longText;
-  for (int i = 0; i < 200; ++i) longText += "Line " + std::to_string(i) + "\r\n";
-  WriteFile(folder / "Tutor.txt", longText);
   WriteFile(folder / "Intro.txt", "Other\r\n");
   ShowWindow();
-  Choose("mnuTutor1");
-  QTextCursor cursor = window->memoDisplay->textCursor();
-  cursor.setPosition(500);
-  window->memoDisplay->setTextCursor(cursor);
-  window->memoDisplay->verticalScrollBar()->setValue(60);
-  window->btnCloseHelpClick();
-  Choose("mnuTutor1");
-  EXPECT_EQ(window->memoDisplay->textCursor().position(), 500);
-  EXPECT_EQ(window->memoDisplay->verticalScrollBar()->value(), 60);
-  Choose("mnuOverview");
-  Choose("mnuTutor1");
-  EXPECT_EQ(window->memoDisplay->textCursor().position(), 0);
-  EXPECT_EQ(window->memoDisplay->verticalScrollBar()->value(), 0);
+  for (const auto& [name, filler] : {std::pair<const char*, std::string>{"blank", " "},
+                                     {"no-break space", "\xA0"},
+                                     {"quotes and accent", "\x93\xE9\x94"}}) {
+    SCOPED_TRACE(name);
+    std::string longText;
+    for (int i = 0; i < 200; ++i) longText += "Line" + filler + std::to_string(i) + "\r\n";
+    WriteFile(folder / "Tutor.txt", longText);
+    Choose("mnuOverview");
+    Choose("mnuTutor1");
+    QTextCursor cursor = window->memoDisplay->textCursor();
+    cursor.setPosition(500);
+    window->memoDisplay->setTextCursor(cursor);
+    window->memoDisplay->verticalScrollBar()->setValue(60);
+    window->btnCloseHelpClick();
+    Choose("mnuTutor1");
+    EXPECT_EQ(window->memoDisplay->textCursor().position(), 500);
+    EXPECT_EQ(window->memoDisplay->verticalScrollBar()->value(), 60);
+    Choose("mnuOverview");
+    Choose("mnuTutor1");
+    EXPECT_EQ(window->memoDisplay->textCursor().position(), 0);
+    EXPECT_EQ(window->memoDisplay->verticalScrollBar()->value(), 0);
+  }
 }
 
 TEST_F(HelpTest, AllThreeLineEndsGiveTheSameLines) {
