@@ -9,6 +9,7 @@
 #include <exception>
 
 #include "forms/Form.h"
+#include "forms/OwnedDialog.h"
 #include "forms/Text.h"
 
 namespace forms {
@@ -81,7 +82,8 @@ void Application::ShowException(const QString& message) {
     TheState().sink(text);
     return;
   }
-  QMessageBox box(QMessageBox::Critical, Title(), text, QMessageBox::Ok);
+  QMessageBox box(QMessageBox::Critical, Title(), text, QMessageBox::Ok, DialogOwner());
+  PrepareOwnedDialog(box);
   box.exec();
 }
 

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Both dialogs belong to the active window, so that they stay in front of it.
+// Every dialog belongs to the active window, so that it stays in front of it.
 #include "forms/Dialogs.h"
 
-#include <QApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "forms/OwnedDialog.h"
 #include "forms/Text.h"
 
 namespace forms {
@@ -19,7 +19,7 @@ constexpr int InputBoxFieldLength = 255;
 std::optional<std::string> QtDialogs::InputBox(const std::string& caption,
                                                const std::string& prompt,
                                                const std::string& defaultText) {
-  QDialog dialog(QApplication::activeWindow());
+  QDialog dialog(DialogOwner());
   dialog.setObjectName(QStringLiteral("InputBox"));
   dialog.setWindowTitle(ToQString(caption));
   auto* layout = new QVBoxLayout(&dialog);
@@ -36,18 +36,20 @@ std::optional<std::string> QtDialogs::InputBox(const std::string& caption,
   layout->addWidget(field);
   layout->addWidget(buttons);
   dialog.setMinimumWidth(320);
+  PrepareOwnedDialog(dialog);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   return FromQString(field->text());
 }
 
 Dialogs::Answer QtDialogs::Confirm(const std::string& question) {
   QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), ToQString(question),
-                  QMessageBox::NoButton, QApplication::activeWindow());
+                  QMessageBox::NoButton, DialogOwner());
   QPushButton* yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
   QPushButton* no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
   QPushButton* cancel = box.addButton(QStringLiteral("&Cancel"), QMessageBox::RejectRole);
   box.setDefaultButton(yes);
   box.setEscapeButton(cancel);
+  PrepareOwnedDialog(box);
   box.exec();
   if (box.clickedButton() == yes) return Answer::Yes;
   if (box.clickedButton() == no) return Answer::No;
@@ -56,12 +58,13 @@ Dialogs::Answer QtDialogs::Confirm(const std::string& question) {
 
 Dialogs::Answer QtDialogs::ConfirmYesNo(const std::string& question) {
   QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), ToQString(question),
-                  QMessageBox::NoButton, QApplication::activeWindow());
+                  QMessageBox::NoButton, DialogOwner());
   QPushButton* yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
   QPushButton* no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
   // Asked before replacing a file the user may not know about: a stray Enter keeps it.
   box.setDefaultButton(no);
   box.setEscapeButton(no);
+  PrepareOwnedDialog(box);
   box.exec();
   return box.clickedButton() == yes ? Answer::Yes : Answer::No;
 }

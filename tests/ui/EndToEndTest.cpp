@@ -4,6 +4,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <functional>
+#include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "storage/BudgetFormat.h"
 #include "tests/support/ModalDialogs.h"
@@ -181,6 +185,48 @@ TEST_F(EndToEndTest, EscapeOnTheChangedOnDiskBoxWritesNothing) {
   EXPECT_FALSE(forms::Application::TerminateRequested());
   EXPECT_EQ(ReadFile(data), "2\r\n7\r\nFood\r\n10\r\n5\r\n7\r\nRent\r\n0\r\n400\r\n30.5\r\n");
   EXPECT_FALSE(std::filesystem::exists(folder / "Budget.backups"));
+}
+
+// What a user sees of every dialog: it opens over the window in use and blocks it, stands
+// centred on it, shows its whole caption, and has one fixed size with no minimise or
+// maximise box.
+TEST_F(EndToEndTest, EveryDialogIsAFixedModalChildCentredOverTheActiveWindow) {
+  forms::Application::SetExceptionSink({});
+  const std::vector<std::pair<const char*, std::function<void()>>> openers{
+      {"input box", [this] { Press(window->btnRename); }},
+      {"confirmation", [this] { Choose("mnuClearData"); }},
+      {"exception report",
+       [] { forms::RunHandler([] { throw std::runtime_error("Disk full"); }); }},
+  };
+  for (const auto& [name, open] : openers) {
+    SCOPED_TRACE(name);
+    // As a window manager does when a dialog has closed.
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    bool seen = false;
+    WhenModal([&, this](QWidget* dialog) {
+      seen = true;
+      EXPECT_EQ(dialog->parentWidget(), window.get());
+      EXPECT_EQ(dialog->windowModality(), Qt::ApplicationModal);
+      const Qt::WindowFlags flags = dialog->windowFlags();
+      EXPECT_TRUE(flags & Qt::CustomizeWindowHint);  // without it the frame has every box
+      EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+      EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+      EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+      EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
+      EXPECT_EQ(dialog->size(), dialog->minimumSize());
+      const QPoint offset = dialog->frameGeometry().center() - window->frameGeometry().center();
+      EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << ", " << offset.y();
+      // The caption in a bold face beside a title bar's icon and three buttons.
+      QFont titleFont = dialog->font();
+      titleFont.setBold(true);
+      EXPECT_GE(dialog->width(),
+                QFontMetrics(titleFont).horizontalAdvance(dialog->windowTitle()) + 100);
+      dialog->close();
+    });
+    open();
+    EXPECT_TRUE(seen);
+  }
 }
 
 }  // namespace
