@@ -27,6 +27,8 @@ Form::Form(const QString& caption, const QRect& outer, const QFont& windowFont, 
 }
 
 void Form::ShowInFront() {
+  // show() alone leaves a minimised window in the task bar.
+  setWindowState(windowState() & ~Qt::WindowMinimized);
   show();
   raise();
   activateWindow();

@@ -17,7 +17,7 @@ class Form : public QMainWindow {
   // The area below the menu bar in which controls are placed.
   QWidget* Client() const { return client_; }
 
-  // Makes the form visible and brings it to the front.
+  // Makes the form visible, restored if it was minimised, in front and active.
   void ShowInFront();
 
   // What the form does around each command, a handler that one of its controls or actions

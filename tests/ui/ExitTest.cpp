@@ -65,6 +65,31 @@ TEST_F(ExitTest, ContinueShowsTheOneWorkWindowInFront) {
   EXPECT_FALSE(forms::Application::TerminateRequested());
 }
 
+// Minimised, also when it was maximised before: Continue brings the window back as it was,
+// in front and active.
+TEST_F(ExitTest, ContinueRestoresAMinimisedWorkWindowRaisedAndActive) {
+  Start();
+  title->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(title.get()));
+  for (const Qt::WindowStates before :
+       {Qt::WindowStates(), Qt::WindowStates(Qt::WindowMaximized)}) {
+    SCOPED_TRACE(before ? "maximised" : "normal");
+    window->setWindowState(before);
+    Press(title->Continue);
+    window->setWindowState(before | Qt::WindowMinimized);
+    QApplication::setActiveWindow(title.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(title.get()));
+
+    Press(title->Continue);
+
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->isMinimized());
+    EXPECT_EQ(window->windowState() & Qt::WindowMaximized, before & Qt::WindowMaximized);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    EXPECT_EQ(QApplication::activeWindow(), window.get());
+  }
+}
+
 TEST_F(ExitTest, ExitWithSaveWritesTheTableAndEnds) {
   WriteFile(BudgetPath(), FoodAndRent);
   Start();
