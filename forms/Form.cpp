@@ -26,6 +26,15 @@ Form::Form(const QString& caption, const QRect& outer, const QFont& windowFont, 
   move(outer.topLeft());
 }
 
+void Form::setVisible(bool visible) {
+  // Qt sizes a window that was never resized once its native window exists, and that resize
+  // forgets that the position is the frame's: the window would stand lower by its title bar.
+  // Sized before, it keeps its frame where the layout puts it.
+  if (visible && !testAttribute(Qt::WA_WState_Created) && !testAttribute(Qt::WA_Resized))
+    adjustSize();
+  QMainWindow::setVisible(visible);
+}
+
 void Form::ShowInFront() {
   // show() alone leaves a minimised window in the task bar.
   setWindowState(windowState() & ~Qt::WindowMinimized);

@@ -11,7 +11,8 @@ namespace forms {
 
 class Form : public QMainWindow {
  public:
-  // outer: position and size including the frame, as the layouts give them.
+  // outer: position and size including the frame, as the layouts give them; the position is
+  // where the frame's top-left corner goes.
   Form(const QString& caption, const QRect& outer, const QFont& windowFont, bool hasMenu);
 
   // The area below the menu bar in which controls are placed.
@@ -26,6 +27,8 @@ class Form : public QMainWindow {
   using Wrapper = std::function<void(const QObject* sender, const std::function<void()>& run)>;
   void SetCommandWrapper(Wrapper wrapper) { commandWrapper_ = std::move(wrapper); }
   const Wrapper& CommandWrapper() const { return commandWrapper_; }
+
+  void setVisible(bool visible) override;
 
  protected:
   // Closing the main form ends the program; closing any other form only hides it.
