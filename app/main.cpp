@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Brindlow's start: load the budget, create and show the start window (the main window),
-// create the hidden work window, then run the event loop until an exit command ends it.
+// Brindlow's start: answer --help and --version, or load the budget, create and show the start
+// window (the main window), create the hidden work window, then run the event loop until an
+// exit command ends it.
 #include <QApplication>
 #include <QFile>
 
+#include "app/CommandLine.h"
+#include "app/Desktop.h"
 #include "app/ShippedHelp.h"
 #include "forms/Application.h"
 #include "forms/Dialogs.h"
@@ -17,7 +20,10 @@ using namespace storage;
 using namespace ui;
 
 int main(int argc, char* argv[]) {
+  app::AnswerHelpOrVersion(argc, argv);
   QApplication application(argc, argv);
+  app::RefuseOtherArguments(QCoreApplication::arguments());
+  app::JoinTheDesktop();
   QApplication::setQuitOnLastWindowClosed(false);
   forms::UseSystemFontForApplication();
 

@@ -14,9 +14,10 @@ set(BRINDLOW_PROGRAM "${BRINDLOW_PROGRAM_DIR}/brindlow")
 configure_file("${BRINDLOW_PACKAGING_DIR}/brindlow-launch.in" "${staged}/brindlow" @ONLY)
 
 set(BRINDLOW_LAUNCHER "${BRINDLOW_BIN_DIR}/brindlow")
-configure_file("${BRINDLOW_PACKAGING_DIR}/brindlow.desktop.in" "${staged}/brindlow.desktop" @ONLY)
+set(entry "${staged}/${BRINDLOW_DESKTOP_ID}.desktop")
+configure_file("${BRINDLOW_PACKAGING_DIR}/brindlow.desktop.in" "${entry}" @ONLY)
 
 file(INSTALL DESTINATION "${BRINDLOW_BIN_DIR}" TYPE PROGRAM FILES "${staged}/brindlow")
 file(INSTALL DESTINATION "${BRINDLOW_APPLICATIONS_DIR}" TYPE FILE
-     FILES "${staged}/brindlow.desktop")
+     FILES "${entry}")
 file(REMOVE_RECURSE "${staged}")

@@ -87,7 +87,9 @@ class InstalledTree : public ::testing::Test {
   static fs::path HelpDir() { return Prefix / "share/brindlow-help"; }
   static fs::path Launcher() { return Prefix / "bin/brindlow"; }
   static fs::path Program() { return Prefix / "libexec/brindlow/brindlow"; }
-  static fs::path DesktopEntry() { return Prefix / "share/applications/brindlow.desktop"; }
+  static fs::path DesktopEntry() {
+    return Prefix / "share/applications" / (std::string(BRINDLOW_DESKTOP_ID) + ".desktop");
+  }
 
   // Puts a program in place of the installed one that only reports its working folder,
   // so that the launcher can run without a display.
@@ -239,6 +241,35 @@ TEST_F(InstalledTree, MenuEntryPassesDesktopFileValidate) {
   const CommandResult check = RunCommand("desktop-file-validate " + ShellQuoted(DesktopEntry()));
   EXPECT_EQ(check.status, 0) << check.output;
   EXPECT_EQ(check.output, "");
+}
+
+// What software centres read: AppStream metainfo beside the menu entry, naming it.
+TEST_F(InstalledTree, TheMetainfoNamesTheMenuEntryAndPassesAppStreamValidation) {
+  const fs::path metainfo =
+      Prefix / "share/metainfo" / (std::string(BRINDLOW_APPSTREAM_ID) + ".metainfo.xml");
+  const std::string text = ReadFile(metainfo);
+  ASSERT_FALSE(text.empty()) << metainfo;
+  EXPECT_EQ(DesktopEntry().filename(), std::string(BRINDLOW_DESKTOP_ID) + ".desktop");
+  for (const std::string& element :
+       {"<id>" + std::string(BRINDLOW_APPSTREAM_ID) + "</id>",
+        "<launchable type=\"desktop-id\">" + DesktopEntry().filename().string() + "</launchable>",
+        std::string("<project_license>GPL-3.0-or-later</project_license>")}) {
+    EXPECT_NE(text.find(element), std::string::npos) << element;
+  }
+  const CommandResult check = RunCommand("appstreamcli validate --no-net " + ShellQuoted(metainfo));
+  EXPECT_EQ(check.status, 0) << check.output;
+}
+
+// The launcher hands its arguments on as they are, so that "brindlow --version" reaches
+// the program.
+TEST_F(InstalledTree, TheLauncherPassesItsArgumentsOn) {
+  fs::remove(Program());
+  WriteFile(Program(), "#!/bin/sh\nprintf '[%s]\\n' \"$@\"\n");
+  fs::permissions(Program(), fs::perms::owner_all);
+  const CommandResult run = RunCommand("env -i PATH=/usr/bin:/bin " + HomeOnly(Home) + " " +
+                                       ShellQuoted(Launcher()) + " --version 'two words'");
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.output, "[--version]\n[two words]\n");
 }
 
 // The build tree's launcher is the installed one with another path: the program as built.

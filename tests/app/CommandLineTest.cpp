@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The built program's command line: --help and --version answer on standard output without
+// a display; anything else is refused.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+struct ProgramRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs the program with nothing of the test's environment but the given variables, so that
+// it has no display unless one is given.
+ProgramRun RunProgram(const std::string& environment, const std::string& arguments) {
+  const std::filesystem::path errFile = std::filesystem::temp_directory_path() /
+                                        ("brindlow-cli-" + std::to_string(::getpid()) + ".err");
+  const std::string command = "env -i PATH=/usr/bin:/bin " + environment + " '" +
+                              BRINDLOW_PROGRAM_FILE + "' " + arguments + " 2>'" + errFile.string() +
+                              "'";
+  ProgramRun run;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return run;
+  char buffer[4096];
+  while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) run.out.append(buffer, n);
+  const int status = pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (FILE* err = fopen(errFile.c_str(), "r")) {
+    while (std::size_t n = fread(buffer, 1, sizeof buffer, err)) run.err.append(buffer, n);
+    fclose(err);
+  }
+  std::filesystem::remove(errFile);
+  return run;
+}
+
+TEST(CommandLine, HelpPrintsTheUsageWithoutADisplay) {
+  for (const char* option : {"--help", "-h", "--help-all"}) {
+    SCOPED_TRACE(option);
+    const ProgramRun run = RunProgram("", option);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.rfind("Usage: ", 0), 0u) << run.out;
+    EXPECT_NE(run.out.find("Budget.dta"), std::string::npos) << run.out;
+    for (const char* listed : {"--help", "--version"})
+      EXPECT_NE(run.out.find(listed), std::string::npos) << listed;
+    EXPECT_EQ(run.err, "");
+  }
+}
+
+TEST(CommandLine, VersionPrintsNameAndVersionWithoutADisplay) {
+  for (const char* option : {"--version", "-v"}) {
+    SCOPED_TRACE(option);
+    const ProgramRun run = RunProgram("", option);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "brindlow 1.0\n");
+    EXPECT_EQ(run.err, "");
+  }
+}
+
+// Qt's own options are taken by Qt; what is left is refused before any window opens.
+TEST(CommandLine, AnythingElseIsRefusedOnStandardError) {
+  for (const char* arguments : {"--bogus", "-platform offscreen Budget.dta"}) {
+    SCOPED_TRACE(arguments);
+    const ProgramRun run = RunProgram("QT_QPA_PLATFORM=offscreen", arguments);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find(arguments[1] == '-' ? "bogus" : "Budget.dta"), std::string::npos)
+        << run.err;
+  }
+}
+
+}  // namespace
