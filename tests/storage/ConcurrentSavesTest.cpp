@@ -166,7 +166,7 @@ TEST_F(ProcessesOnOneFolder, TwoSaversAtOnceNeverLeaveAPartOrAWrongFile) {
 
 TEST_F(ProcessesOnOneFolder, ASecondCopyIsRefusedAndWritesNothing) {
   fs::create_directory(folder_ / "Budget.backups");
-  { std::ofstream(folder_ / BudgetFileName, std::ios::binary) << "1\r\n"; }
+  WriteFile(folder_ / BudgetFileName, "1\r\n");
   const pid_t holder = StartHolder();
   ASSERT_GT(holder, 0);
   const std::vector<std::string> before = Entries();
