@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The in-process figures: refresh, save, load, deposit and undo, each ours against its floor
+// The in-process figures: refresh, save, load, deposit, undo and the history, each ours
+// against its floor
 // where it has one, on Qt's offscreen platform.
 #include <benchmark/benchmark.h>
 #include <QApplication>
@@ -7,6 +8,7 @@
 
 #include "bench/DepositBench.h"
 #include "bench/FileBench.h"
+#include "bench/HistoryBench.h"
 #include "bench/InterleavedRuns.h"
 #include "bench/RefreshBench.h"
 #include "bench/UndoBench.h"
@@ -19,6 +21,7 @@ using namespace ui;
 namespace {
 constexpr int Rounds = 21;
 constexpr double MicrosecondsPerSecond = 1e6;
+constexpr double MillisecondsPerSecond = 1e3;
 constexpr double NanosecondsPerCategory = 1e9 / MaxCategories;
 }  // namespace
 
@@ -36,6 +39,7 @@ int main(int argc, char** argv) {
   // The current folder: the bench keeps it on the disk that holds the build, as a user's
   // budget would be, where a temporary folder may be in memory.
   FileBench files(std::filesystem::current_path());
+  HistoryBench history(std::filesystem::current_path());
 
   InterleavedRuns runs;
   runs.AddPair(
@@ -50,6 +54,14 @@ int main(int argc, char** argv) {
       "Load (100)", "us", MicrosecondsPerSecond, 3.0,
       [&](benchmark::State& run) { files.OursLoad(run); },
       [&](benchmark::State& run) { files.FloorLoad(run); }, 0.05);
+  runs.AddPair(
+      "Append history (25 rows)", "us", MicrosecondsPerSecond, 1.2,
+      [&](benchmark::State& run) { history.OursAppend(run); },
+      [&](benchmark::State& run) { history.FloorAppend(run); }, 0.1);
+  runs.AddPair(
+      "Open history window (100,000 rows)", "ms", MillisecondsPerSecond, 1.5,
+      [&](benchmark::State& run) { history.OursOpenWindow(run); },
+      [&](benchmark::State& run) { history.FloorOpenWindow(run); }, 0.3);
   runs.AddSingle("DistributeDeposit", "ns per category", NanosecondsPerCategory,
                  DistributeDepositBench, 0.05);
   runs.AddSingle(

@@ -3,6 +3,8 @@
 #include "forms/Dialogs.h"
 
 #include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -67,6 +69,15 @@ Dialogs::Answer QtDialogs::ConfirmYesNo(const std::string& question) {
   PrepareOwnedDialog(box);
   box.exec();
   return box.clickedButton() == yes ? Answer::Yes : Answer::No;
+}
+
+std::optional<std::filesystem::path> QtDialogs::SaveFileName(
+    const std::string& caption, const std::filesystem::path& defaultPath) {
+  const QString chosen = QFileDialog::getSaveFileName(
+      DialogOwner(), ToQString(caption), QFile::decodeName(defaultPath.c_str()),
+      QStringLiteral("CSV files (*.csv);;All files (*)"));
+  if (chosen.isEmpty()) return std::nullopt;
+  return std::filesystem::path(QFile::encodeName(chosen).toStdString());
 }
 
 }  // namespace forms

@@ -3,6 +3,7 @@
 // answer them from a script.
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -25,6 +26,10 @@ class Dialogs {
 
   // The same box with "&Yes" and "&No" only; Escape and closing answer No.
   virtual Answer ConfirmYesNo(const std::string& question) = 0;
+  // The file dialog for a file to write, starting at defaultPath and asking before it
+  // replaces a file; nothing after Cancel.
+  virtual std::optional<std::filesystem::path> SaveFileName(
+      const std::string& caption, const std::filesystem::path& defaultPath) = 0;
 };
 
 // The real Qt dialogs.
@@ -34,6 +39,8 @@ class QtDialogs final : public Dialogs {
                                       const std::string& defaultText) override;
   Answer Confirm(const std::string& question) override;
   Answer ConfirmYesNo(const std::string& question) override;
+  std::optional<std::filesystem::path> SaveFileName(
+      const std::string& caption, const std::filesystem::path& defaultPath) override;
 };
 
 }  // namespace forms

@@ -22,6 +22,9 @@ class Posix final : public FileSystem {
     return ::open(path.c_str(), flags, mode);
   }
   ssize_t Read(int fd, void* buf, std::size_t count) override { return ::read(fd, buf, count); }
+  ssize_t ReadAt(int fd, void* buf, std::size_t count, off_t offset) override {
+    return ::pread(fd, buf, count, offset);
+  }
   ssize_t Write(int fd, const void* buf, std::size_t count) override {
     return ::write(fd, buf, count);
   }

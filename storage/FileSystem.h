@@ -20,6 +20,8 @@ class FileSystem {
 
   virtual int Open(const std::filesystem::path& path, int flags, mode_t mode) = 0;
   virtual ssize_t Read(int fd, void* buf, std::size_t count) = 0;
+  // Reads at offset without moving the file position (pread).
+  virtual ssize_t ReadAt(int fd, void* buf, std::size_t count, off_t offset) = 0;
   virtual ssize_t Write(int fd, const void* buf, std::size_t count) = 0;
   virtual int Fsync(int fd) = 0;
   virtual int Close(int fd) = 0;

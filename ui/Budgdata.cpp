@@ -19,6 +19,7 @@
 #include "ledger/PeriodTable.h"
 #include "ui/BudgetState.h"
 #include "ui/HelpTopics.h"
+#include "ui/SessionHistory.h"
 
 namespace ui {
 
@@ -46,6 +47,7 @@ TBudgetData::TBudgetData(BudgetState& state, forms::Dialogs& dialogs)
   setObjectName(QStringLiteral("BudgetData"));
   CreateControls();
   CreateMenu();
+  CreateReportsMenu();
   SetTabOrder();
   ConnectHandlers();
   FormCreate();
@@ -199,6 +201,7 @@ void TBudgetData::UpDateScreen(forms::StringGrid& grid, forms::StringGrid& total
       State.PeriodText[i] = DisplayText(*name);
   for (int i = 1; i <= count; ++i) grid.SetCells(3, i, State.PeriodText[i]);
   if (const auto name = PeriodNameOf(table.TotalsPeriod)) totals.SetCells(3, 0, *name);
+  Q_EMIT BudgetChanged();
 }
 
 void TBudgetData::ExitClick() {
@@ -207,6 +210,9 @@ void TBudgetData::ExitClick() {
     return;
   State.File.WriteBudgetFile(State.Table);
   // The one point where a save has succeeded: Budget.dta holds the table.
+  AppendSessionHistory(State);
+  // The saved rows have left the session: an open history window must let go of them.
+  Q_EMIT BudgetChanged();
   forms::Application::Terminate();
 }
 

@@ -33,6 +33,8 @@ struct BudgetState;
 struct SessionSnapshot;
 
 class TBudgetData : public forms::Form {
+  Q_OBJECT
+
  public:
   // The window is created hidden and filled from state.Table at once.
   TBudgetData(BudgetState& state, forms::Dialogs& dialogs);
@@ -90,6 +92,11 @@ class TBudgetData : public forms::Form {
   void mnuCloseHelpClick();
   void btnCloseHelpClick();
 
+  // The "Reports" menu: windows of their own, built when opened, and the CSV export.
+  void mnuHistoryClick();
+  void mnuEnvelopesClick();
+  void mnuExportCsvClick();
+
   // Controls, in creation order: later ones lie above earlier ones.
   QLabel* CatChanges;
   QLabel* lblBalToDist;
@@ -115,6 +122,7 @@ class TBudgetData : public forms::Form {
  private:
   void CreateControls();
   void CreateMenu();
+  void CreateReportsMenu();
   void SetTabOrder();
   void ConnectHandlers();
   void FormCreate();
@@ -145,6 +153,12 @@ class TBudgetData : public forms::Form {
   QUndoStack* undoStack_;
   // The snapshot of the last step's end, shared with the next step that starts from it.
   std::shared_ptr<const SessionSnapshot> lastSnapshot_;
+  QPointer<QWidget> historyWindow_;
+  QPointer<QWidget> envelopeWindow_;
+
+ Q_SIGNALS:
+  // After every command that may have changed the table: open report windows follow it.
+  void BudgetChanged();
 };
 
 }  // namespace ui

@@ -7,6 +7,7 @@
 #include "ledger/BudgetArithmetic.h"
 #include "ui/Budgdata.h"
 #include "ui/BudgetState.h"
+#include "ui/SessionHistory.h"
 
 namespace ui {
 
@@ -40,7 +41,8 @@ void TBudgetData::CatAddClick() {
 void TBudgetData::CatDeleteClick() {
   CategoryTable& table = State.Table;
   if (!table.InUse(BudData->Row())) return;
-  table.DeleteCategory(BudData->Row());
+  const CategoryTable before = table;
+  if (table.DeleteCategory(BudData->Row())) RecordRemoval(State, before, BudData->Row());
   SumBudgets(table);
   if (GuardTotalBudget(table)) BudData->SetCells(2, 1, "1");
   UpDateScreen(*BudData, *Totals);
@@ -77,25 +79,33 @@ bool TBudgetData::Confirmed(const std::string& question) {
 
 void TBudgetData::mnuPriorDataClick() {
   if (!Confirmed("Reload previously saved data?")) return;
+  const CategoryTable before = State.Table;
   State.File.ReadBudgetFile(State.Table);
+  RecordChanges(State, before, HistoryAction::Reload);
   UpDateScreen(*BudData, *Totals);
 }
 
 void TBudgetData::mnuDefaultDataClick() {
   if (!Confirmed("Reload original default budget categories?")) return;
+  const CategoryTable before = State.Table;
   State.Table.LoadDefaultCategories();
+  RecordChanges(State, before, HistoryAction::Reload);
   UpDateScreen(*BudData, *Totals);
 }
 
 void TBudgetData::mnuClearDataClick() {
   if (!Confirmed("Clear all budget and balance data?")) return;
+  const CategoryTable before = State.Table;
   State.Table.ClearAmounts();
+  RecordChanges(State, before, HistoryAction::Clear);
   UpDateScreen(*BudData, *Totals);
 }
 
 void TBudgetData::mnuClearCatsDataClick() {
   if (!Confirmed("Clear all budget categories?")) return;
+  const CategoryTable before = State.Table;
   State.Table.ClearCategories();
+  RecordChanges(State, before, HistoryAction::Clear);
   UpDateScreen(*BudData, *Totals);
 }
 

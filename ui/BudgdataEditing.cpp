@@ -9,6 +9,7 @@
 #include "ledger/WholeNumber.h"
 #include "ui/Budgdata.h"
 #include "ui/BudgetState.h"
+#include "ui/SessionHistory.h"
 
 namespace ui {
 
@@ -57,7 +58,9 @@ void TBudgetData::EditAmountCell(int col) {
                               : dialogs_.InputBox("New Budget for Selected Category",
                                                   "Enter new category budget ", text);
   if (const auto value = answer ? TryParseAmount(*answer) : std::nullopt) {
+    const CategoryTable before = table;
     (balance ? table.CatBalance[r] : table.CatBudget[r]) = *value;
+    if (balance) RecordChanges(State, before, HistoryAction::Edit);
     text = DisplayText(AmountText(*value));
     BudData->SetCells(col, r, text);
   }
@@ -69,6 +72,7 @@ void TBudgetData::EditAmountCell(int col) {
     if (GuardTotalBudget(table)) BudData->SetCells(2, 1, "1");
     Totals->SetCells(2, 0, AmountText(table.TotalBudget));
   }
+  Q_EMIT BudgetChanged();
 }
 
 }  // namespace ui

@@ -92,6 +92,7 @@ void TBudgetData::RestoreSnapshot(const std::shared_ptr<const SessionSnapshot>& 
   grpBudgetPeriods->SetItemIndex(-1);
   ShowStep();
   lastSnapshot_ = snapshot;
+  Q_EMIT BudgetChanged();
 }
 
 }  // namespace ui

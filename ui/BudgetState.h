@@ -1,15 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Everything the work window keeps for the whole run: the session that undo takes back (the
 // table, its display texts, the target of the period choice, the deposit and expense in
-// progress), and the folder and the file.
+// progress, the history rows not yet saved), and the folder and the file.
 #pragma once
 
 #include <array>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ledger/CategoryTable.h"
+#include "ledger/HistoryRow.h"
 #include "storage/BudgetFile.h"
 
 namespace ui {
@@ -46,6 +48,10 @@ struct SessionState {
     if (ExpenseAmount > 0) return Step::ExpenseByHand;
     return Step::Idle;
   }
+
+  // The balance changes of this session, oldest first: appended to History.csv once
+  // Budget.dta has been saved. Undo takes them back with the balances they record.
+  std::vector<ledger::HistoryRow> PendingHistory;
 
   bool operator==(const SessionState&) const = default;
 };

@@ -32,13 +32,15 @@ enum class Call {
   Unlink,
   MakeFolder,
   ListFolder,
+  ReadAt,
 };
-inline constexpr std::size_t CallKinds = static_cast<std::size_t>(Call::ListFolder) + 1;
+inline constexpr std::size_t CallKinds = static_cast<std::size_t>(Call::ReadAt) + 1;
 
 inline const char* NameOf(Call call) {
   static constexpr std::array<const char*, CallKinds> names = {
-      "open", "read",  "write",    "fsync",  "close",  "fstat", "fchmod", "fchown", "lock",
-      "stat", "lstat", "readlink", "access", "rename", "link",  "unlink", "mkdir",  "readdir"};
+      "open",   "read",   "write", "fsync",   "close",    "fstat",  "fchmod",
+      "fchown", "lock",   "stat",  "lstat",   "readlink", "access", "rename",
+      "link",   "unlink", "mkdir", "readdir", "pread"};
   return names[static_cast<std::size_t>(call)];
 }
 
@@ -75,6 +77,10 @@ class FaultyFileSystem final : public storage::FileSystem {
   ssize_t Read(int fd, void* buf, std::size_t count) override {
     log.push_back({Call::Read, {}, fd});
     return Fails(Call::Read) ? -1 : real_.Read(fd, buf, count);
+  }
+  ssize_t ReadAt(int fd, void* buf, std::size_t count, off_t offset) override {
+    log.push_back({Call::ReadAt, {}, fd});
+    return Fails(Call::ReadAt) ? -1 : real_.ReadAt(fd, buf, count, offset);
   }
   ssize_t Write(int fd, const void* buf, std::size_t count) override {
     log.push_back({Call::Write, {}, fd});

@@ -115,6 +115,13 @@ class RandomDialogs : public forms::Dialogs {
     return answer;
   }
 
+  // The session opens no report, so no file dialog.
+  std::optional<std::filesystem::path> SaveFileName(const std::string& caption,
+                                                    const std::filesystem::path&) override {
+    ADD_FAILURE() << "unexpected file dialog \"" << caption << "\"";
+    return std::nullopt;
+  }
+
   std::vector<std::string> answers;  // of the present step
   std::optional<Answer> lastConfirmation;
 

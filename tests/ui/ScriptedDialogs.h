@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -22,6 +23,8 @@ class ScriptedDialogs : public forms::Dialogs {
   void Answer(std::optional<std::string> text) { answers_.push_back(std::move(text)); }
   void Cancel() { answers_.push_back(std::nullopt); }
   void Reply(Dialogs::Answer answer) { confirmations_.push_back(answer); }
+  // The next file dialog returns path; nullopt stands for Cancel.
+  void Choose(std::optional<std::filesystem::path> path) { files_.push_back(std::move(path)); }
 
   std::optional<std::string> InputBox(const std::string& caption, const std::string& prompt,
                                       const std::string& defaultText) override {
@@ -54,14 +57,28 @@ class ScriptedDialogs : public forms::Dialogs {
     return answer == Dialogs::Answer::Yes ? answer : Dialogs::Answer::No;
   }
 
-  bool AllUsed() const { return answers_.empty() && confirmations_.empty(); }
+  std::optional<std::filesystem::path> SaveFileName(
+      const std::string& caption, const std::filesystem::path& defaultPath) override {
+    fileDialogs.push_back({caption, defaultPath});
+    if (files_.empty()) {
+      ADD_FAILURE() << "unexpected file dialog \"" << caption << "\"";
+      return std::nullopt;
+    }
+    auto path = files_.front();
+    files_.pop_front();
+    return path;
+  }
+
+  bool AllUsed() const { return answers_.empty() && confirmations_.empty() && files_.empty(); }
 
   std::vector<Asked> asked;
   std::vector<std::string> questions;
   // Runs while each dialog is open, to look at the window as the user sees it then.
   std::function<void()> whileOpen;
+  std::vector<std::pair<std::string, std::filesystem::path>> fileDialogs;
 
  private:
   std::deque<std::optional<std::string>> answers_;
   std::deque<Dialogs::Answer> confirmations_;
+  std::deque<std::optional<std::filesystem::path>> files_;
 };

@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Days covered and the envelope figures of a table.
+#include "ledger/Envelopes.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "ledger/BudgetArithmetic.h"
+#include "ledger/PeriodTable.h"
+
+namespace ledger {
+
+std::optional<std::int32_t> DaysCovered(Amount balance, Amount budget, PeriodDays period) {
+  if (budget <= 0 || !(period > 0) || !std::isfinite(period)) return std::nullopt;
+  // balance x period / budget is the same count; its product is exact in extended precision
+  // (15 by 24 significant bits), so the floor can be made exact: a quotient such as 6.99...
+  // for a true 7 is corrected instead of losing a day.
+  const long double product = static_cast<long double>(balance) * period;
+  const long double divisor = budget;
+  const long double quotient = std::floor(product / divisor);
+  if (quotient < std::numeric_limits<std::int32_t>::min() ||
+      quotient > std::numeric_limits<std::int32_t>::max())
+    return std::nullopt;
+  auto days = static_cast<std::int64_t>(quotient);
+  if (static_cast<long double>(days) * divisor > product) --days;
+  if (static_cast<long double>(days + 1) * divisor <= product) ++days;
+  if (days < std::numeric_limits<std::int32_t>::min() ||
+      days > std::numeric_limits<std::int32_t>::max())
+    return std::nullopt;
+  return static_cast<std::int32_t>(days);
+}
+
+std::string PeriodLabel(PeriodDays days) {
+  if (const auto name = PeriodNameOf(days)) return std::string(*name);
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, days).ptr;
+  return std::string(text, end) + " days";
+}
+
+std::vector<Envelope> Envelopes(const CategoryTable& table) {
+  std::vector<Envelope> envelopes;
+  for (int p = 1; p <= std::clamp<int>(table.CatCount, 0, MaxCategories); ++p) {
+    envelopes.push_back({table.CatName[p], table.CatBalance[p], table.CatBudget[p],
+                         table.CatPeriod[p], ConvertBudget(table, p),
+                         DaysCovered(table.CatBalance[p], table.CatBudget[p], table.CatPeriod[p])});
+  }
+  return envelopes;
+}
+
+}  // namespace ledger

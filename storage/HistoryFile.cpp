@@ -1,0 +1,186 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// History.csv: its rows as CSV lines, the appender that checks one byte of the file, and the
+// reader that keeps only complete rows.
+#include "storage/HistoryFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <limits>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "storage/Csv.h"
+#include "storage/EInOutError.h"
+#include "storage/WholeFile.h"
+#include "storage/Windows1252.h"
+
+namespace storage {
+
+using namespace ledger;
+
+namespace {
+
+constexpr std::string_view LineEnd = "\r\n";
+constexpr std::size_t FieldCount = 6;
+
+// A bound far above what decades of sessions write, so that a damaged or hostile file cannot
+// take all memory.
+constexpr std::size_t MaxHistoryBytes = std::size_t{64} << 20;
+
+[[noreturn]] void FailWithErrno(int errnum) {
+  throw EInOutError::FromErrno(errnum, HistoryFileName);
+}
+
+std::string HeaderLine() { return std::string(HistoryHeader) + std::string(LineEnd); }
+
+template <typename Number>
+std::optional<Number> NumberOf(std::string_view text) {
+  Number value{};
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+// "YYYY-MM-DDTHH:MM:SS": digits with the separators in their places.
+bool IsTime(std::string_view text) {
+  constexpr std::string_view pattern = "0000-00-00T00:00:00";
+  if (text.size() != pattern.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool digit = text[i] >= '0' && text[i] <= '9';
+    if (pattern[i] == '0' ? !digit : text[i] != pattern[i]) return false;
+  }
+  return true;
+}
+
+// fields: the strings of the previous line, reused.
+std::optional<HistoryRow> RowOf(std::string_view line, std::vector<std::string>& fields) {
+  if (!SplitCsvLine(line, fields) || fields.size() != FieldCount || !IsTime(fields[0]))
+    return std::nullopt;
+  const auto action = ActionNamed(fields[1]);
+  const auto change = NumberOf<std::int32_t>(fields[3]);
+  const auto balance = NumberOf<Amount>(fields[4]);
+  const std::string& totalText = fields[5];
+  const auto total = NumberOf<Amount>(totalText);
+  if (!action || !change || !balance || (!totalText.empty() && !total)) return std::nullopt;
+  return HistoryRow{fields[0], *action, Windows1252FromUtf8(fields[2]), *change, *balance, total};
+}
+
+// A descriptor closed whatever happens; Close reports the failure of a close that may
+// still lose written bytes.
+class AppendDescriptor {
+ public:
+  AppendDescriptor(FileSystem& fs, const std::filesystem::path& path) : fs_(fs) {
+    // Read access for the one byte that tells whether the last line is complete; O_NONBLOCK
+    // keeps a FIFO in place of the file from blocking the save (it is refused below).
+    fd_ = fs_.Open(path, O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
+    if (fd_ < 0) FailWithErrno(errno);
+  }
+  AppendDescriptor(const AppendDescriptor&) = delete;
+  AppendDescriptor& operator=(const AppendDescriptor&) = delete;
+  ~AppendDescriptor() {
+    if (fd_ >= 0) fs_.Close(fd_);
+  }
+  int Get() const { return fd_; }
+  void Close() {
+    if (fs_.Close(std::exchange(fd_, -1)) != 0) FailWithErrno(errno);
+  }
+
+ private:
+  FileSystem& fs_;
+  int fd_ = -1;
+};
+
+// What goes before the rows: the header for an empty file, a line end after a cut-off line.
+std::string Lead(FileSystem& fs, int fd) {
+  struct stat status {};
+  if (fs.Fstat(fd, status) != 0) FailWithErrno(errno);
+  RequireRegularFile(status, HistoryFileName);
+  if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) FailWithErrno(EACCES);
+  if (status.st_size == 0) return HeaderLine();
+  char last = 0;
+  const ssize_t got = fs.ReadAt(fd, &last, 1, status.st_size - 1);
+  if (got < 0) FailWithErrno(errno);
+  return got == 1 && last != '\n' ? std::string("\n") : std::string();
+}
+
+void WriteAll(FileSystem& fs, int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = fs.Write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      FailWithErrno(errno);
+    }
+    if (written == 0) FailWithErrno(ENOSPC);
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+}  // namespace
+
+std::string FormatHistoryRows(const std::vector<HistoryRow>& rows) {
+  std::string out;
+  for (const HistoryRow& row : rows) {
+    std::string name = row.Category;
+    std::replace(name.begin(), name.end(), '\n', ' ');
+    AppendCsvField(out, row.Time, true);
+    AppendCsvField(out, ActionName(row.Action));
+    AppendCsvField(out, Utf8FromWindows1252(name));
+    AppendCsvField(out, std::to_string(row.Change));
+    AppendCsvField(out, std::to_string(row.Balance));
+    AppendCsvField(out, row.Total ? std::to_string(*row.Total) : std::string());
+    out += LineEnd;
+  }
+  return out;
+}
+
+std::vector<HistoryRow> ParseHistory(std::string_view bytes) {
+  std::vector<HistoryRow> rows;
+  rows.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')));
+  std::vector<std::string> fields;
+  for (std::size_t end; (end = bytes.find('\n')) != std::string_view::npos;
+       bytes.remove_prefix(end + 1)) {
+    const std::string_view line = bytes.substr(0, end);
+    if (line.empty() || line.back() != '\r') continue;
+    if (auto row = RowOf(line.substr(0, line.size() - 1), fields)) rows.push_back(std::move(*row));
+  }
+  return rows;
+}
+
+HistoryFile::HistoryFile(std::filesystem::path folder, FileSystem& fs)
+    : folder_(folder.empty() ? std::filesystem::path(".") : std::move(folder)), fs_(fs) {}
+
+void HistoryFile::Append(const std::vector<HistoryRow>& rows) const {
+  if (rows.empty()) return;
+  AppendDescriptor file(fs_, Path());
+  const std::string bytes = Lead(fs_, file.Get()) + FormatHistoryRows(rows);
+  WriteAll(fs_, file.Get(), bytes);
+  if (fs_.Fsync(file.Get()) != 0) FailWithErrno(errno);
+  file.Close();
+}
+
+std::vector<HistoryRow> HistoryFile::Read() const {
+  std::optional<std::string> bytes;
+  try {
+    bytes = ReadWholeFileUpTo(Path(), MaxHistoryBytes, fs_);
+  } catch (const EInOutError& error) {
+    if (error.Code() == IoCode::FileNotFound) return {};
+    throw;
+  }
+  if (!bytes) FailWithErrno(EFBIG);
+  return ParseHistory(*bytes);
+}
+
+std::string FailureReason(const EInOutError& error) {
+  const std::string named = std::string(HistoryFileName) + ": ";
+  std::string reason = error.what();
+  if (reason.rfind(named, 0) == 0) reason.erase(0, named.size());
+  return reason;
+}
+
+}  // namespace storage

@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// History.csv beside Budget.dta: every saved change of a balance, appended after each save
+// and never rewritten.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ledger/HistoryRow.h"
+#include "storage/EInOutError.h"
+#include "storage/FileSystem.h"
+
+namespace storage {
+
+inline constexpr const char* HistoryFileName = "History.csv";
+inline constexpr std::string_view HistoryHeader = "Time,Action,Category,Amount,Balance,Total";
+
+// The lines of rows, names in UTF-8, each ending in CR LF. A line break in a name (only a
+// damaged budget file holds one) is written as a blank, so that every row is one line.
+std::string FormatHistoryRows(const std::vector<ledger::HistoryRow>& rows);
+
+// The rows of a history file's bytes, in file order, names back in Windows-1252. Only lines
+// that end in CR LF and hold a well-formed row count: the header, a line cut off by a crash
+// (which a later append ends with a bare LF) and any other damage are left out.
+std::vector<ledger::HistoryRow> ParseHistory(std::string_view bytes);
+
+class HistoryFile {
+ public:
+  explicit HistoryFile(std::filesystem::path folder = ".", FileSystem& fs = PosixFileSystem());
+
+  // Appends rows with one write followed by fsync, without reading the file: a new or empty
+  // file gets the header first, one whose last byte is not a line end (a cut-off line) gets a
+  // line end first. Only a regular file is written; one without any write permission bit is
+  // read-only, as Budget.dta is. Throws EInOutError.
+  void Append(const std::vector<ledger::HistoryRow>& rows) const;
+
+  // Every row of the file; none when there is no file. Only a regular file of at most 64 MiB
+  // is read. Throws EInOutError.
+  std::vector<ledger::HistoryRow> Read() const;
+
+  std::filesystem::path Path() const { return folder_ / HistoryFileName; }
+
+ private:
+  std::filesystem::path folder_;
+  FileSystem& fs_;
+};
+
+// The reason of a failure of Append or Read in words that follow "History.csv could not be
+// ...: ", without the file's name again.
+std::string FailureReason(const EInOutError& error);
+
+}  // namespace storage

@@ -1,0 +1,110 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The history rows of a command from the table before and after it.
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <vector>
+
+#include "ledger/BalanceChanges.h"
+#include "tests/support/TableBuilder.h"
+
+using namespace ledger;
+
+namespace {
+
+constexpr const char* Now = "2026-03-01T09:30:00";
+
+struct Change {
+  std::string name;
+  std::int32_t change;
+  Amount balance;
+  bool operator==(const Change&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Change& c) {
+  return out << "{" << c.name << " " << c.change << " -> " << c.balance << "}";
+}
+
+struct ChangesCase {
+  const char* what;
+  std::vector<Entry> before;
+  std::vector<Entry> after;
+  std::vector<Change> expected;
+};
+
+void PrintTo(const ChangesCase& c, std::ostream* out) { *out << c.what; }
+
+class BalanceChangesTest : public testing::TestWithParam<ChangesCase> {};
+
+TEST_P(BalanceChangesTest, RowsAddUpToTheChangeOfTheTotal) {
+  const ChangesCase& c = GetParam();
+  const CategoryTable before = MakeTable(c.before);
+  const CategoryTable after = MakeTable(c.after);
+  const std::vector<HistoryRow> rows =
+      BalanceChanges(before, after, HistoryAction::Reload, std::nullopt, Now);
+  std::vector<Change> changes;
+  for (const HistoryRow& row : rows) {
+    changes.push_back({row.Category, row.Change, row.Balance});
+    EXPECT_EQ(row.Action, HistoryAction::Reload);
+    EXPECT_EQ(row.Time, Now);
+    EXPECT_EQ(row.Total, std::nullopt);
+  }
+  EXPECT_EQ(changes, c.expected);
+  const auto sum = [](const std::vector<Entry>& entries) {
+    std::int64_t total = 0;
+    for (const Entry& entry : entries) total += entry.balance;
+    return total;
+  };
+  std::int64_t recorded = 0;
+  for (const HistoryRow& row : rows) recorded += row.Change;
+  EXPECT_EQ(recorded, sum(c.after) - sum(c.before));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BalanceChangesTest,
+    testing::Values(
+        ChangesCase{
+            "one balance changed", {{"A", 10}, {"B", 20}}, {{"A", 15}, {"B", 20}}, {{"A", 5, 15}}},
+        ChangesCase{"nothing changed", {{"A", 10}}, {{"A", 10}}, {}},
+        ChangesCase{"an edit across the whole range",
+                    {{"A", -32768}},
+                    {{"A", 32767}},
+                    {{"A", 65535, 32767}}},
+        ChangesCase{"every category cleared away",
+                    {{"A", 10}, {"B", -5}, {"C", 0}},
+                    {{"", 0}},
+                    {{"A", -10, 0}, {"B", 5, 0}}},
+        ChangesCase{"other names at the same places",
+                    {{"A", 10}, {"B", 5}},
+                    {{"A", 12}, {"X", 7}, {"Y", 0}},
+                    {{"A", 2, 12}, {"B", -5, 0}, {"X", 7, 7}}},
+        ChangesCase{"a longer table", {{"A", 0}}, {{"A", 0}, {"B", 3}}, {{"B", 3, 3}}}));
+
+TEST(BalanceChanges, CarryTheActionAndTheEnteredTotal) {
+  const auto rows =
+      BalanceChanges(MakeTable({{"A", 1}, {"B", 1}}), MakeTable({{"A", 600}, {"B", 402}}),
+                     HistoryAction::Deposit, Amount{1000}, Now);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0], (HistoryRow{Now, HistoryAction::Deposit, "A", 599, 600, 1000}));
+  EXPECT_EQ(rows[1], (HistoryRow{Now, HistoryAction::Deposit, "B", 401, 402, 1000}));
+}
+
+TEST(RemovedBalance, IsARowOnlyForABalanceThatWasThere) {
+  const CategoryTable table = MakeTable({{"A", 0}, {"B", -4}});
+  EXPECT_EQ(RemovedBalance(table, 2, Now), (HistoryRow{Now, HistoryAction::Delete, "B", 4, 0, {}}));
+  EXPECT_EQ(RemovedBalance(table, 1, Now), std::nullopt);
+  EXPECT_EQ(RemovedBalance(table, 3, Now), std::nullopt);
+  EXPECT_EQ(RemovedBalance(table, 0, Now), std::nullopt);
+}
+
+TEST(ActionNames, GoBothWays) {
+  for (const HistoryAction action :
+       {HistoryAction::Deposit, HistoryAction::Expense, HistoryAction::Edit, HistoryAction::Delete,
+        HistoryAction::Reload, HistoryAction::Clear})
+    EXPECT_EQ(ActionNamed(ActionName(action)), action);
+  EXPECT_EQ(ActionName(HistoryAction::Expense), "Expense");
+  EXPECT_EQ(ActionNamed("deposit"), std::nullopt);
+  EXPECT_EQ(ActionNamed(""), std::nullopt);
+}
+
+}  // namespace

@@ -1,0 +1,242 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// History.csv: its lines and quoting, names between Windows-1252 and UTF-8, the appender (a
+// new file, a cut-off last line, a read-only file, failing calls) and the reader's damage rules.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "storage/EInOutError.h"
+#include "storage/HistoryFile.h"
+#include "storage/Windows1252.h"
+#include "tests/storage/FaultyFileSystem.h"
+
+using namespace ledger;
+using namespace storage;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string Header = "Time,Action,Category,Amount,Balance,Total\r\n";
+constexpr const char* Monday = "2026-03-02T08:15:00";
+
+HistoryRow Row(std::string name, std::int32_t change, Amount balance,
+               std::optional<Amount> total = {}, HistoryAction action = HistoryAction::Deposit) {
+  return {Monday, action, std::move(name), change, balance, total};
+}
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+class HistoryFileTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    static std::mt19937_64 seed{std::random_device{}()};
+    folder = fs::temp_directory_path() / ("brindlow-history-" + std::to_string(seed()));
+    fs::create_directories(folder);
+  }
+  void TearDown() override { fs::remove_all(folder); }
+  fs::path Path() const { return folder / "History.csv"; }
+
+  fs::path folder;
+};
+
+TEST(HistoryLines, QuoteWhatNeedsItAndWriteNamesInUtf8) {
+  const std::vector<HistoryRow> rows = {
+      Row("Food", 521, 621, 1000),
+      Row("Rent, flat", -15, 0, {}, HistoryAction::Delete),
+      Row("The \"big\" one", 7, 7, {}, HistoryAction::Edit),
+      Row("Caf\xE9 \x80 \x81", -32768, -32768, 5, HistoryAction::Expense),
+      Row("two\nlines", 65535, 32767, {}, HistoryAction::Clear),
+  };
+  EXPECT_EQ(FormatHistoryRows(rows),
+            "2026-03-02T08:15:00,Deposit,Food,521,621,1000\r\n"
+            "2026-03-02T08:15:00,Delete,\"Rent, flat\",-15,0,\r\n"
+            "2026-03-02T08:15:00,Edit,\"The \"\"big\"\" one\",7,7,\r\n"
+            "2026-03-02T08:15:00,Expense,Caf\xC3\xA9 \xE2\x82\xAC \xC2\x81,-32768,-32768,5\r\n"
+            "2026-03-02T08:15:00,Clear,two lines,65535,32767,\r\n");
+}
+
+TEST(HistoryLines, ReadBackAsWritten) {
+  std::vector<HistoryRow> rows = {Row("Food", 1, 2, 3), Row("", -4, 0)};
+  std::string every;
+  for (int b = 1; b < 256; ++b)
+    if (b != '\n') every += static_cast<char>(b);
+  for (std::size_t at = 0; at < every.size(); at += 25)
+    rows.push_back(Row(every.substr(at, 25), 1, 1, {}, HistoryAction::Reload));
+  EXPECT_EQ(ParseHistory(Header + FormatHistoryRows(rows)), rows);
+}
+
+TEST(HistoryLines, OnlyCompleteWellFormedRowsCount) {
+  const std::string good = "2026-03-02T08:15:00,Deposit,Food,5,6,7\r\n";
+  struct Damaged {
+    const char* what;
+    std::string line;
+  };
+  const Damaged damaged[] = {
+      {"cut off, then ended by a later append", "2026-03-02T08:15:00,Deposit,Fo\n"},
+      {"cut off in a quoted name", "2026-03-02T08:15:00,Deposit,\"Food, d\n"},
+      {"five fields", "2026-03-02T08:15:00,Deposit,Food,5,6\r\n"},
+      {"seven fields", "2026-03-02T08:15:00,Deposit,Food,5,6,7,8\r\n"},
+      {"no time", "yesterday,Deposit,Food,5,6,7\r\n"},
+      {"unknown action", "2026-03-02T08:15:00,Gift,Food,5,6,7\r\n"},
+      {"amount not a number", "2026-03-02T08:15:00,Deposit,Food,5x,6,7\r\n"},
+      {"balance out of range", "2026-03-02T08:15:00,Deposit,Food,5,32768,7\r\n"},
+      {"quote not closed", "2026-03-02T08:15:00,Deposit,\"Food,5,6,7\r\n"},
+      {"text after a closing quote", "2026-03-02T08:15:00,Deposit,\"Food\"x,5,6,7\r\n"},
+      {"a blank line", "\r\n"},
+      {"NUL bytes of a crash", std::string(12, '\0') + "\n"},
+  };
+  for (const Damaged& d : damaged) {
+    SCOPED_TRACE(d.what);
+    const auto rows = ParseHistory(Header + good + d.line + good);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0], Row("Food", 5, 6, 7));
+  }
+  // The last line without its line end is cut off.
+  EXPECT_EQ(ParseHistory(Header + good + good.substr(0, good.size() - 1)).size(), 1u);
+  EXPECT_EQ(ParseHistory(good + "2026-03-02T08:15:00,Deposit,Food,5,6,7").size(), 1u);
+}
+
+TEST(Windows1252, CharactersItCannotHoldAndMalformedBytesBecomeQuestionMarks) {
+  EXPECT_EQ(Windows1252FromUtf8("Caf\xC3\xA9 \xE2\x82\xAC"), "Caf\xE9 \x80");
+  EXPECT_EQ(Windows1252FromUtf8("\xE4\xB8\xAD"), "?");        // a CJK character
+  EXPECT_EQ(Windows1252FromUtf8("\xF0\x9F\x98\x80!"), "?!");  // beyond U+FFFF
+  EXPECT_EQ(Windows1252FromUtf8("a\xE9z"), "a?z");            // Latin-1, not UTF-8
+  EXPECT_EQ(Windows1252FromUtf8("\xC0\xAF"), "??");           // overlong
+  EXPECT_EQ(Windows1252FromUtf8("\xED\xA0\x80"), "???");      // a surrogate
+  EXPECT_EQ(Windows1252FromUtf8("\xE2\x82"), "??");           // cut short
+}
+
+TEST_F(HistoryFileTest, ANewFileGetsTheHeaderOnceAndRowsFollowInOrder) {
+  const HistoryFile history(folder);
+  history.Append({Row("Food", 5, 5, 10), Row("Rent", 5, 5, 10)});
+  history.Append({Row("Food", -2, 3, 2, HistoryAction::Expense)});
+  EXPECT_EQ(ReadBytes(Path()),
+            Header + FormatHistoryRows({Row("Food", 5, 5, 10), Row("Rent", 5, 5, 10),
+                                        Row("Food", -2, 3, 2, HistoryAction::Expense)}));
+  EXPECT_EQ(history.Read().size(), 3u);
+}
+
+TEST_F(HistoryFileTest, NoRowsWriteNothing) {
+  HistoryFile(folder).Append({});
+  EXPECT_FALSE(fs::exists(Path()));
+  EXPECT_TRUE(HistoryFile(folder).Read().empty());
+}
+
+TEST_F(HistoryFileTest, AnEmptyFileGetsTheHeader) {
+  WriteBytes(Path(), "");
+  HistoryFile(folder).Append({Row("Food", 1, 1)});
+  EXPECT_EQ(ReadBytes(Path()), Header + FormatHistoryRows({Row("Food", 1, 1)}));
+}
+
+TEST_F(HistoryFileTest, ACutOffLastLineIsEndedAndSkippedAndLaterRowsAreRead) {
+  const std::string complete = Header + FormatHistoryRows({Row("Food", 5, 5, 10)});
+  const std::string cut = "2026-03-02T08:15:00,Deposit,\"Rent, fl";
+  WriteBytes(Path(), complete + cut);
+  const HistoryFile history(folder);
+  history.Append({Row("Car", 3, 3, 3)});
+  EXPECT_EQ(ReadBytes(Path()), complete + cut + "\n" + FormatHistoryRows({Row("Car", 3, 3, 3)}));
+  EXPECT_EQ(history.Read(), (std::vector<HistoryRow>{Row("Food", 5, 5, 10), Row("Car", 3, 3, 3)}));
+}
+
+TEST_F(HistoryFileTest, AReadOnlyFileIsRefusedAndKept) {
+  const std::string bytes = Header + FormatHistoryRows({Row("Food", 5, 5, 10)});
+  WriteBytes(Path(), bytes);
+  ::chmod(Path().c_str(), 0444);
+  try {
+    HistoryFile(folder).Append({Row("Car", 3, 3)});
+    FAIL() << "appended to a read-only file";
+  } catch (const EInOutError& error) {
+    EXPECT_EQ(error.Code(), IoCode::AccessDenied);
+  }
+  EXPECT_EQ(ReadBytes(Path()), bytes);
+}
+
+TEST_F(HistoryFileTest, SomethingElseInPlaceOfTheFileIsRefusedWithoutWaiting) {
+  ASSERT_EQ(::mkfifo(Path().c_str(), 0644), 0);
+  EXPECT_THROW(HistoryFile(folder).Append({Row("Car", 3, 3)}), EInOutError);
+  fs::remove(Path());
+  fs::create_directory(Path());
+  EXPECT_THROW(HistoryFile(folder).Append({Row("Car", 3, 3)}), EInOutError);
+  EXPECT_THROW(HistoryFile(folder).Read(), EInOutError);
+}
+
+TEST_F(HistoryFileTest, EveryFailingCallFailsTheAppendWithItsReason) {
+  WriteBytes(Path(), Header + "2026-03-02T08:15:00,Deposit,Fo");  // so that pread is needed
+  const std::string before = ReadBytes(Path());
+  struct Case {
+    Call call;
+    int errnum;
+    const char* reason;
+  };
+  for (const Case c :
+       {Case{Call::Open, EACCES, "File access denied"},
+        Case{Call::Fstat, EIO, "Input/output error"}, Case{Call::ReadAt, EIO, "Input/output error"},
+        Case{Call::Write, ENOSPC, "Disk full"}, Case{Call::Fsync, EIO, "Input/output error"},
+        Case{Call::Close, EDQUOT, "Disk full"}}) {
+    SCOPED_TRACE(NameOf(c.call));
+    FaultyFileSystem faulty;
+    faulty.FailAt(c.call, 1, c.errnum);
+    try {
+      HistoryFile(folder, faulty).Append({Row("Car", 3, 3)});
+      ADD_FAILURE() << "no failure";
+    } catch (const EInOutError& error) {
+      EXPECT_EQ(FailureReason(error), c.reason);
+    }
+    const int opened = faulty.Count(Call::Open) - (c.call == Call::Open ? 1 : 0);
+    EXPECT_EQ(opened, faulty.Count(Call::Close)) << "a descriptor left open";
+    // Nothing reached the file before the failing call, or all of it did.
+    const std::string now = ReadBytes(Path());
+    if (c.call == Call::Fsync || c.call == Call::Close) {
+      WriteBytes(Path(), before);
+    } else {
+      EXPECT_EQ(now, before);
+    }
+  }
+}
+
+TEST_F(HistoryFileTest, AllRowsGoInOneWriteAndShortWritesAreCompleted) {
+  const std::vector<HistoryRow> rows(50, Row("Food", 5, 5, 10));
+  FaultyFileSystem whole;
+  HistoryFile(folder, whole).Append(rows);
+  EXPECT_EQ(whole.Count(Call::Write), 1);
+  EXPECT_EQ(whole.Count(Call::Fsync), 1);
+  FaultyFileSystem shortWrites;
+  shortWrites.maxWrite = 7;
+  shortWrites.interruptEveryOtherWrite = true;
+  HistoryFile(folder, shortWrites).Append(rows);
+  EXPECT_EQ(HistoryFile(folder).Read().size(), 100u);
+}
+
+TEST_F(HistoryFileTest, AFileOver64MiBIsNotRead) {
+  {
+    std::ofstream file(Path(), std::ios::binary);
+    file << Header;
+    file.seekp((std::streamoff{64} << 20) + 1);
+    file << '\n';
+  }
+  try {
+    HistoryFile(folder).Read();
+    FAIL() << "read a file over the bound";
+  } catch (const EInOutError& error) {
+    EXPECT_EQ(FailureReason(error), "File too large");
+  }
+}
+
+}  // namespace

@@ -1,0 +1,382 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The "Reports" menu on the real widgets: the history window, the envelope picture and the
+// CSV export.
+#include <QBarCategoryAxis>
+#include <QDir>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QValueAxis>
+
+#include "storage/BudgetCsv.h"
+#include "storage/BudgetFormat.h"
+#include "storage/HistoryFile.h"
+#include "tests/ui/WorkWindowFixture.h"
+#include "ui/EnvelopeWindow.h"
+#include "ui/HistoryWindow.h"
+
+using namespace ledger;
+using namespace storage;
+using namespace ui;
+
+namespace {
+
+HistoryRow Row(const std::string& time, HistoryAction action, const std::string& name,
+               std::int32_t change, Amount balance, std::optional<Amount> total = {}) {
+  return {time, action, name, change, balance, total};
+}
+
+class ReportsTest : public WorkWindowTest {
+ protected:
+  template <typename Window>
+  Window* Opened(const char* action) {
+    Choose(action);
+    auto* opened = window->findChild<Window*>();
+    EXPECT_NE(opened, nullptr);
+    return opened;
+  }
+  HistoryWindow* OpenHistory() { return Opened<HistoryWindow>("mnuHistory"); }
+  EnvelopeWindow* OpenEnvelopes() { return Opened<EnvelopeWindow>("mnuEnvelopes"); }
+
+  void EditBalance(int row, const std::string& typed) {
+    ClickCell(window->BudData, 1, row);
+    dialogs.Answer(typed);
+    DoubleClickCell(1, row);
+  }
+
+  // The texts of a column of the history table as the view shows them, top to bottom.
+  static std::vector<std::string> Column(const HistoryWindow& history, int column) {
+    std::vector<std::string> texts;
+    const QAbstractItemModel* shown = history.Table->model();
+    for (int row = 0; row < shown->rowCount(); ++row)
+      texts.push_back(shown->index(row, column).data().toString().toStdString());
+    return texts;
+  }
+};
+
+TEST_F(ReportsTest, EveryMenuTitleOfTheBarIsInView) {
+  Open(MakeTable({{"A", 0, 100, 7}}));
+  ShowWindow();
+  QMenuBar* bar = window->menuBar();
+  const QList<QAction*> titles = bar->actions();
+  ASSERT_EQ(titles.last()->text(), QStringLiteral("&Reports"));
+  for (QAction* title : titles) {
+    SCOPED_TRACE(title->text().toStdString());
+    const QRect place = bar->actionGeometry(title);
+    EXPECT_FALSE(place.isEmpty());
+    EXPECT_TRUE(bar->rect().contains(place));
+  }
+  const auto* overflow = bar->findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"));
+  EXPECT_TRUE(overflow == nullptr || !overflow->isVisible());
+}
+
+// --- History ---
+
+TEST_F(ReportsTest, TheHistoryListsTheFileNewestFirstUnderTheSessionsUnsavedRows) {
+  WriteFile(folder / "History.csv",
+            "Time,Action,Category,Amount,Balance,Total\r\n" +
+                FormatHistoryRows(
+                    {Row("2026-01-05T10:00:00", HistoryAction::Deposit, "Food", 60, 60, 100),
+                     Row("2026-01-06T11:00:00", HistoryAction::Expense, "Rent", -15, -15, 15)}));
+  Open(MakeTable({{"Food", 60, 100, 7}, {"Caf\xE9", 0, 10, 7}}));
+  EditBalance(2, "9");
+  HistoryWindow* history = OpenHistory();
+  ASSERT_NE(history, nullptr);
+  EXPECT_TRUE(history->isWindow());
+  EXPECT_TRUE(history->isVisible());
+  EXPECT_EQ(history->windowTitle(), QStringLiteral("Brindlow: History"));
+
+  EXPECT_EQ(Column(*history, HistoryModel::CategoryColumn),
+            (std::vector<std::string>{"Caf\xC3\xA9", "Rent", "Food"}));
+  EXPECT_EQ(Column(*history, HistoryModel::ActionColumn),
+            (std::vector<std::string>{"Edit", "Expense", "Deposit"}));
+  EXPECT_EQ(Column(*history, HistoryModel::TotalColumn),
+            (std::vector<std::string>{"", "15", "100"}));
+  const QAbstractItemModel* shown = history->Table->model();
+  EXPECT_FALSE(shown->index(0, 0).data(HistoryModel::SavedRole).toBool());
+  EXPECT_TRUE(shown->index(0, 2).data(Qt::FontRole).value<QFont>().italic());
+  EXPECT_TRUE(shown->index(1, 0).data(HistoryModel::SavedRole).toBool());
+  EXPECT_FALSE(shown->index(1, 2).data(Qt::FontRole).isValid());
+  EXPECT_EQ(history->Status->text(),
+            QStringLiteral("3 of 3 rows shown; the 1 in italics is not saved yet."));
+}
+
+TEST_F(ReportsTest, TheOpenHistoryTakesInEachNewRowAndItsCategory) {
+  Open(MakeTable({{"A", 0, 100, 7}, {"B", 0, 100, 7}}));
+  HistoryWindow* history = OpenHistory();
+  ASSERT_NE(history, nullptr);
+  EXPECT_EQ(history->Table->model()->rowCount(), 0);
+  EXPECT_EQ(history->CategoryFilter->count(), 1);
+  dialogs.Answer("10");
+  Press(window->btnDeposit);
+  Pick(window->grpDistribute, 0);
+  EXPECT_EQ(Column(*history, HistoryModel::AmountColumn), (std::vector<std::string>{"5", "5"}));
+  EXPECT_EQ(Column(*history, HistoryModel::CategoryColumn), (std::vector<std::string>{"B", "A"}));
+  EXPECT_EQ(history->CategoryFilter->count(), 3);
+  EditBalance(1, "1");
+  EXPECT_EQ(Column(*history, HistoryModel::BalanceColumn),
+            (std::vector<std::string>{"1", "5", "5"}));
+  Choose("mnuUndo");
+  EXPECT_EQ(Column(*history, HistoryModel::BalanceColumn), (std::vector<std::string>{"5", "5"}));
+  Choose("mnuRedo");
+  EXPECT_EQ(Column(*history, HistoryModel::BalanceColumn),
+            (std::vector<std::string>{"1", "5", "5"}));
+  EXPECT_EQ(history->Status->text(),
+            QStringLiteral("3 of 3 rows shown; the 3 in italics are not saved yet."));
+}
+
+TEST_F(ReportsTest, AnOpenHistoryLetsGoOfTheRowsThatExitWithSaveWrote) {
+  Open(MakeTable({{"A", 0, 100, 7}}));
+  HistoryWindow* history = OpenHistory();
+  ASSERT_NE(history, nullptr);
+  EditBalance(1, "4");
+  ASSERT_EQ(history->Table->model()->rowCount(), 1);
+  Press(window->Exit);
+  ASSERT_TRUE(state.PendingHistory.empty());
+  EXPECT_EQ(history->Table->model()->rowCount(), 0);
+  // Drawing it again reads only rows that are still there (the sanitizers watch).
+  history->grab();
+}
+
+TEST_F(ReportsTest, TheFiltersByCategoryAndTextCombine) {
+  WriteFile(folder / "History.csv",
+            "Time,Action,Category,Amount,Balance,Total\r\n" +
+                FormatHistoryRows({
+                    Row("2026-01-05T10:00:00", HistoryAction::Deposit, "Food", 60, 60, 100),
+                    Row("2026-01-05T10:00:00", HistoryAction::Deposit, "Rent", 40, 40, 100),
+                    Row("2026-01-07T09:00:00", HistoryAction::Expense, "Food", -25, 35, 25),
+                    Row("2026-02-01T09:00:00", HistoryAction::Edit, "Rent, flat", 3, 3),
+                }));
+  Open(MakeTable({{"Food", 35, 100, 7}}));
+  HistoryWindow* history = OpenHistory();
+  ASSERT_NE(history, nullptr);
+  QComboBox* category = history->CategoryFilter;
+  ASSERT_EQ(category->count(), 4);
+  EXPECT_EQ(category->itemText(0), QStringLiteral("All categories"));
+  category->setCurrentIndex(category->findText(QStringLiteral("Food")));
+  EXPECT_EQ(Column(*history, HistoryModel::AmountColumn), (std::vector<std::string>{"-25", "60"}));
+  QTest::keyClicks(history->TextFilter, QStringLiteral("expen"));
+  EXPECT_EQ(Column(*history, HistoryModel::AmountColumn), (std::vector<std::string>{"-25"}));
+  category->setCurrentIndex(0);
+  history->TextFilter->clear();
+  QTest::keyClicks(history->TextFilter, QStringLiteral("rent"));
+  EXPECT_EQ(Column(*history, HistoryModel::CategoryColumn),
+            (std::vector<std::string>{"Rent, flat", "Rent"}));
+  history->TextFilter->setText(QStringLiteral("2026-01-05"));
+  EXPECT_EQ(Column(*history, HistoryModel::CategoryColumn),
+            (std::vector<std::string>{"Rent", "Food"}));
+  EXPECT_EQ(history->Status->text(), QStringLiteral("2 of 4 rows shown."));
+}
+
+TEST_F(ReportsTest, HistoryColumnsSortByNumberAndTimeByRecordedOrder) {
+  WriteFile(folder / "History.csv",
+            "Time,Action,Category,Amount,Balance,Total\r\n" +
+                FormatHistoryRows({
+                    Row("2026-01-05T10:00:00", HistoryAction::Deposit, "A", 9, 9, 9),
+                    Row("2026-01-05T10:00:00", HistoryAction::Expense, "B", -100, -100, 100),
+                    // The clock was set back: the record keeps its order all the same.
+                    Row("2025-12-31T23:00:00", HistoryAction::Edit, "C", 20, 20),
+                }));
+  Open(MakeTable({{"A", 9, 100, 7}}));
+  HistoryWindow* history = OpenHistory();
+  ASSERT_NE(history, nullptr);
+  history->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(history));
+  QHeaderView* header = history->Table->horizontalHeader();
+  const auto clickHeader = [&](int column) {
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(column) + 10, header->height() / 2));
+  };
+  clickHeader(HistoryModel::AmountColumn);
+  EXPECT_EQ(Column(*history, HistoryModel::AmountColumn),
+            (std::vector<std::string>{"-100", "9", "20"}));
+  clickHeader(HistoryModel::AmountColumn);
+  EXPECT_EQ(Column(*history, HistoryModel::AmountColumn),
+            (std::vector<std::string>{"20", "9", "-100"}));
+  clickHeader(HistoryModel::TimeColumn);
+  EXPECT_EQ(Column(*history, HistoryModel::CategoryColumn),
+            (std::vector<std::string>{"A", "B", "C"}));
+  clickHeader(HistoryModel::TotalColumn);
+  EXPECT_EQ(Column(*history, HistoryModel::TotalColumn),
+            (std::vector<std::string>{"", "9", "100"}));
+}
+
+TEST_F(ReportsTest, AHundredThousandRowsOpenScrollAndFilter) {
+  std::vector<HistoryRow> rows;
+  rows.reserve(100'000);
+  for (int i = 0; i < 100'000; ++i)
+    rows.push_back(Row("2026-01-05T10:00:00",
+                       i % 2 ? HistoryAction::Expense : HistoryAction::Deposit,
+                       "Cat " + std::to_string(i % 10), i % 1000, static_cast<Amount>(i % 30000)));
+  WriteFile(folder / "History.csv",
+            "Time,Action,Category,Amount,Balance,Total\r\n" + FormatHistoryRows(rows));
+  Open(MakeTable({{"Cat 3", 0, 100, 7}}));
+  EditBalance(1, "4");
+  HistoryWindow* history = OpenHistory();
+  ASSERT_NE(history, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(history));
+  QTableView* table = history->Table;
+  ASSERT_EQ(table->model()->rowCount(), 100'001);
+  EXPECT_EQ(table->model()->index(1, HistoryModel::BalanceColumn).data().toString(),
+            QStringLiteral("9999"));  // the last row of the file
+  table->scrollToBottom();
+  QCoreApplication::processEvents();
+  const QModelIndex bottom = table->indexAt(QPoint(5, table->viewport()->height() - 3));
+  EXPECT_EQ(bottom.row(), 100'000);
+  EXPECT_EQ(bottom.siblingAtColumn(HistoryModel::BalanceColumn).data().toString(),
+            QStringLiteral("0"));
+  history->CategoryFilter->setCurrentIndex(
+      history->CategoryFilter->findText(QStringLiteral("Cat 3")));
+  EXPECT_EQ(table->model()->rowCount(), 10'001);
+  QTest::keyClicks(history->TextFilter, QStringLiteral("edit"));
+  EXPECT_EQ(table->model()->rowCount(), 1);
+}
+
+TEST_F(ReportsTest, AnUnreadableHistoryIsSaidAndTheSessionRowsStillShown) {
+  std::filesystem::create_directory(folder / "History.csv");
+  Open(MakeTable({{"A", 0, 100, 7}}));
+  EditBalance(1, "4");
+  HistoryWindow* history = OpenHistory();
+  ASSERT_NE(history, nullptr);
+  EXPECT_TRUE(history->Status->text().startsWith(QStringLiteral("History.csv could not be read: ")))
+      << history->Status->text().toStdString();
+  EXPECT_EQ(history->Table->model()->rowCount(), 1);
+}
+
+TEST_F(ReportsTest, AReportWindowIsOneOfItsOwnThatClosesByItselfAndOpensAgain) {
+  Open(MakeTable({{"A", 0, 100, 7}}));
+  ShowWindow();
+  const auto reportWindows = [this] {
+    return window->findChildren<HistoryWindow*>().size() +
+           window->findChildren<EnvelopeWindow*>().size();
+  };
+  for (const char* action : {"mnuHistory", "mnuEnvelopes"}) {
+    SCOPED_TRACE(action);
+    Choose(action);
+    ASSERT_EQ(reportWindows(), 1);
+    QPointer<QWidget> opened = window->findChild<HistoryWindow*>();
+    if (!opened) opened = window->findChild<EnvelopeWindow*>();
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(opened->isWindow());
+    EXPECT_TRUE(opened->isVisible());
+    Choose(action);  // the open one comes to the front
+    EXPECT_EQ(reportWindows(), 1);
+    opened->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(opened);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(forms::Application::TerminateRequested());
+    Choose(action);
+    EXPECT_EQ(reportWindows(), 1);
+    QPointer<QWidget> again = window->findChild<HistoryWindow*>();
+    if (!again) again = window->findChild<EnvelopeWindow*>();
+    again->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+// --- Envelopes ---
+
+struct EnvelopeCase {
+  Entry entry;
+  qreal balanceBar;
+  qreal budgetBar;  // in the totals period
+  const char* label;
+};
+
+TEST_F(ReportsTest, TheEnvelopeBarsAndDaysFollowTheTableFromTheFile) {
+  const EnvelopeCase cases[] = {
+      {{"Food", 120, 50, WeeklyDays}, 120, 218, "1. Food: 16 days"},
+      {{"Rent", -15, 400, Monthly}, -15, 400, "2. Rent: -2 days"},
+      {{"Gift", 30, 0, Annual}, 30, 0, "3. Gift: \u2013"},
+      {{"Lent", 30, -5, WeeklyDays}, 30, -22, "4. Lent: \u2013"},
+      {{"Odd", 5, 10, 0.0f}, 5, 0, "5. Odd: \u2013"},
+      {{"Bus", 1, 7, WeeklyDays}, 1, 30, "6. Bus: 1 day"},
+      {{"Caf\xE9", 0, 7, WeeklyDays}, 0, 30, "7. Caf\xC3\xA9: 0 days"},
+  };
+  std::vector<Entry> entries;
+  for (const EnvelopeCase& c : cases) entries.push_back(c.entry);
+  // A period of 0 reaches the table only from a file.
+  WriteFile(folder / "Budget.dta", FormatBudget(MakeTable(entries, Monthly)));
+  state.File.LoadBudgetAtStart(state.Table);
+  ASSERT_EQ(state.Table.CatPeriod[5], 0.0f);
+  window = std::make_unique<TBudgetData>(state, dialogs);
+  EnvelopeWindow* envelopes = OpenEnvelopes();
+  ASSERT_NE(envelopes, nullptr);
+  ASSERT_EQ(envelopes->Balances->count(), static_cast<int>(std::size(cases)));
+  const auto axes = envelopes->View->chart()->axes(Qt::Vertical);
+  ASSERT_EQ(axes.size(), 1);
+  const QStringList labels = static_cast<QBarCategoryAxis*>(axes[0])->categories();
+  const int count = static_cast<int>(std::size(cases));
+  for (int i = 0; i < count; ++i) {
+    SCOPED_TRACE(cases[i].label);
+    // The first category is drawn at the top, which is the last bar.
+    const int bar = count - 1 - i;
+    EXPECT_EQ(envelopes->Balances->at(bar), cases[i].balanceBar);
+    EXPECT_EQ(envelopes->Budgets->at(bar), cases[i].budgetBar);
+    EXPECT_EQ(labels.at(bar).toStdString(), cases[i].label);
+  }
+  EXPECT_EQ(envelopes->Balances->selectedBars(), QList<int>{count - 2});
+  EXPECT_EQ(envelopes->View->chart()->title(),
+            QStringLiteral("Balance and budget per Monthly; days each balance lasts"));
+}
+
+// Pixels of pure red in the drawn chart.
+int RedPixels(EnvelopeWindow& envelopes) {
+  const QImage image = envelopes.View->grab().toImage();
+  int red = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixelColor(x, y) == QColor(Qt::red)) ++red;
+  return red;
+}
+
+TEST_F(ReportsTest, AnOverdrawnBalanceIsDrawnInRedAndThePictureFollowsEditsAndUndo) {
+  Open(MakeTable({{"Food", 120, 50, WeeklyDays}, {"Rent", 40, 400, Monthly}}, Monthly));
+  EnvelopeWindow* envelopes = OpenEnvelopes();
+  ASSERT_NE(envelopes, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(envelopes));
+  EXPECT_EQ(RedPixels(*envelopes), 0);
+  EditBalance(2, "-300");
+  EXPECT_EQ(envelopes->Balances->at(0), -300);
+  EXPECT_EQ(envelopes->Balances->selectedBars(), QList<int>{0});
+  EXPECT_GT(RedPixels(*envelopes), 100);
+  EditBalance(2, "300");
+  EXPECT_EQ(envelopes->Balances->at(0), 300);
+  EXPECT_EQ(RedPixels(*envelopes), 0);
+  Choose("mnuUndo");
+  EXPECT_EQ(envelopes->Balances->at(0), -300);
+  EXPECT_GT(RedPixels(*envelopes), 100);
+}
+
+// --- Export ---
+
+TEST_F(ReportsTest, TheExportWritesTheTableAsCsvWhereTheUserChooses) {
+  Open(MakeTable({{"Caf\xE9, \"Bar\"", -15, 400, Monthly}}, WeeklyDays));
+  const auto chosen = folder / "out.csv";
+  dialogs.Choose(chosen);
+  Choose("mnuExportCsv");
+  ASSERT_EQ(dialogs.fileDialogs.size(), 1u);
+  EXPECT_EQ(dialogs.fileDialogs[0].first, "Export to CSV");
+  EXPECT_EQ(dialogs.fileDialogs[0].second,
+            std::filesystem::path(QDir::homePath().toStdString()) / "Budget.csv");
+  EXPECT_EQ(ReadFile(chosen),
+            "Category,Balance,Budget,Period,Budget per Weekly,Days covered\r\n"
+            "\"Caf\xC3\xA9, \"\"Bar\"\"\",-15,400,Monthly,92,-2\r\n");
+  EXPECT_TRUE(reports.empty());
+}
+
+TEST_F(ReportsTest, AFailedExportSaysWhyAndACancelWritesNothing) {
+  Open(MakeTable({{"Food", 1, 7, WeeklyDays}}));
+  dialogs.Choose(folder / "missing" / "out.csv");
+  Choose("mnuExportCsv");
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].rfind("out.csv could not be written: ", 0), 0u) << reports[0];
+  EXPECT_GT(reports[0].size(), std::string("out.csv could not be written: .").size());
+  dialogs.Choose(std::nullopt);
+  Choose("mnuExportCsv");
+  EXPECT_EQ(reports.size(), 1u);
+  EXPECT_FALSE(std::filesystem::exists(folder / "missing"));
+}
+
+}  // namespace

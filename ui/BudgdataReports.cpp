@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The "Reports" menu of the work window: the history and envelope windows, each built when it
+// is first opened, and the export of the table as CSV.
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QProxyStyle>
+#include <QSaveFile>
+#include <stdexcept>
+
+#include "forms/Application.h"
+#include "forms/Dialogs.h"
+#include "forms/Text.h"
+#include "storage/BudgetCsv.h"
+#include "ui/Budgdata.h"
+#include "ui/EnvelopeWindow.h"
+#include "ui/HistoryWindow.h"
+
+namespace ui {
+
+using namespace ledger;
+using namespace storage;
+
+namespace {
+
+// Shows a report window in front, building it first when it is not open.
+template <typename Window>
+void Open(QPointer<QWidget>& window, BudgetState& state, TBudgetData& work) {
+  if (!window) window = new Window(state, work);
+  window->show();
+  window->raise();
+  window->activateWindow();
+}
+
+// The style of the window, with less room on either side of a menu bar title.
+class NarrowMenuTitles final : public QProxyStyle {
+ public:
+  QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                         const QWidget* widget) const override {
+    QSize contents = QProxyStyle::sizeFromContents(type, option, size, widget);
+    if (type == CT_MenuBarItem) contents.rwidth() -= TitlePaddingSaved;
+    return contents;
+  }
+
+ private:
+  static constexpr int TitlePaddingSaved = 6;
+};
+
+}  // namespace
+
+void TBudgetData::CreateReportsMenu() {
+  // The window's width was laid out for fewer menus: narrower titles keep every one on the
+  // bar in view instead of behind its overflow button.
+  auto* narrow = new NarrowMenuTitles;
+  narrow->setParent(this);
+  menuBar()->setStyle(narrow);
+  QMenu* reports = menuBar()->addMenu(QStringLiteral("&Reports"));
+  reports->setObjectName(QStringLiteral("mnuReports"));
+  const auto item = [this, reports](const char* name, const char* caption,
+                                    void (TBudgetData::*handler)()) {
+    auto* action = new QAction(QString::fromUtf8(caption), reports);
+    action->setObjectName(QString::fromLatin1(name));
+    reports->addAction(action);
+    forms::On(action, &QAction::triggered, [this, handler] { (this->*handler)(); });
+  };
+  item("mnuHistory", "&History\u2026", &TBudgetData::mnuHistoryClick);
+  item("mnuEnvelopes", "&Envelopes\u2026", &TBudgetData::mnuEnvelopesClick);
+  item("mnuExportCsv", "&Export to CSV\u2026", &TBudgetData::mnuExportCsvClick);
+}
+
+void TBudgetData::mnuHistoryClick() { Open<HistoryWindow>(historyWindow_, State, *this); }
+
+void TBudgetData::mnuEnvelopesClick() { Open<EnvelopeWindow>(envelopeWindow_, State, *this); }
+
+void TBudgetData::mnuExportCsvClick() {
+  const auto path = dialogs_.SaveFileName(
+      "Export to CSV", std::filesystem::path(QDir::homePath().toStdString()) / "Budget.csv");
+  if (!path) return;
+  const std::string bytes = FormatBudgetCsv(State.Table);
+  QSaveFile file(QFile::decodeName(path->c_str()));
+  // A folder that takes no new file may still hold a file that can be written in place.
+  file.setDirectWriteFallback(true);
+  if (!file.open(QIODevice::WriteOnly) ||
+      file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
+          static_cast<qint64>(bytes.size()) ||
+      !file.commit()) {
+    throw std::runtime_error(forms::FromQString(QFileInfo(file.fileName()).fileName() +
+                                                QStringLiteral(" could not be written: ") +
+                                                file.errorString()));
+  }
+}
+
+}  // namespace ui

@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The envelope picture: for each category a bar of its balance beside one of its budget in the
+// totals period, overdrawn balances in red, and the days each balance lasts.
+#pragma once
+
+#include <QBarSet>
+#include <QChartView>
+#include <QWidget>
+
+#include "ui/BudgetState.h"
+
+namespace ui {
+
+class TBudgetData;
+
+class EnvelopeWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  // A window of its own over work (which owns it), drawn again each time work reports a change.
+  EnvelopeWindow(BudgetState& state, TBudgetData& work);
+
+  // Draws state's table afresh.
+  void Refresh();
+
+  QChartView* View;
+  // One bar per category, the last category first (at the bottom of the picture).
+  QBarSet* Balances = nullptr;
+  QBarSet* Budgets = nullptr;
+
+ private:
+  BudgetState& state_;
+};
+
+// The category axis's text for an envelope: its position (which keeps equal names apart),
+// its name and the days it lasts, "–" where that count has no meaning.
+QString EnvelopeLabel(int position, const std::string& name, std::optional<std::int32_t> days);
+
+}  // namespace ui

@@ -1,0 +1,147 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Rows are kept as read; the texts of a cell are made only when a view asks for them, so
+// that 100,000 rows cost no more than their own storage.
+#include "ui/HistoryModel.h"
+
+#include <QFont>
+#include <limits>
+
+#include "forms/Text.h"
+
+namespace ui {
+
+using namespace ledger;
+
+namespace {
+
+QString NumberText(std::int32_t value) { return QString::number(value); }
+
+}  // namespace
+
+HistoryModel::HistoryModel(std::vector<HistoryRow> saved, const std::vector<HistoryRow>& pending,
+                           QObject* parent)
+    : QAbstractTableModel(parent),
+      saved_(std::move(saved)),
+      pending_(pending),
+      pendingShown_(static_cast<int>(pending.size())) {}
+
+int HistoryModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : pendingShown_ + static_cast<int>(saved_.size());
+}
+
+int HistoryModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : ColumnCount;
+}
+
+const HistoryRow& HistoryModel::RowAt(int row) const {
+  if (row < pendingShown_) return pending_[static_cast<std::size_t>(pendingShown_ - 1 - row)];
+  return saved_[saved_.size() - 1 - static_cast<std::size_t>(row - pendingShown_)];
+}
+
+QVariant HistoryModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= rowCount()) return {};
+  const HistoryRow& row = RowAt(index.row());
+  const bool saved = IsSaved(index.row());
+  switch (role) {
+    case Qt::DisplayRole:
+      switch (index.column()) {
+        case TimeColumn:
+          return QString::fromStdString(row.Time);
+        case ActionColumn:
+          return QString::fromLatin1(ActionName(row.Action));
+        case CategoryColumn:
+          return forms::ToQString(row.Category);
+        case AmountColumn:
+          return NumberText(row.Change);
+        case BalanceColumn:
+          return NumberText(row.Balance);
+        case TotalColumn:
+          return row.Total ? NumberText(*row.Total) : QString();
+      }
+      return {};
+    case SortRole:
+      switch (index.column()) {
+        case TimeColumn: {
+          // Recorded order: the file's rows in file order, then the session's.
+          const int position = rowCount() - 1 - index.row();
+          return position;
+        }
+        case AmountColumn:
+          return row.Change;
+        case BalanceColumn:
+          return row.Balance;
+        case TotalColumn:
+          return row.Total ? QVariant(static_cast<int>(*row.Total))
+                           : QVariant(std::numeric_limits<int>::min());
+        default:
+          return data(index, Qt::DisplayRole);
+      }
+    case SavedRole:
+      return saved;
+    case Qt::TextAlignmentRole:
+      if (index.column() >= AmountColumn) return int(Qt::AlignRight | Qt::AlignVCenter);
+      return {};
+    case Qt::FontRole:
+      if (saved) return {};
+      {
+        QFont italic;
+        italic.setItalic(true);
+        return italic;
+      }
+    case Qt::ToolTipRole:
+      if (saved) return {};
+      return QStringLiteral("Not saved yet: \" Exit with Save\" writes it to History.csv");
+    default:
+      return {};
+  }
+}
+
+QVariant HistoryModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+  static const char* const names[ColumnCount] = {"Time",   "Action",  "Category",
+                                                 "Amount", "Balance", "Total"};
+  return section >= 0 && section < ColumnCount ? QString::fromLatin1(names[section]) : QVariant();
+}
+
+void HistoryModel::Refresh() {
+  // The session only adds rows at its end, and undo only drops its last ones: both happen at
+  // the top of the newest-first order.
+  const int now = static_cast<int>(pending_.size());
+  if (now > pendingShown_) {
+    beginInsertRows({}, 0, now - pendingShown_ - 1);
+    pendingShown_ = now;
+    endInsertRows();
+  } else if (now < pendingShown_) {
+    beginRemoveRows({}, 0, pendingShown_ - now - 1);
+    pendingShown_ = now;
+    endRemoveRows();
+  }
+  if (now > 0) Q_EMIT dataChanged(index(0, 0), index(now - 1, ColumnCount - 1));
+}
+
+HistoryFilter::HistoryFilter(QObject* parent) : QSortFilterProxyModel(parent) {
+  setSortRole(HistoryModel::SortRole);
+}
+
+void HistoryFilter::SetCategory(std::optional<std::string> name) {
+  category_ = std::move(name);
+  invalidateFilter();
+}
+
+void HistoryFilter::SetText(const QString& text) {
+  text_ = text;
+  invalidateFilter();
+}
+
+bool HistoryFilter::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const {
+  const auto* model = static_cast<const HistoryModel*>(sourceModel());
+  if (category_ && model->RowAt(sourceRow).Category != *category_) return false;
+  if (text_.isEmpty()) return true;
+  for (int column = 0; column < HistoryModel::ColumnCount; ++column) {
+    const QString shown = model->index(sourceRow, column, sourceParent).data().toString();
+    if (shown.contains(text_, Qt::CaseInsensitive)) return true;
+  }
+  return false;
+}
+
+}  // namespace ui

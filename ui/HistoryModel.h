@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The history as a table for the history window: the session's unsaved rows, then the rows of
+// History.csv, newest first; and the filter by category and by text in front of it.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QSortFilterProxyModel>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ledger/HistoryRow.h"
+
+namespace ui {
+
+class HistoryModel : public QAbstractTableModel {
+ public:
+  enum Column {
+    TimeColumn,
+    ActionColumn,
+    CategoryColumn,
+    AmountColumn,
+    BalanceColumn,
+    TotalColumn,
+    ColumnCount
+  };
+  // What the columns sort by: the order in which the rows were recorded for the time (the
+  // clock may go back, the record does not), numbers as numbers.
+  static constexpr int SortRole = Qt::UserRole;
+  // Whether a row is in History.csv already.
+  static constexpr int SavedRole = Qt::UserRole + 1;
+
+  // saved: the rows of History.csv in file order. pending: the session's rows, which must
+  // outlive the model; Refresh takes in what was added or dropped since.
+  HistoryModel(std::vector<ledger::HistoryRow> saved,
+               const std::vector<ledger::HistoryRow>& pending, QObject* parent);
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+  void Refresh();
+
+  const ledger::HistoryRow& RowAt(int row) const;
+  bool IsSaved(int row) const { return row >= pendingShown_; }
+  int UnsavedCount() const { return pendingShown_; }
+
+ private:
+  std::vector<ledger::HistoryRow> saved_;
+  const std::vector<ledger::HistoryRow>& pending_;
+  int pendingShown_ = 0;
+};
+
+class HistoryFilter : public QSortFilterProxyModel {
+ public:
+  explicit HistoryFilter(QObject* parent);
+
+  // Only the rows of the category of that name (as stored); every row for nothing.
+  void SetCategory(std::optional<std::string> name);
+  // Only the rows that show text in one of their columns, ignoring case; every row for "".
+  void SetText(const QString& text);
+
+ protected:
+  bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
+
+ private:
+  std::optional<std::string> category_;
+  QString text_;
+};
+
+}  // namespace ui

@@ -1,0 +1,138 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The history window reads History.csv when it is opened, never at the program's start.
+#include "ui/HistoryWindow.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QVBoxLayout>
+
+#include "forms/Text.h"
+#include "storage/EInOutError.h"
+#include "storage/HistoryFile.h"
+#include "ui/Budgdata.h"
+
+namespace ui {
+
+using namespace ledger;
+using namespace storage;
+
+namespace {
+
+constexpr int ColumnWidths[HistoryModel::ColumnCount] = {150, 70, 190, 70, 70, 70};
+
+// The file's rows, or none with the reason in failure.
+std::vector<HistoryRow> SavedRows(const BudgetState& state, QString& failure) {
+  try {
+    return HistoryFile(state.Folder).Read();
+  } catch (const EInOutError& error) {
+    failure = QStringLiteral("History.csv could not be read: %1.")
+                  .arg(QString::fromStdString(FailureReason(error)));
+    return {};
+  }
+}
+
+}  // namespace
+
+HistoryWindow::HistoryWindow(BudgetState& state, TBudgetData& work)
+    : QWidget(&work, Qt::Window),
+      CategoryFilter(new QComboBox(this)),
+      TextFilter(new QLineEdit(this)),
+      Table(new QTableView(this)),
+      Status(new QLabel(this)) {
+  setObjectName(QStringLiteral("HistoryWindow"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle(QStringLiteral("Brindlow: History"));
+  resize(680, 480);
+
+  std::vector<HistoryRow> saved = SavedRows(state, readFailure_);
+  AddCategories(saved);
+  AddCategories(state.PendingHistory);
+  Model = new HistoryModel(std::move(saved), state.PendingHistory, this);
+  Filter = new HistoryFilter(this);
+  Filter->setSourceModel(Model);
+
+  CategoryFilter->setObjectName(QStringLiteral("CategoryFilter"));
+  CategoryFilter->setAccessibleName(QStringLiteral("Category"));
+  CategoryFilter->setMinimumContentsLength(20);
+  TextFilter->setObjectName(QStringLiteral("TextFilter"));
+  TextFilter->setAccessibleName(QStringLiteral("Find"));
+  TextFilter->setPlaceholderText(QStringLiteral("Text in any column"));
+  TextFilter->setClearButtonEnabled(true);
+  Table->setObjectName(QStringLiteral("HistoryTable"));
+  Table->setAccessibleName(QStringLiteral("History"));
+  Table->setModel(Filter);
+  Table->setSelectionBehavior(QAbstractItemView::SelectRows);
+  Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  Table->verticalHeader()->hide();
+  Table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  // Rows as high as the text needs, so that a window shows as many as it can.
+  Table->verticalHeader()->setDefaultSectionSize(Table->fontMetrics().height() + 6);
+  for (int column = 0; column < HistoryModel::ColumnCount; ++column)
+    Table->setColumnWidth(column, ColumnWidths[column]);
+  Table->horizontalHeader()->setStretchLastSection(true);
+  // No sort at first: the model's own order is newest first; a click on a header sorts.
+  Table->horizontalHeader()->setSortIndicator(-1, Qt::DescendingOrder);
+  Table->setSortingEnabled(true);
+  Status->setObjectName(QStringLiteral("HistoryStatus"));
+
+  auto* categoryLabel = new QLabel(QStringLiteral("&Category:"), this);
+  categoryLabel->setBuddy(CategoryFilter);
+  auto* textLabel = new QLabel(QStringLiteral("&Find:"), this);
+  textLabel->setBuddy(TextFilter);
+  auto* filters = new QHBoxLayout;
+  filters->addWidget(categoryLabel);
+  filters->addWidget(CategoryFilter);
+  filters->addSpacing(12);
+  filters->addWidget(textLabel);
+  filters->addWidget(TextFilter, 1);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(filters);
+  layout->addWidget(Table, 1);
+  layout->addWidget(Status);
+
+  QObject::connect(CategoryFilter, &QComboBox::currentIndexChanged, this, [this](int index) {
+    const QVariant name = CategoryFilter->itemData(index);
+    Filter->SetCategory(name.isValid() ? std::optional(name.toByteArray().toStdString())
+                                       : std::nullopt);
+    ShowStatus();
+  });
+  QObject::connect(TextFilter, &QLineEdit::textChanged, this, [this](const QString& text) {
+    Filter->SetText(text);
+    ShowStatus();
+  });
+  QObject::connect(&work, &TBudgetData::BudgetChanged, this, [this, &state] {
+    AddCategories(state.PendingHistory);
+    Refresh();
+  });
+  ShowStatus();
+}
+
+void HistoryWindow::Refresh() {
+  Model->Refresh();
+  ShowStatus();
+}
+
+// Every name once, in byte order; "All categories" stays first.
+void HistoryWindow::AddCategories(const std::vector<HistoryRow>& rows) {
+  if (CategoryFilter->count() == 0) CategoryFilter->addItem(QStringLiteral("All categories"));
+  for (const HistoryRow& row : rows) {
+    const auto [at, added] = categories_.insert(row.Category);
+    if (!added) continue;
+    const int index = 1 + static_cast<int>(std::distance(categories_.begin(), at));
+    CategoryFilter->insertItem(index, forms::ToQString(row.Category),
+                               QByteArray::fromStdString(row.Category));
+  }
+}
+
+void HistoryWindow::ShowStatus() {
+  QString text =
+      QStringLiteral("%1 of %2 rows shown").arg(Filter->rowCount()).arg(Model->rowCount());
+  if (const int unsaved = Model->UnsavedCount(); unsaved == 1)
+    text += QStringLiteral("; the 1 in italics is not saved yet");
+  else if (unsaved > 1)
+    text += QStringLiteral("; the %1 in italics are not saved yet").arg(unsaved);
+  if (!readFailure_.isEmpty()) text = readFailure_ + QStringLiteral(" ") + text;
+  Status->setText(text + QStringLiteral("."));
+}
+
+}  // namespace ui

@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The history window: every recorded change of a balance, newest first, the session's unsaved
+// rows in italics, with a filter by category and by text and columns that sort.
+#pragma once
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+#include <QWidget>
+#include <set>
+#include <string>
+
+#include "ui/BudgetState.h"
+#include "ui/HistoryModel.h"
+
+namespace ui {
+
+class TBudgetData;
+
+class HistoryWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  // A window of its own over work (which owns it): reads History.csv of state's folder once,
+  // and takes in the session's rows each time work reports a change.
+  HistoryWindow(BudgetState& state, TBudgetData& work);
+
+  void Refresh();
+
+  QComboBox* CategoryFilter;
+  QLineEdit* TextFilter;
+  QTableView* Table;
+  QLabel* Status;
+  HistoryModel* Model;
+  HistoryFilter* Filter;
+
+ private:
+  void AddCategories(const std::vector<ledger::HistoryRow>& rows);
+  void ShowStatus();
+
+  std::set<std::string> categories_;
+  QString readFailure_;
+};
+
+}  // namespace ui

@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Rows stamped with the local time of the command, kept in the state until the save.
+#include "ui/SessionHistory.h"
+
+#include <QDateTime>
+
+#include "forms/Application.h"
+#include "forms/Text.h"
+#include "ledger/BalanceChanges.h"
+#include "storage/EInOutError.h"
+#include "storage/HistoryFile.h"
+
+namespace ui {
+
+using namespace ledger;
+using namespace storage;
+
+namespace {
+
+std::string CommandTime() {
+  return QDateTime::currentDateTime()
+      .toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss"))
+      .toStdString();
+}
+
+}  // namespace
+
+void RecordChanges(BudgetState& state, const CategoryTable& before, HistoryAction action,
+                   std::optional<Amount> total) {
+  const std::vector<HistoryRow> rows =
+      BalanceChanges(before, state.Table, action, total, CommandTime());
+  state.PendingHistory.insert(state.PendingHistory.end(), rows.begin(), rows.end());
+}
+
+void RecordRemoval(BudgetState& state, const CategoryTable& before, int p) {
+  if (auto row = RemovedBalance(before, p, CommandTime()))
+    state.PendingHistory.push_back(std::move(*row));
+}
+
+void AppendSessionHistory(BudgetState& state) {
+  try {
+    HistoryFile(state.Folder).Append(state.PendingHistory);
+    state.PendingHistory.clear();
+  } catch (const EInOutError& error) {
+    forms::Application::ShowException(forms::ToQString(
+        std::string(HistoryFileName) + " could not be written: " + FailureReason(error)));
+  }
+}
+
+}  // namespace ui
