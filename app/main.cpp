@@ -23,7 +23,7 @@ int main(int argc, char* argv[]) {
   app::AnswerHelpOrVersion(argc, argv);
   QApplication application(argc, argv);
   app::RefuseOtherArguments(QCoreApplication::arguments());
-  app::JoinTheDesktop();
+  app::NameTheDesktopEntry();
   QApplication::setQuitOnLastWindowClosed(false);
   forms::UseSystemFontForApplication();
 
@@ -43,6 +43,7 @@ int main(int argc, char* argv[]) {
   // it back by the cost of the grids' fonts; no user input is taken until both exist.
   titlePage.show();
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  app::UseProgramIcon();
   TBudgetData budgetData(state, dialogs);
   titlePage.WorkWindow = &budgetData;
 

@@ -28,10 +28,13 @@ int OpaquePixels(const QIcon& icon, int size) {
 
 TEST(Desktop, BothWindowsCarryTheProjectsIconAndNameTheirMenuEntry) {
   forms::Application::Reset();
-  app::JoinTheDesktop();
+  app::NameTheDesktopEntry();
   EXPECT_EQ(QGuiApplication::desktopFileName(), QStringLiteral(BRINDLOW_DESKTOP_ID));
 
+  // The start window is shown before the icon is set, the work window built after.
   ui::TTitlePage title;
+  title.show();
+  app::UseProgramIcon();
   ui::BudgetState state(std::filesystem::temp_directory_path());
   ScriptedDialogs dialogs;
   ui::TBudgetData work(state, dialogs);
