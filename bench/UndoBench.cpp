@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLayout>
 #include <QPushButton>
 #include <stdexcept>
 
@@ -15,6 +16,9 @@ using namespace ui;
 UndoBench::UndoBench() {
   state_.Table = SampleBudget(0);
   window_ = std::make_unique<TBudgetData>(state_, dialogs_);
+  // Laid out before it is shown, as in the refresh figure, so the offscreen platform has no
+  // size hints to refuse with a notice.
+  window_->layout()->activate();
   window_->show();
   QApplication::processEvents();
   undo_ = window_->findChild<QAction*>(QStringLiteral("mnuUndo"));
