@@ -26,8 +26,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const CategoryTable FoodAndRent =
-    TableOf(2, 30.5f, {{"Food", 120, 50, 7.0f}, {"Rent", -15, 400, 30.5f}});
 const CategoryTable Other = TableOf(1, 365.0f, {{"Other", 1, 2, 14.0f}});
 const std::string BadBytes = CrLfLines({"1", "7", "Food", "120$", "5", "7"});
 

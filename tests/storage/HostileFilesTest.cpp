@@ -23,8 +23,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const CategoryTable FoodAndRent =
-    TableOf(2, 30.5f, {{"Food", 120, 50, 7.0f}, {"Rent", -15, 400, 30.5f}});
 constexpr off_t OneGigabyte = off_t{1} << 30;
 
 struct Hostile {

@@ -28,9 +28,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const CategoryTable FoodAndRent =
-    TableOf(2, 30.5f, {{"Food", 120, 50, 7.0f}, {"Rent", -15, 400, 30.5f}});
-
 // The k-th of a run of different tables.
 CategoryTable Numbered(int k) {
   return TableOf(1, 7.0f, {{"Save " + std::to_string(k), 1, 2, 7.0f}});

@@ -16,6 +16,10 @@
 #include "tests/support/Files.h"
 #include "tests/support/TableBuilder.h"
 
+// A small budget that every storage test can save and read back.
+inline const ledger::CategoryTable FoodAndRent =
+    TableOf(2, 30.5f, {{"Food", 120, 50, 7.0f}, {"Rent", -15, 400, 30.5f}});
+
 class StorageFolderTest : public testing::Test {
  protected:
   void SetUp() override { folder_ = FreshFolder("storage"); }

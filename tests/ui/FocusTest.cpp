@@ -17,10 +17,13 @@ using Answer = forms::Dialogs::Answer;
 // The fixture's helpers are public here so that the table of command paths can use them.
 class FocusTest : public WorkWindowTest {
  public:
+  using WorkWindowTest::ByHandEntry;
   using WorkWindowTest::Choose;
   using WorkWindowTest::ClickCell;
+  using WorkWindowTest::Deposit;
   using WorkWindowTest::dialogs;
   using WorkWindowTest::DoubleClickCell;
+  using WorkWindowTest::Expense;
   using WorkWindowTest::Pick;
   using WorkWindowTest::Press;
   using WorkWindowTest::state;
@@ -39,19 +42,6 @@ class FocusTest : public WorkWindowTest {
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
   }
 
-  void Deposit(const std::string& total) {
-    dialogs.Answer(total);
-    Press(window->btnDeposit);
-  }
-  void Expense(const std::string& total) {
-    dialogs.Answer(total);
-    Press(window->btnExpense);
-  }
-  void ByHandEntry(int row, const std::string& amount) {
-    ClickCell(window->BudData, 0, row);
-    dialogs.Answer(amount);
-    Press(window->btnEnterDepExp);
-  }
   void Key(Qt::Key key) {
     ASSERT_EQ(QApplication::focusWidget(), window->focusWidget()) << "the window is not active";
     QTest::keyClick(QApplication::focusWidget(), key);

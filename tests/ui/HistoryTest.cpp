@@ -43,19 +43,6 @@ class HistoryTest : public WorkWindowTest {
  protected:
   std::filesystem::path HistoryPath() const { return folder / "History.csv"; }
 
-  void Deposit(const std::string& total) {
-    dialogs.Answer(total);
-    Press(window->btnDeposit);
-  }
-  void Expense(const std::string& total) {
-    dialogs.Answer(total);
-    Press(window->btnExpense);
-  }
-  void ByHandEntry(int row, const std::string& amount) {
-    ClickCell(window->BudData, 0, row);
-    dialogs.Answer(amount);
-    Press(window->btnEnterDepExp);
-  }
   void EditBalance(int row, const std::string& typed) {
     ClickCell(window->BudData, 1, row);
     dialogs.Answer(typed);

@@ -96,14 +96,6 @@ class UndoTest : public WorkWindowTest {
   QAction* RedoItem() const { return window->findChild<QAction*>(QStringLiteral("mnuRedo")); }
   QUndoStack* Stack() const { return window->findChild<QUndoStack*>(); }
 
-  void Deposit(const std::string& total) {
-    dialogs.Answer(total);
-    Press(window->btnDeposit);
-  }
-  void Expense(const std::string& total) {
-    dialogs.Answer(total);
-    Press(window->btnExpense);
-  }
   void ByHandEntry(const std::string& amount) {
     dialogs.Answer(amount);
     Press(window->btnEnterDepExp);

@@ -66,6 +66,21 @@ class WorkWindowTest : public testing::Test {
     item->trigger();
   }
   void Press(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+  // A deposit or expense total answered in its input box.
+  void Deposit(const std::string& total) {
+    dialogs.Answer(total);
+    Press(window->btnDeposit);
+  }
+  void Expense(const std::string& total) {
+    dialogs.Answer(total);
+    Press(window->btnExpense);
+  }
+  // One by-hand entry: the category picked in the grid, then the amount for it.
+  void ByHandEntry(int row, const std::string& amount) {
+    ClickCell(window->BudData, 0, row);
+    dialogs.Answer(amount);
+    Press(window->btnEnterDepExp);
+  }
   void ShowWindow() {
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
