@@ -6,14 +6,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <array>
-#include <cerrno>
-#include <cstdlib>
 #include <stdexcept>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
+#include "bench/PlainFiles.h"
 #include "bench/SampleBudget.h"
 #include "storage/BudgetFormat.h"
 
@@ -22,28 +19,9 @@ using namespace storage;
 
 namespace {
 
-[[noreturn]] void FailSystemCall(const char* what) {
-  throw std::system_error(errno, std::generic_category(), what);
-}
-
-std::filesystem::path NewFolder(const std::filesystem::path& parent) {
-  std::string name = (parent / "bench-files-XXXXXX").string();
-  if (!::mkdtemp(name.data())) FailSystemCall("mkdtemp");
-  return name;
-}
-
 std::filesystem::path SubFolder(const std::filesystem::path& root, const char* name) {
   std::filesystem::create_directory(root / name);
   return root / name;
-}
-
-void WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) FailSystemCall("write");
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
 }
 
 void SaveBytesPlainly(const std::filesystem::path& folder, std::string_view bytes) {
@@ -62,15 +40,7 @@ void SaveBytesPlainly(const std::filesystem::path& folder, std::string_view byte
 }
 
 std::vector<std::string> ReadLinesPlainly(const std::filesystem::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) FailSystemCall("open");
-  std::string bytes;
-  std::array<char, 65536> buffer;
-  for (ssize_t got; (got = ::read(fd, buffer.data(), buffer.size())) != 0;) {
-    if (got < 0) FailSystemCall("read");
-    bytes.append(buffer.data(), static_cast<std::size_t>(got));
-  }
-  ::close(fd);
+  const std::string bytes = ReadPlainly(path);
   std::vector<std::string> lines;
   std::string_view rest = bytes;
   for (std::size_t end; (end = rest.find("\r\n")) != std::string_view::npos;
@@ -82,7 +52,7 @@ std::vector<std::string> ReadLinesPlainly(const std::filesystem::path& path) {
 }  // namespace
 
 FileBench::FileBench(const std::filesystem::path& parent)
-    : root_(NewFolder(parent)),
+    : root_(NewFolder(parent, "bench-files")),
       table_(SampleBudget()),
       bytes_(FormatBudget(table_)),
       ourSaves_(SubFolder(root_, "save-ours")),

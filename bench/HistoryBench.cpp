@@ -11,11 +11,9 @@
 #include <QLayout>
 #include <QTableView>
 #include <array>
-#include <cerrno>
-#include <cstdlib>
 #include <string_view>
-#include <system_error>
 
+#include "bench/PlainFiles.h"
 #include "storage/HistoryFile.h"
 #include "ui/HistoryWindow.h"
 
@@ -28,16 +26,6 @@ namespace {
 constexpr int HistoryRows = 100'000;
 // A session: a deposit shared to twenty categories and a few expenses.
 constexpr int SessionRows = 25;
-
-[[noreturn]] void FailSystemCall(const char* what) {
-  throw std::system_error(errno, std::generic_category(), what);
-}
-
-std::filesystem::path NewFolder(const std::filesystem::path& parent) {
-  std::string name = (parent / "bench-history-XXXXXX").string();
-  if (!::mkdtemp(name.data())) FailSystemCall("mkdtemp");
-  return name;
-}
 
 std::vector<HistoryRow> SampleRows(int count) {
   std::vector<HistoryRow> rows;
@@ -55,27 +43,9 @@ std::vector<HistoryRow> SampleRows(int count) {
 void AppendPlainly(const std::filesystem::path& path, std::string_view bytes) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) FailSystemCall("open");
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) FailSystemCall("write");
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
+  WriteAll(fd, bytes);
   if (::fsync(fd) != 0) FailSystemCall("fsync");
   if (::close(fd) != 0) FailSystemCall("close");
-}
-
-std::string ReadPlainly(const std::filesystem::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) FailSystemCall("open");
-  std::string bytes;
-  std::array<char, 65536> buffer;
-  for (ssize_t got; (got = ::read(fd, buffer.data(), buffer.size())) != 0;) {
-    if (got < 0) FailSystemCall("read");
-    bytes.append(buffer.data(), static_cast<std::size_t>(got));
-  }
-  ::close(fd);
-  return bytes;
 }
 
 // The least a table of the file can be: its lines split at every comma, each cell made into
@@ -125,7 +95,7 @@ void ShowPainted(QWidget& window, QTableView& table) {
 }  // namespace
 
 HistoryBench::HistoryBench(const std::filesystem::path& parent)
-    : root_(NewFolder(parent)),
+    : root_(NewFolder(parent, "bench-history")),
       windowFolder_(root_ / "window"),
       session_(SampleRows(SessionRows)),
       sessionBytes_(FormatHistoryRows(session_)),
