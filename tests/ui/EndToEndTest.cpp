@@ -36,6 +36,25 @@ void Type(QWidget* dialog, const QString& text, QDialogButtonBox::StandardButton
   QTest::mouseClick(buttons->button(button), Qt::LeftButton);
 }
 
+// What a message box showed before AnswerBox pressed one of its buttons.
+struct SeenBox {
+  QString caption, text;
+  QStringList buttons;
+};
+
+// Records the box into seen, then presses the button captioned answer.
+std::function<void(QWidget*)> AnswerBox(const QString& answer, SeenBox& seen) {
+  return [answer, &seen](QWidget* dialog) {
+    auto* box = qobject_cast<QMessageBox*>(dialog);
+    ASSERT_NE(box, nullptr);
+    seen.caption = box->windowTitle();
+    seen.text = box->text();
+    seen.buttons.clear();
+    for (QAbstractButton* button : box->buttons()) seen.buttons << button->text();
+    QTest::mouseClick(box->buttons().at(seen.buttons.indexOf(answer)), Qt::LeftButton);
+  };
+}
+
 class EndToEndTest : public WorkWindowTest {
  protected:
   void SetUp() override {
@@ -92,22 +111,13 @@ TEST_F(EndToEndTest, ADepositTypedIntoTheRealBoxIsSharedOut) {
 }
 
 TEST_F(EndToEndTest, TheConfirmationBoxAsksWithItsThreeButtons) {
-  QString caption, question;
-  QStringList buttons;
-  WhenModal([&](QWidget* dialog) {
-    auto* box = qobject_cast<QMessageBox*>(dialog);
-    ASSERT_NE(box, nullptr);
-    caption = box->windowTitle();
-    question = box->text();
-    for (QAbstractButton* button : box->buttons()) buttons << button->text();
-    QAbstractButton* yes = box->buttons().at(buttons.indexOf(QStringLiteral("&Yes")));
-    QTest::mouseClick(yes, Qt::LeftButton);
-  });
+  SeenBox seen;
+  WhenModal(AnswerBox(QStringLiteral("&Yes"), seen));
   Choose("mnuClearCatsData");
-  EXPECT_EQ(caption, QStringLiteral("Confirm"));
-  EXPECT_EQ(question, QStringLiteral("Clear all budget categories?"));
-  buttons.sort();
-  EXPECT_EQ(buttons, (QStringList{"&Cancel", "&No", "&Yes"}));
+  EXPECT_EQ(seen.caption, QStringLiteral("Confirm"));
+  EXPECT_EQ(seen.text, QStringLiteral("Clear all budget categories?"));
+  seen.buttons.sort();
+  EXPECT_EQ(seen.buttons, (QStringList{"&Cancel", "&No", "&Yes"}));
   EXPECT_EQ(state.Table.CatCount, 1);
 }
 
@@ -149,23 +159,14 @@ TEST_F(EndToEndTest, ABudgetChangedOnDiskIsReplacedOnlyAfterYes) {
 
   for (const char* answer : {"&No", "&Yes"}) {
     SCOPED_TRACE(answer);
-    QString caption, question;
-    QStringList buttons;
-    WhenModal([&](QWidget* dialog) {
-      auto* box = qobject_cast<QMessageBox*>(dialog);
-      ASSERT_NE(box, nullptr);
-      caption = box->windowTitle();
-      question = box->text();
-      for (QAbstractButton* button : box->buttons()) buttons << button->text();
-      QTest::mouseClick(box->buttons().at(buttons.indexOf(QString::fromLatin1(answer))),
-                        Qt::LeftButton);
-    });
+    SeenBox seen;
+    WhenModal(AnswerBox(QString::fromLatin1(answer), seen));
     Press(window->Exit);
-    EXPECT_EQ(caption, QStringLiteral("Confirm"));
-    EXPECT_EQ(question, QStringLiteral("Budget.dta was changed by another program after Brindlow "
-                                       "read it. Replace it with this budget?"));
-    buttons.sort();
-    EXPECT_EQ(buttons, (QStringList{"&No", "&Yes"}));
+    EXPECT_EQ(seen.caption, QStringLiteral("Confirm"));
+    EXPECT_EQ(seen.text, QStringLiteral("Budget.dta was changed by another program after Brindlow "
+                                        "read it. Replace it with this budget?"));
+    seen.buttons.sort();
+    EXPECT_EQ(seen.buttons, (QStringList{"&No", "&Yes"}));
   }
   EXPECT_TRUE(forms::Application::TerminateRequested());
   EXPECT_EQ(ReadFile(data), FormatBudget(state.Table));
