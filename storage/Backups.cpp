@@ -13,8 +13,10 @@
 #include <utility>
 #include <vector>
 
+#include "storage/Descriptor.h"
 #include "storage/EInOutError.h"
 #include "storage/FileSteps.h"
+#include "storage/NewFiles.h"
 #include "storage/WholeFile.h"
 
 namespace storage {
@@ -71,33 +73,16 @@ std::optional<BackupName> ParseBackupName(std::string_view name) {
   return parsed;
 }
 
-// Closes a descriptor when it goes out of scope unless it was closed on purpose.
-class Descriptor {
- public:
-  Descriptor(FileSystem& fs, int fd) : fs_(fs), fd_(fd) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() {
-    if (fd_ >= 0) fs_.Close(fd_);
-  }
-  int Get() const { return fd_; }
-  int Release() { return std::exchange(fd_, -1); }
-
- private:
-  FileSystem& fs_;
-  int fd_;
-};
-
 // Streams file into a new file to, in pieces, so that no size of file costs memory. False
 // when to already exists; throws EInOutError with no part of to left.
 bool CopyFile(FileSystem& fs, const std::filesystem::path& file, const std::filesystem::path& to) {
-  const Descriptor in(fs, fs.Open(file, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
-  if (in.Get() < 0) FailWithErrno(errno, file);
+  const Descriptor in(fs, file, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (!in.IsOpen()) FailWithErrno(errno, file);
   struct stat status {};
   if (fs.Fstat(in.Get(), status) != 0) FailWithErrno(errno, file);
   RequireRegularFile(status, file.filename().string());
-  Descriptor out(fs, fs.Open(to, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR));
-  if (out.Get() < 0) {
+  Descriptor out(fs, to, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+  if (!out.IsOpen()) {
     if (errno == EEXIST) return false;
     FailWithErrno(errno, to);
   }
@@ -110,9 +95,11 @@ bool CopyFile(FileSystem& fs, const std::filesystem::path& file, const std::file
       if (got == 0) break;
       WriteAll(fs, out.Get(), {buffer.data(), static_cast<std::size_t>(got)}, to);
     }
-    if (fs.Fchmod(out.Get(), status.st_mode & 07777) != 0) FailWithErrno(errno, to);
+    // The copy is the file it copies, to whoever may read that one.
+    if (TakeCreationMode(fs, out.Get(), {status.st_mode & 0666, status.st_gid}, false) != 0)
+      FailWithErrno(errno, to);
     if (fs.Fsync(out.Get()) != 0) FailWithErrno(errno, to);
-    if (fs.Close(out.Release()) != 0) FailWithErrno(errno, to);
+    if (out.Close() != 0) FailWithErrno(errno, to);
   } catch (...) {
     fs.Unlink(to);
     throw;
@@ -136,8 +123,7 @@ long NextSuffix(FileSystem& fs, const std::filesystem::path& folder, const std::
 
 std::filesystem::path BackupsFolderOf(FileSystem& fs, const std::filesystem::path& file) {
   const std::filesystem::path folder = file.parent_path() / BackupsFolderName;
-  if (fs.MakeFolder(folder, 0777) == 0) return folder;
-  if (errno != EEXIST) FailWithErrno(errno, folder);
+  if (MakeFolderLike(fs, folder, CreationModeOf(fs, file))) return folder;
   struct stat status {};
   if (fs.Stat(folder, status) != 0) FailWithErrno(errno, folder);
   // "Invalid filename" would not say that a file stands where the folder is due.

@@ -17,8 +17,10 @@
 #include "ledger/PeriodTable.h"
 #include "storage/Backups.h"
 #include "storage/BudgetFormat.h"
+#include "storage/Descriptor.h"
 #include "storage/EInOutError.h"
 #include "storage/FileSteps.h"
+#include "storage/NewFiles.h"
 #include "storage/WholeFile.h"
 
 namespace storage {
@@ -138,17 +140,20 @@ class TemporaryFile {
   // Creates the file with the owner, group and mode of old, when given, or throws with
   // nothing created.
   TemporaryFile(FileSystem& fs, const std::filesystem::path& target, const struct stat* old)
-      : fs_(fs) {
+      : fs_(fs), file_(fs, -1) {
     // Without a mode to keep, the kernel applies the umask to 0666, as for any new file.
     const mode_t createMode = old ? S_IRUSR | S_IWUSR : 0666;
-    for (int attempt = 0; fd_ < 0 && attempt < TemporaryNameAttempts; ++attempt) {
+    for (int attempt = 0; !file_.IsOpen() && attempt < TemporaryNameAttempts; ++attempt) {
       path_ = target.parent_path() /
               (target.filename().string() + "." + RandomPart() + std::string(TemporaryEnding));
-      fd_ = fs_.Open(path_, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode);
-      if (fd_ < 0 && errno != EEXIST) break;
+      file_ = Descriptor(fs_, path_, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode);
+      if (!file_.IsOpen() && errno != EEXIST) break;
     }
-    // A file cannot be created in a folder that does not exist: the name is invalid.
-    if (fd_ < 0) FailWithErrno(errno == ENOENT ? ENOTDIR : errno, BudgetFileName);
+    if (!file_.IsOpen()) {
+      path_.clear();
+      // A file cannot be created in a folder that does not exist: the name is invalid.
+      FailWithErrno(errno == ENOENT ? ENOTDIR : errno, BudgetFileName);
+    }
     if (old) {
       try {
         KeepOwnerAndMode(*old);
@@ -164,13 +169,12 @@ class TemporaryFile {
 
   ~TemporaryFile() { Discard(); }
 
-  void Write(std::string_view bytes) { WriteAll(fs_, fd_, bytes, BudgetFileName); }
+  void Write(std::string_view bytes) { WriteAll(fs_, file_.Get(), bytes, BudgetFileName); }
 
   // fsync and close; a failure of either fails the save.
   void Finish() {
-    if (fs_.Fsync(fd_) != 0) FailWithErrno(errno, BudgetFileName);
-    const int fd = std::exchange(fd_, -1);
-    if (fs_.Close(fd) != 0) FailWithErrno(errno, BudgetFileName);
+    if (fs_.Fsync(file_.Get()) != 0) FailWithErrno(errno, BudgetFileName);
+    if (file_.Close() != 0) FailWithErrno(errno, BudgetFileName);
   }
 
   void RenameOver(const std::filesystem::path& target) {
@@ -180,24 +184,26 @@ class TemporaryFile {
 
  private:
   // Owner and group first: changing them may clear the set-id bits of the mode. Only a
-  // privileged process may give a file away; others keep what they may.
+  // privileged process may give a file away; others keep what they may. A file system that
+  // keeps no owners or modes (FAT) refuses both, and the file keeps what it has.
   void KeepOwnerAndMode(const struct stat& old) {
     struct stat now {};
-    if (fs_.Fstat(fd_, now) != 0) FailWithErrno(errno, BudgetFileName);
+    if (fs_.Fstat(file_.Get(), now) != 0) FailWithErrno(errno, BudgetFileName);
     if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) &&
-        fs_.Fchown(fd_, old.st_uid, old.st_gid) != 0 && errno != EPERM)
+        fs_.Fchown(file_.Get(), old.st_uid, old.st_gid) != 0 && !IsUnsupportedChange(errno))
       FailWithErrno(errno, BudgetFileName);
-    if (fs_.Fchmod(fd_, old.st_mode & 07777) != 0) FailWithErrno(errno, BudgetFileName);
+    if (fs_.Fchmod(file_.Get(), old.st_mode & 07777) != 0 && !IsUnsupportedChange(errno))
+      FailWithErrno(errno, BudgetFileName);
   }
 
   void Discard() {
-    if (fd_ >= 0) fs_.Close(std::exchange(fd_, -1));
+    file_.Close();
     if (!renamed_ && !path_.empty()) fs_.Unlink(std::exchange(path_, {}));
   }
 
   FileSystem& fs_;
   std::filesystem::path path_;
-  int fd_ = -1;
+  Descriptor file_;
   bool renamed_ = false;
 };
 

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <ctime>
 
+#include "storage/Descriptor.h"
 #include "storage/EInOutError.h"
 
 namespace storage {
@@ -30,10 +31,8 @@ void WriteAll(FileSystem& fs, int fd, std::string_view bytes, const std::filesys
 }
 
 void SyncFolder(FileSystem& fs, const std::filesystem::path& folder) {
-  const int fd = fs.Open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-  if (fd < 0) return;
-  fs.Fsync(fd);
-  fs.Close(fd);
+  const Descriptor fd(fs, folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd.IsOpen()) fs.Fsync(fd.Get());
 }
 
 std::string LocalTimeStamp() {

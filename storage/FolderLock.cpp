@@ -6,25 +6,24 @@
 
 #include <cerrno>
 
+#include "storage/BudgetFile.h"
+#include "storage/NewFiles.h"
+
 namespace storage {
 
-FolderLock::FolderLock(FileSystem& fs, const std::filesystem::path& folder) : fs_(fs) {
+FolderLock::FolderLock(FileSystem& fs, const std::filesystem::path& folder) : lock_(fs, -1) {
   const std::filesystem::path path = folder / LockFileName;
-  fd_ = fs_.Open(path, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+  lock_ = OpenCreating(fs, path, O_RDWR | O_NOFOLLOW | O_CLOEXEC,
+                       CreationModeOf(fs, folder / BudgetFileName));
   // A lock file that may not be written can still be locked.
-  if (fd_ < 0) fd_ = fs_.Open(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC, 0);
-  if (fd_ < 0) return;
-  if (fs_.Lock(fd_) == 0) {
+  if (!lock_.IsOpen()) lock_ = Descriptor(fs, path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (!lock_.IsOpen()) return;
+  if (fs.Lock(lock_.Get()) == 0) {
     outcome_ = Outcome::Held;
     return;
   }
   if (errno == EWOULDBLOCK) outcome_ = Outcome::HeldElsewhere;
-  fs_.Close(fd_);
-  fd_ = -1;
-}
-
-FolderLock::~FolderLock() {
-  if (fd_ >= 0) fs_.Close(fd_);
+  lock_.Close();
 }
 
 }  // namespace storage

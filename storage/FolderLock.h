@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "storage/Descriptor.h"
 #include "storage/FileSystem.h"
 
 namespace storage {
@@ -21,15 +22,13 @@ class FolderLock {
 
   // Tries once, without waiting.
   FolderLock(FileSystem& fs, const std::filesystem::path& folder);
-  ~FolderLock();
   FolderLock(const FolderLock&) = delete;
   FolderLock& operator=(const FolderLock&) = delete;
 
   Outcome Result() const { return outcome_; }
 
  private:
-  FileSystem& fs_;
-  int fd_ = -1;
+  Descriptor lock_;
   Outcome outcome_ = Outcome::Unavailable;
 };
 

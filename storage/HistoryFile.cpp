@@ -15,8 +15,12 @@
 #include <string>
 #include <utility>
 
+#include "storage/BudgetFile.h"
 #include "storage/Csv.h"
+#include "storage/Descriptor.h"
 #include "storage/EInOutError.h"
+#include "storage/FileSteps.h"
+#include "storage/NewFiles.h"
 #include "storage/WholeFile.h"
 #include "storage/Windows1252.h"
 
@@ -71,31 +75,6 @@ std::optional<HistoryRow> RowOf(std::string_view line, std::vector<std::string>&
   return HistoryRow{fields[0], *action, Windows1252FromUtf8(fields[2]), *change, *balance, total};
 }
 
-// A descriptor closed whatever happens; Close reports the failure of a close that may
-// still lose written bytes.
-class AppendDescriptor {
- public:
-  AppendDescriptor(FileSystem& fs, const std::filesystem::path& path) : fs_(fs) {
-    // Read access for the one byte that tells whether the last line is complete; O_NONBLOCK
-    // keeps a FIFO in place of the file from blocking the save (it is refused below).
-    fd_ = fs_.Open(path, O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
-    if (fd_ < 0) FailWithErrno(errno);
-  }
-  AppendDescriptor(const AppendDescriptor&) = delete;
-  AppendDescriptor& operator=(const AppendDescriptor&) = delete;
-  ~AppendDescriptor() {
-    if (fd_ >= 0) fs_.Close(fd_);
-  }
-  int Get() const { return fd_; }
-  void Close() {
-    if (fs_.Close(std::exchange(fd_, -1)) != 0) FailWithErrno(errno);
-  }
-
- private:
-  FileSystem& fs_;
-  int fd_ = -1;
-};
-
 // What goes before the rows: the header for an empty file, a line end after a cut-off line.
 std::string Lead(FileSystem& fs, int fd) {
   struct stat status {};
@@ -107,18 +86,6 @@ std::string Lead(FileSystem& fs, int fd) {
   const ssize_t got = fs.ReadAt(fd, &last, 1, status.st_size - 1);
   if (got < 0) FailWithErrno(errno);
   return got == 1 && last != '\n' ? std::string("\n") : std::string();
-}
-
-void WriteAll(FileSystem& fs, int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = fs.Write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      FailWithErrno(errno);
-    }
-    if (written == 0) FailWithErrno(ENOSPC);
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
 }
 
 }  // namespace
@@ -157,11 +124,15 @@ HistoryFile::HistoryFile(std::filesystem::path folder, FileSystem& fs)
 
 void HistoryFile::Append(const std::vector<HistoryRow>& rows) const {
   if (rows.empty()) return;
-  AppendDescriptor file(fs_, Path());
+  // Read access for the one byte that tells whether the last line is complete; O_NONBLOCK
+  // keeps a FIFO in place of the file from blocking the save (Lead refuses it).
+  Descriptor file = OpenCreating(fs_, Path(), O_RDWR | O_APPEND | O_CLOEXEC | O_NONBLOCK,
+                                 CreationModeOf(fs_, folder_ / BudgetFileName));
+  if (!file.IsOpen()) FailWithErrno(errno);
   const std::string bytes = Lead(fs_, file.Get()) + FormatHistoryRows(rows);
-  WriteAll(fs_, file.Get(), bytes);
+  WriteAll(fs_, file.Get(), bytes, Path());
   if (fs_.Fsync(file.Get()) != 0) FailWithErrno(errno);
-  file.Close();
+  if (file.Close() != 0) FailWithErrno(errno);
 }
 
 std::vector<HistoryRow> HistoryFile::Read() const {

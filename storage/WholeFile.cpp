@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Reading a whole file through a descriptor that is closed whatever happens, after its kind
-// and size have been checked.
+// Reading a whole file, after its kind and size have been checked.
 #include "storage/WholeFile.h"
 
 #include <fcntl.h>
@@ -9,32 +8,10 @@
 #include <cerrno>
 #include <new>
 
+#include "storage/Descriptor.h"
 #include "storage/EInOutError.h"
 
 namespace storage {
-
-namespace {
-
-// A descriptor opened for reading, closed whatever happens. Nothing is written through
-// it, so its closing cannot lose anything worth reporting. O_NONBLOCK, so that opening a
-// FIFO that slipped in after the check returns at once instead of waiting for a writer.
-class ReadDescriptor {
- public:
-  ReadDescriptor(FileSystem& fs, const std::filesystem::path& path, const std::string& name)
-      : fs_(fs), fd_(fs.Open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0)) {
-    if (fd_ < 0) throw EInOutError::FromErrno(errno, name);
-  }
-  ReadDescriptor(const ReadDescriptor&) = delete;
-  ReadDescriptor& operator=(const ReadDescriptor&) = delete;
-  ~ReadDescriptor() { fs_.Close(fd_); }
-  int Get() const { return fd_; }
-
- private:
-  FileSystem& fs_;
-  int fd_;
-};
-
-}  // namespace
 
 void RequireRegularFile(const struct stat& status, const std::string& fileName) {
   if (S_ISREG(status.st_mode)) return;
@@ -49,7 +26,10 @@ std::optional<std::string> ReadWholeFileUpTo(const std::filesystem::path& path,
   struct stat status {};
   if (fs.Stat(path, status) != 0) throw EInOutError::FromErrno(errno, name);
   RequireRegularFile(status, name);
-  const ReadDescriptor file(fs, path, name);
+  // O_NONBLOCK, so that a FIFO that slipped in after the check opens at once instead of
+  // waiting for a writer. Nothing is written through it, so its close loses nothing.
+  const Descriptor file(fs, path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (!file.IsOpen()) throw EInOutError::FromErrno(errno, name);
   if (fs.Fstat(file.Get(), status) != 0) throw EInOutError::FromErrno(errno, name);
   RequireRegularFile(status, name);
   if (static_cast<std::size_t>(status.st_size) > maxBytes) return std::nullopt;

@@ -437,7 +437,8 @@ TEST_F(BudgetFileTest, AnOwnerThatCannotBeKeptDoesNotFailTheSave) {
   FaultyFileSystem faulty;
   faulty.FailAt(Call::Fchown, 1, EPERM);
   BudgetFile(folder_, faulty).WriteBudgetFile(FoodAndRent);
-  EXPECT_EQ(faulty.Count(Call::Fchown), 1);
+  // The new file's owner, then Budget.backups given the budget's group.
+  EXPECT_EQ(faulty.Count(Call::Fchown), 2);
   EXPECT_EQ(ReadFile(DataPath()), FormatBudget(FoodAndRent));
 }
 

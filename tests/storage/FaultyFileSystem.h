@@ -61,6 +61,11 @@ class FaultyFileSystem final : public storage::FileSystem {
     errnum_ = errnum;
   }
 
+  // Every call of the kind fails with errnum, as on a file system that does not have it.
+  void FailAlways(Call call, int errnum) {
+    alwaysFailing_[static_cast<std::size_t>(call)] = errnum;
+  }
+
   int Count(Call call) const { return counts_[static_cast<std::size_t>(call)]; }
 
   std::vector<LoggedCall> log;
@@ -158,6 +163,10 @@ class FaultyFileSystem final : public storage::FileSystem {
   // True when this call is the one to fail; sets errno for it.
   bool Fails(Call call) {
     const int number = ++counts_[static_cast<std::size_t>(call)];
+    if (const int always = alwaysFailing_[static_cast<std::size_t>(call)]; always != 0) {
+      errno = always;
+      return true;
+    }
     if (call != failingCall_ || number != failingNumber_) return false;
     errno = errnum_;
     return true;
@@ -168,4 +177,5 @@ class FaultyFileSystem final : public storage::FileSystem {
   int failingNumber_ = 0;
   int errnum_ = 0;
   std::array<int, CallKinds> counts_{};
+  std::array<int, CallKinds> alwaysFailing_{};
 };
