@@ -8,6 +8,7 @@
 #include "app/CommandLine.h"
 #include "app/Desktop.h"
 #include "app/ShippedHelp.h"
+#include "forms/Accessibility.h"
 #include "forms/Application.h"
 #include "forms/Dialogs.h"
 #include "forms/Fonts.h"
@@ -26,6 +27,7 @@ int main(int argc, char* argv[]) {
   app::NameTheDesktopEntry();
   QApplication::setQuitOnLastWindowClosed(false);
   forms::UseSystemFontForApplication();
+  forms::UseAccessibleDefaults();
 
   BudgetState state(".",
                     app::ShippedHelpFolder(

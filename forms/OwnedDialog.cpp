@@ -6,8 +6,10 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <algorithm>
 
@@ -16,6 +18,31 @@ namespace {
 
 // The icon and the buttons of a title bar, with their gaps.
 constexpr int TitleBarFurniture = 120;
+
+QString IconName(QMessageBox::Icon icon) {
+  switch (icon) {
+    case QMessageBox::Critical:
+      return QStringLiteral("Stop");
+    case QMessageBox::Warning:
+      return QStringLiteral("Warning");
+    case QMessageBox::Question:
+      return QStringLiteral("Question");
+    case QMessageBox::Information:
+    case QMessageBox::NoIcon:
+      break;
+  }
+  return QStringLiteral("Information");
+}
+
+// Qt leaves the row of buttons and a message box's icon without a name for a screen reader.
+void NameParts(QDialog& dialog) {
+  for (auto* buttons : dialog.findChildren<QDialogButtonBox*>())
+    if (buttons->accessibleName().isEmpty()) buttons->setAccessibleName(QStringLiteral("Answers"));
+  if (auto* box = qobject_cast<QMessageBox*>(&dialog))
+    for (auto* label : box->findChildren<QLabel*>())
+      if (label->text().isEmpty() && label->accessibleName().isEmpty())
+        label->setAccessibleName(IconName(box->icon()));
+}
 
 }  // namespace
 
@@ -26,6 +53,7 @@ void PrepareOwnedDialog(QDialog& dialog) {
                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   dialog.setWindowModality(Qt::ApplicationModal);
   dialog.setSizeGripEnabled(false);
+  NameParts(dialog);
 
   QFont titleFont = dialog.font();
   titleFont.setBold(true);

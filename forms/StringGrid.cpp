@@ -92,6 +92,10 @@ void StringGrid::SetCells(int col, int row, std::string_view text) {
   if (QTableWidgetItem* cell = Item(col, row)) cell->setText(ToQString(text));
 }
 
+void StringGrid::SetColumnName(int col, std::string_view name) {
+  if (QTableWidgetItem* header = horizontalHeaderItem(col)) header->setText(ToQString(name));
+}
+
 void StringGrid::SetRow(int row) {
   if (row == row_ || !CanBeCurrent(col_, row)) return;
   MoveTo(col_, row);

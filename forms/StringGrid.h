@@ -38,6 +38,9 @@ class StringGrid : public QTableWidget {
 
   std::string Cells(int col, int row) const;
   void SetCells(int col, int row, std::string_view text);
+  // The name a screen reader gives a column's cells: the fixed row's text, or for a grid
+  // without one, a header that stays hidden.
+  void SetColumnName(int col, std::string_view name);
 
   int Row() const { return row_; }
   int Col() const { return col_; }

@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 
+#include "forms/Accessibility.h"
 #include "forms/Application.h"
 #include "forms/Controls.h"
 #include "forms/Dialogs.h"
@@ -48,6 +49,7 @@ TBudgetData::TBudgetData(BudgetState& state, forms::Dialogs& dialogs)
   CreateControls();
   CreateMenu();
   CreateReportsMenu();
+  forms::NameMenus(*menuBar());
   SetTabOrder();
   ConnectHandlers();
   FormCreate();
@@ -98,6 +100,11 @@ void TBudgetData::CreateControls() {
 
   BudData->setAccessibleName(QStringLiteral("Categories"));
   Totals->setAccessibleName(QStringLiteral("Totals"));
+  // The caption's label speaks for the field, which has no caption of its own.
+  lblBalToDist->setBuddy(editBalToDist);
+  editBalToDist->setAccessibleName(QStringLiteral("Balance To Distribute"));
+  // Named after its topic as each opens.
+  memoDisplay->setAccessibleName(QStringLiteral("Help"));
   btnCloseHelp->hide();
   memoDisplay->hide();
 }
@@ -175,6 +182,8 @@ void TBudgetData::FormCreate() {
   const char* headers[] = {"CATEGORY", "BALANCE", "BUDGET", "PERIOD"};
   for (int col = 0; col < 4; ++col) BudData->SetCells(col, 0, headers[col]);
   Totals->SetCells(0, 0, "__________TOTALS");
+  // The totals have no header row; their cells are read with the columns' names all the same.
+  for (int col = 0; col < 4; ++col) Totals->SetColumnName(col, headers[col]);
   for (int col = 0; col < 4; ++col) Totals->SetColWidths(col, ColumnWidths[col]);
   UpDateScreen(*BudData, *Totals);
   ShowStep();

@@ -80,6 +80,7 @@ void TBudgetData::btnCloseHelpClick() { HideHelpPane(memoDisplay, btnCloseHelp);
 
 void TBudgetData::ShowHelpTopic(void (TBudgetData::*handler)()) {
   const auto topic = std::ranges::find(HelpTopics, handler, &HelpTopic::handler);
+  memoDisplay->setAccessibleName(QString::fromLatin1(topic->caption).remove(QLatin1Char('&')));
   ShowHelpText(topic->file);
 }
 

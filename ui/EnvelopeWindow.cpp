@@ -3,6 +3,7 @@
 #include "ui/EnvelopeWindow.h"
 
 #include <QBarCategoryAxis>
+#include <QHeaderView>
 #include <QHorizontalBarSeries>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -22,17 +23,42 @@ namespace {
 constexpr int PixelsPerCategory = 34;
 constexpr int ChartFrame = 110;
 
+// The table under the chart, rows in position order.
+void ShowFigures(QStandardItemModel& figures, const std::vector<Envelope>& envelopes,
+                 PeriodDays totalsPeriod) {
+  figures.setHorizontalHeaderLabels(
+      {QStringLiteral("Category"), QStringLiteral("Balance"),
+       QStringLiteral("Budget per %1").arg(forms::ToQString(PeriodLabel(totalsPeriod))),
+       QStringLiteral("Days covered")});
+  figures.setRowCount(static_cast<int>(envelopes.size()));
+  int row = 0;
+  for (const Envelope& envelope : envelopes) {
+    const QString texts[] = {forms::ToQString(envelope.Name), QString::number(envelope.Balance),
+                             QString::number(envelope.BudgetPerTotalsPeriod),
+                             DaysText(envelope.DaysCovered)};
+    for (int col = 0; col < 4; ++col) figures.setItem(row, col, new QStandardItem(texts[col]));
+    ++row;
+  }
+}
+
 }  // namespace
 
+QString DaysText(std::optional<std::int32_t> days) {
+  return !days        ? QStringLiteral("\u2013")
+         : *days == 1 ? QStringLiteral("1 day")
+                      : QStringLiteral("%1 days").arg(*days);
+}
+
 QString EnvelopeLabel(int position, const std::string& name, std::optional<std::int32_t> days) {
-  const QString lasts = !days        ? QStringLiteral("\u2013")
-                        : *days == 1 ? QStringLiteral("1 day")
-                                     : QStringLiteral("%1 days").arg(*days);
-  return QStringLiteral("%1. %2: %3").arg(position).arg(forms::ToQString(name), lasts);
+  return QStringLiteral("%1. %2: %3").arg(position).arg(forms::ToQString(name), DaysText(days));
 }
 
 EnvelopeWindow::EnvelopeWindow(BudgetState& state, TBudgetData& work)
-    : QWidget(&work, Qt::Window), View(new QChartView(this)), state_(state) {
+    : QWidget(&work, Qt::Window),
+      View(new QChartView(this)),
+      Figures(new QTableView(this)),
+      state_(state),
+      figures_(new QStandardItemModel(0, 4, this)) {
   setObjectName(QStringLiteral("EnvelopeWindow"));
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QStringLiteral("Brindlow: Envelopes"));
@@ -43,9 +69,18 @@ EnvelopeWindow::EnvelopeWindow(BudgetState& state, TBudgetData& work)
   auto* scroll = new QScrollArea(this);
   scroll->setWidgetResizable(true);
   scroll->setWidget(View);
+  scroll->setAccessibleName(QStringLiteral("Envelope chart"));
+  Figures->setObjectName(QStringLiteral("EnvelopeFigures"));
+  Figures->setAccessibleName(QStringLiteral("Envelope figures"));
+  Figures->setModel(figures_);
+  Figures->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  Figures->setSelectionBehavior(QAbstractItemView::SelectRows);
+  Figures->verticalHeader()->hide();
+  Figures->horizontalHeader()->setStretchLastSection(true);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(scroll);
+  layout->addWidget(scroll, 3);
+  layout->addWidget(Figures, 2);
   QObject::connect(&work, &TBudgetData::BudgetChanged, this, [this] { Refresh(); });
   Refresh();
 }
@@ -75,6 +110,7 @@ void EnvelopeWindow::Refresh() {
     labels.append(EnvelopeLabel(position, envelope.Name, envelope.DaysCovered));
   }
   Balances->selectBars(overdrawn);
+  ShowFigures(*figures_, envelopes, table.TotalsPeriod);
 
   auto* series = new QHorizontalBarSeries;
   series->append(Balances);

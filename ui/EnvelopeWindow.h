@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The envelope picture: for each category a bar of its balance beside one of its budget in the
-// totals period, overdrawn balances in red, and the days each balance lasts.
+// totals period, overdrawn balances in red, and the days each balance lasts; under it the same
+// figures as a table, which a screen reader can read.
 #pragma once
 
 #include <QBarSet>
 #include <QChartView>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QWidget>
 
 #include "ui/BudgetState.h"
@@ -24,13 +27,19 @@ class EnvelopeWindow : public QWidget {
   void Refresh();
 
   QChartView* View;
+  // Category, balance, budget per totals period and days covered, one row per category.
+  QTableView* Figures;
   // One bar per category, the last category first (at the bottom of the picture).
   QBarSet* Balances = nullptr;
   QBarSet* Budgets = nullptr;
 
  private:
   BudgetState& state_;
+  QStandardItemModel* figures_;
 };
+
+// How long a balance lasts: "1 day", "12 days", or "–" where that count has no meaning.
+QString DaysText(std::optional<std::int32_t> days);
 
 // The category axis's text for an envelope: its position (which keeps equal names apart),
 // its name and the days it lasts, "–" where that count has no meaning.

@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The style's own palette keeps everything but the few colours that fall short of 4.5:1.
+#include "forms/Accessibility.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPalette>
+
+namespace forms {
+namespace {
+
+// Qt gives a top-level widget of no more special class the role of a client area, which
+// screen readers skip as a filler: such a window would be read without its title.
+QAccessibleInterface* PlainWindow(const QString& className, QObject* object) {
+  if (className != QLatin1String("QWidget") || !object || !object->isWidgetType()) return nullptr;
+  auto* widget = static_cast<QWidget*>(object);
+  if (widget->windowType() != Qt::Window) return nullptr;
+  return new QAccessibleWidget(widget, QAccessible::Window);
+}
+
+}  // namespace
+
+void UseAccessibleDefaults() {
+  QPalette colours = QApplication::palette();
+  for (auto group : {QPalette::Active, QPalette::Inactive}) {
+    // White on it is 5.4:1; the style's lighter blue gives 3.7:1.
+    colours.setColor(group, QPalette::Highlight, QColor(0x26, 0x6f, 0xa0));
+    colours.setColor(group, QPalette::HighlightedText, Qt::white);
+    // The style draws the placeholder as half-transparent text, 3.9:1 on white.
+    colours.setColor(group, QPalette::PlaceholderText, QColor(0x70, 0x70, 0x70));
+    // Instead of magenta, 3.1:1 on white.
+    colours.setColor(group, QPalette::LinkVisited, QColor(0x80, 0x00, 0x80));
+  }
+  QApplication::setPalette(colours);
+  QAccessible::installFactory(PlainWindow);
+}
+
+void NameMenus(QMenuBar& bar) {
+  bar.setAccessibleName(QStringLiteral("Menu"));
+  for (QMenu* menu : bar.findChildren<QMenu*>())
+    menu->setAccessibleName(QString(menu->title()).remove(QLatin1Char('&')));
+}
+
+}  // namespace forms

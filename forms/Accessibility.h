@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What every window of the program needs to be read by everyone: colours with enough
+// contrast, and windows that screen readers announce as windows.
+#pragma once
+
+class QMenuBar;
+
+namespace forms {
+
+// Sets the application's palette so that every text has at least 4.5:1 contrast against
+// its background, the highlight included, and has plain top-level widgets announced as
+// windows. Call once, after the QApplication exists and before any window is built.
+void UseAccessibleDefaults();
+
+// Names bar "Menu" and each menu on it after its title without the access key's "&": Qt
+// would name a menu after a window title that it never has. Call once the menus are built.
+void NameMenus(QMenuBar& bar);
+
+}  // namespace forms
