@@ -21,6 +21,19 @@ namespace {
 
 bool Invisible(QAccessibleInterface* node) { return node->state().invisible; }
 
+// The name of a cell's column as a screen reader reads it, empty when it has none. Qt hands
+// back header cells that no one owns; the cache takes them, to delete them at once.
+QString ColumnName(QAccessibleInterface* cell) {
+  const QAccessibleTableCellInterface* asCell = cell->tableCellInterface();
+  if (!asCell) return {};
+  QString name;
+  for (QAccessibleInterface* header : asCell->columnHeaderCells()) {
+    if (name.isEmpty()) name = header->text(QAccessible::Name).trimmed();
+    QAccessible::deleteAccessibleInterface(QAccessible::registerAccessibleInterface(header));
+  }
+  return name;
+}
+
 // What a person who cannot see the screen would miss in the tree below node: every node
 // without a role, and every visible one without a name. Areas that only hold others
 // (client areas, panes) and scroll bars are announced by their role alone; a cell may be
@@ -35,11 +48,7 @@ void CollectUnnamed(QAccessibleInterface* node, const std::string& path,
   const std::string here = path + "/" + (name.empty() ? "?" : name);
   if (role == QAccessible::NoRole) faults.push_back(here + ": no role");
   if (role == QAccessible::Cell) {
-    const QAccessibleTableCellInterface* cell = node->tableCellInterface();
-    const QList<QAccessibleInterface*> headers =
-        cell ? cell->columnHeaderCells() : QList<QAccessibleInterface*>{};
-    if (headers.isEmpty() || headers.first()->text(QAccessible::Name).trimmed().isEmpty())
-      faults.push_back(here + ": a cell of an unnamed column");
+    if (ColumnName(node).isEmpty()) faults.push_back(here + ": a cell of an unnamed column");
   } else if (name.empty() && role != QAccessible::Client && role != QAccessible::Pane &&
              role != QAccessible::ScrollBar && role != QAccessible::Separator) {
     faults.push_back(here + ": no name (role " + std::to_string(role) + ", " +
@@ -193,12 +202,7 @@ TEST_F(AccessibilityTest, TheEnvelopeFiguresAreATableWithNamedColumns) {
                                                           {"Days covered", "2 days", "-1 days"}};
   for (int col = 0; col < 4; ++col) {
     std::vector<std::string> column;
-    column.push_back(table->cellAt(0, col)
-                         ->tableCellInterface()
-                         ->columnHeaderCells()
-                         .first()
-                         ->text(QAccessible::Name)
-                         .toStdString());
+    column.push_back(ColumnName(table->cellAt(0, col)).toStdString());
     for (int row = 0; row < 2; ++row)
       column.push_back(table->cellAt(row, col)->text(QAccessible::Name).toStdString());
     EXPECT_EQ(column, expected[static_cast<std::size_t>(col)]);
