@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Keeping replaced files in Budget.backups: names stamped with the local time, hard links
-// with a streamed copy where links are refused, and the removal of the oldest plain copies.
+// Keeping replaced files in Budget.backups: names stamped with the local time and numbered in
+// the order they were made, hard links with a streamed copy where links are refused, and the
+// removal of the lowest-numbered plain copies.
 #include "storage/Backups.h"
 
 #include <fcntl.h>
@@ -9,7 +10,10 @@
 #include <array>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
+#include <cstdint>
 #include <optional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -25,7 +29,13 @@ namespace {
 
 constexpr std::string_view Prefix = "Budget-";
 constexpr std::size_t StampLength = 15;  // YYYYMMDD-HHMMSS
-constexpr long MaxSuffix = 100000;
+// Six digits keep the names of a folder's first million copies the same length, so that a
+// listing sorted by name shows them in order.
+constexpr std::size_t SequenceDigits = 6;
+constexpr std::size_t MaxSequenceDigits = 18;
+// Names another saver takes at the same moment move this one on; a folder full of them is
+// not a folder this program wrote.
+constexpr int NameAttempts = 1000;
 
 // File systems without hard links (or this one refused: a link into another file system,
 // a file of someone else's under protected links) say so with one of these.
@@ -42,11 +52,17 @@ bool AllDigits(std::string_view text) {
 
 struct BackupName {
   std::string stamp;
-  long suffix = 1;
+  // 0 for the names written before copies were numbered: Budget-YYYYMMDD-HHMMSS[-N].
+  std::uint64_t sequence = 0;
+  std::uint64_t suffix = 1;  // the -N of those older names
   BackupKind kind = BackupKind::Plain;
+
+  // The order the copies were made in: the older names first, by their time and suffix.
+  auto Order() const { return std::tie(sequence, stamp, suffix); }
 };
 
-// What a copy's name says: Budget-YYYYMMDD-HHMMSS[-N] followed by the ending of its kind.
+// What a copy's name says: Budget-YYYYMMDD-HHMMSS, then -NNNNNN (six digits or more) or an
+// older -N (up to five), then the ending of its kind.
 std::optional<BackupName> ParseBackupName(std::string_view name) {
   static constexpr std::array<std::pair<std::string_view, BackupKind>, 3> endings = {
       {{"-as-found.dta", BackupKind::AsFound},
@@ -65,12 +81,32 @@ std::optional<BackupName> ParseBackupName(std::string_view name) {
   if (!AllDigits(stamp.substr(0, 8)) || stamp[8] != '-' || !AllDigits(stamp.substr(9)))
     return std::nullopt;
   parsed.stamp = stamp;
-  const std::string_view rest = name.substr(StampLength);
-  if (!rest.empty()) {
-    if (rest.front() != '-' || !AllDigits(rest.substr(1)) || rest.size() > 10) return std::nullopt;
-    parsed.suffix = std::stol(std::string(rest.substr(1)));
-  }
+  std::string_view rest = name.substr(StampLength);
+  if (rest.empty()) return parsed;
+  if (rest.front() != '-') return std::nullopt;
+  rest.remove_prefix(1);
+  if (!AllDigits(rest) || rest.size() > MaxSequenceDigits) return std::nullopt;
+  std::uint64_t number = 0;
+  std::from_chars(rest.data(), rest.data() + rest.size(), number);
+  (rest.size() >= SequenceDigits ? parsed.sequence : parsed.suffix) = number;
   return parsed;
+}
+
+std::string SequenceText(std::uint64_t sequence) {
+  std::string digits = std::to_string(sequence);
+  if (digits.size() < SequenceDigits) digits.insert(0, SequenceDigits - digits.size(), '0');
+  return digits;
+}
+
+// One above the highest sequence number in folder, of any kind. Throws EInOutError when the
+// folder cannot be listed: a number picked blind could sort the new copy among the oldest.
+std::uint64_t NextSequence(FileSystem& fs, const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  if (fs.ListFolder(folder, names) != 0) FailWithErrno(errno, folder);
+  std::uint64_t highest = 0;
+  for (const std::string& name : names)
+    if (const auto parsed = ParseBackupName(name)) highest = std::max(highest, parsed->sequence);
+  return highest + 1;
 }
 
 // Streams file into a new file to, in pieces, so that no size of file costs memory. False
@@ -107,48 +143,35 @@ bool CopyFile(FileSystem& fs, const std::filesystem::path& file, const std::file
   return true;
 }
 
-// The first suffix above those of every copy in folder stamped stamp, of any kind; 1 when
-// there is none. A folder that cannot be listed leaves the names to the exclusive links.
-long NextSuffix(FileSystem& fs, const std::filesystem::path& folder, const std::string& stamp) {
-  std::vector<std::string> names;
-  if (fs.ListFolder(folder, names) != 0) return 1;
-  long next = 1;
-  for (const std::string& name : names)
-    if (const auto parsed = ParseBackupName(name); parsed && parsed->stamp == stamp)
-      next = std::max(next, parsed->suffix + 1);
-  return next;
-}
-
 }  // namespace
 
 std::filesystem::path BackupsFolderOf(FileSystem& fs, const std::filesystem::path& file) {
   const std::filesystem::path folder = file.parent_path() / BackupsFolderName;
   if (MakeFolderLike(fs, folder, CreationModeOf(fs, file))) return folder;
+  // Not followed: a link would send the copies, and the removal of old ones, elsewhere.
   struct stat status {};
-  if (fs.Stat(folder, status) != 0) FailWithErrno(errno, folder);
-  // "Invalid filename" would not say that a file stands where the folder is due.
-  if (!S_ISDIR(status.st_mode)) throw EInOutError::InWords(ENOTDIR, folder.filename().string());
+  if (fs.Lstat(folder, status) != 0) FailWithErrno(errno, folder);
+  if (!S_ISDIR(status.st_mode))
+    throw EInOutError(1000 + ENOTDIR, std::string(BackupsFolderName) + ": " + NotThisBudgetsFolder);
   return folder;
 }
 
-void KeepInBackups(FileSystem& fs, const std::filesystem::path& file, BackupKind kind) {
+std::string KeepInBackups(FileSystem& fs, Clock& clock, const std::filesystem::path& file,
+                          BackupKind kind) {
   const std::filesystem::path folder = BackupsFolderOf(fs, file);
-  const std::string stamp = LocalTimeStamp();
-  const std::string stem = std::string(Prefix) + stamp;
+  const std::string stem = std::string(Prefix) + LocalTimeStamp(clock.Now()) + "-";
   const char* ending = kind == BackupKind::AsFound ? "-as-found.dta"
                        : kind == BackupKind::Bad   ? ".bad"
                                                    : ".dta";
-  // Past every suffix already taken in this second, never into a gap that the retention
-  // left: a gap would sort the newest copy among the oldest and have it removed next.
-  for (long n = NextSuffix(fs, folder, stamp); n <= MaxSuffix; ++n) {
-    // Appended piece by piece: GCC 12 misreads "-" + std::to_string(n) at -O3.
-    std::string name = stem;
-    if (n > 1) name.append("-").append(std::to_string(n));
-    const std::filesystem::path to = folder / name.append(ending);
+  // Past every number already taken, never into a gap that the retention left.
+  std::uint64_t sequence = NextSequence(fs, folder);
+  for (int attempt = 0; attempt < NameAttempts; ++attempt, ++sequence) {
+    const std::string name = stem + SequenceText(sequence) + ending;
+    const std::filesystem::path to = folder / name;
     if (fs.Link(file, to) == 0) {
       if (kind == BackupKind::Bad && fs.Unlink(file) != 0) FailWithErrno(errno, file);
       SyncFolder(fs, folder);
-      return;
+      return name;
     }
     if (errno == EEXIST) continue;
     if (!LinksRefused(errno)) FailWithErrno(errno, folder);
@@ -161,7 +184,7 @@ void KeepInBackups(FileSystem& fs, const std::filesystem::path& file, BackupKind
       continue;
     }
     SyncFolder(fs, folder);
-    return;
+    return name;
   }
   FailWithErrno(EEXIST, folder);
 }
@@ -173,17 +196,19 @@ void LinkOrCopy(FileSystem& fs, const std::filesystem::path& file,
   if (!CopyFile(fs, file, to)) FailWithErrno(EEXIST, to);
 }
 
-void RemoveOldBackups(FileSystem& fs, const std::filesystem::path& folder) {
+void RemoveOldBackups(FileSystem& fs, const std::filesystem::path& folder,
+                      const std::string& kept) {
   std::vector<std::string> names;
   if (fs.ListFolder(folder, names) != 0) return;
-  std::vector<std::pair<std::pair<std::string, long>, std::string>> plain;
+  std::vector<std::pair<BackupName, std::string>> plain;
   for (std::string& name : names)
     if (auto parsed = ParseBackupName(name); parsed && parsed->kind == BackupKind::Plain)
-      plain.push_back({{std::move(parsed->stamp), parsed->suffix}, std::move(name)});
+      plain.emplace_back(std::move(*parsed), std::move(name));
   if (plain.size() <= KeptPlainBackups) return;
-  std::sort(plain.begin(), plain.end());
+  std::sort(plain.begin(), plain.end(),
+            [](const auto& a, const auto& b) { return a.first.Order() < b.first.Order(); });
   for (std::size_t i = 0; i + KeptPlainBackups < plain.size(); ++i)
-    fs.Unlink(folder / plain[i].second);
+    if (plain[i].second != kept) fs.Unlink(folder / plain[i].second);
 }
 
 }  // namespace storage

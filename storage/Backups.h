@@ -1,40 +1,51 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The Budget.backups folder beside Budget.dta: every file a save replaces is kept there, as a
-// hard link where the file system allows one; the newest plain copies are kept, the others
-// removed, and the kept kinds are never removed.
+// hard link where the file system allows one, under a name numbered in the order the copies
+// were made; the newest plain copies are kept, the others removed, and the kept kinds are
+// never removed.
 #pragma once
 
 #include <cstddef>
 #include <filesystem>
 #include <string>
 
+#include "storage/Clock.h"
 #include "storage/FileSystem.h"
 
 namespace storage {
 
 inline constexpr const char* BackupsFolderName = "Budget.backups";
 inline constexpr std::size_t KeptPlainBackups = 20;
+inline constexpr const char* NotThisBudgetsFolder = "Not a folder of this budget";
 
+// Every name carries the local time and then a sequence number, one above the highest in
+// the folder: Budget-YYYYMMDD-HHMMSS-000123.dta. The names sort by time while the clock is
+// right, and the number keeps the order the copies were made in when it is not.
 enum class BackupKind {
-  Plain,    // Budget-YYYYMMDD-HHMMSS.dta, one of the newest 20
-  AsFound,  // Budget-YYYYMMDD-HHMMSS-as-found.dta: read, but not as Brindlow writes it; kept
-  Bad,      // Budget-YYYYMMDD-HHMMSS.bad: a former Budget.bad; kept
+  Plain,    // Budget-YYYYMMDD-HHMMSS-NNNNNN.dta, one of the newest 20
+  AsFound,  // Budget-YYYYMMDD-HHMMSS-NNNNNN-as-found.dta: read, but not as Brindlow writes it
+  Bad,      // Budget-YYYYMMDD-HHMMSS-NNNNNN.bad: a former Budget.bad
 };
 
-// The folder of copies beside file, created when missing. Throws EInOutError.
+// The folder of copies beside file, created when missing with file's mode and group. Throws
+// EInOutError, "Budget.backups: Not a folder of this budget" when a link or anything but a
+// folder stands at that name.
 std::filesystem::path BackupsFolderOf(FileSystem& fs, const std::filesystem::path& file);
 
-// Keeps file in the backups folder beside it under a new name of its kind, stamped with the
-// local time (a suffix "-2", "-3", ... when the name is taken), and makes that name durable.
-// A Bad copy is moved there; the others stay where they are as well. Throws EInOutError with
-// the file where it was.
-void KeepInBackups(FileSystem& fs, const std::filesystem::path& file, BackupKind kind);
+// Keeps file in the backups folder beside it under the next sequence number, stamped with
+// clock's local time, makes that name durable and returns it. A Bad copy is moved there; the
+// others stay where they are as well. Throws EInOutError with the file where it was.
+std::string KeepInBackups(FileSystem& fs, Clock& clock, const std::filesystem::path& file,
+                          BackupKind kind);
 
 // A second name for file: a hard link, or a copy where links are not allowed. Throws
 // EInOutError, leaving no part of a copy.
 void LinkOrCopy(FileSystem& fs, const std::filesystem::path& file, const std::filesystem::path& to);
 
-// Removes the plain copies in folder beyond the newest 20; failures only leave more behind.
-void RemoveOldBackups(FileSystem& fs, const std::filesystem::path& folder);
+// Removes the plain copies in folder beyond the newest 20 by sequence number, never the one
+// named kept (the copy the running save made). Copies named before they were numbered
+// (Budget-YYYYMMDD-HHMMSS[-N].dta) count as older than every numbered one, in the order of
+// their names. Nothing but those names is touched; failures only leave more behind.
+void RemoveOldBackups(FileSystem& fs, const std::filesystem::path& folder, const std::string& kept);
 
 }  // namespace storage

@@ -209,8 +209,10 @@ class TemporaryFile {
 
 }  // namespace
 
-BudgetFile::BudgetFile(std::filesystem::path folder, FileSystem& fs)
-    : folder_(folder.empty() ? std::filesystem::path(".") : std::move(folder)), fs_(fs) {}
+BudgetFile::BudgetFile(std::filesystem::path folder, FileSystem& fs, Clock& clock)
+    : folder_(folder.empty() ? std::filesystem::path(".") : std::move(folder)),
+      fs_(fs),
+      clock_(clock) {}
 
 BudgetFile::~BudgetFile() = default;
 
@@ -265,7 +267,8 @@ bool BudgetFile::ChangedOnDisk() {
   }
 }
 
-bool BudgetFile::KeepReplacedFile(const std::filesystem::path& target, const Identity& identity) {
+std::optional<std::string> BudgetFile::KeepReplacedFile(const std::filesystem::path& target,
+                                                        const Identity& identity) {
   // What this run saw, unless the file is another one by now.
   std::optional<Seen> lookedAgain;
   if (!seen_ || seen_->identity != identity) {
@@ -276,25 +279,24 @@ bool BudgetFile::KeepReplacedFile(const std::filesystem::path& target, const Ide
   const Seen& found = lookedAgain ? *lookedAgain : *seen_;
   switch (found.found) {
     case Found::Missing:
-      return false;
+      return {};
     case Found::Unreadable: {
       const std::filesystem::path bad = target.parent_path() / UnreadableFileName;
-      if (Exists(fs_, bad)) KeepInBackups(fs_, bad, BackupKind::Bad);
+      if (Exists(fs_, bad)) KeepInBackups(fs_, clock_, bad, BackupKind::Bad);
       LinkOrCopy(fs_, target, bad);
-      return false;
+      return {};
     }
     case Found::Read:
       // Damaged, cut short or edited by hand: not what Brindlow writes for the table it gave.
       if (FormatBudget(*found.table) != *found.bytes) {
-        KeepInBackups(fs_, target, BackupKind::AsFound);
-        return false;
+        KeepInBackups(fs_, clock_, target, BackupKind::AsFound);
+        return {};
       }
       [[fallthrough]];
     case Found::Written:
-      KeepInBackups(fs_, target, BackupKind::Plain);
-      return true;
+      return KeepInBackups(fs_, clock_, target, BackupKind::Plain);
   }
-  return false;
+  return {};
 }
 
 void BudgetFile::WriteBudgetFile(const CategoryTable& table) {
@@ -311,7 +313,8 @@ void BudgetFile::WriteBudgetFile(const CategoryTable& table) {
   TemporaryFile temporary(fs_, target, exists ? &old : nullptr);
   temporary.Write(bytes);
   temporary.Finish();
-  const bool keptPlainCopy = exists && KeepReplacedFile(target, IdentityOf(old));
+  const std::optional<std::string> keptPlainCopy =
+      exists ? KeepReplacedFile(target, IdentityOf(old)) : std::nullopt;
   temporary.RenameOver(target);
   // Once the rename is done a crash leaves either the old or the new complete file, so a
   // folder that cannot be synced loses nothing and does not fail a save that has already
@@ -323,7 +326,8 @@ void BudgetFile::WriteBudgetFile(const CategoryTable& table) {
   seen_ = Seen{Found::Written,
                fs_.Stat(target, written) == 0 ? std::optional(IdentityOf(written)) : std::nullopt,
                std::move(bytes), std::nullopt};
-  if (keptPlainCopy) RemoveOldBackups(fs_, target.parent_path() / BackupsFolderName);
+  if (keptPlainCopy)
+    RemoveOldBackups(fs_, target.parent_path() / BackupsFolderName, *keptPlainCopy);
 }
 
 void BudgetFile::LoadBudgetAtStart(CategoryTable& table) {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "ledger/CategoryTable.h"
+#include "storage/Clock.h"
 #include "storage/FileSystem.h"
 #include "storage/FolderLock.h"
 
@@ -27,8 +28,10 @@ inline constexpr const char* AlreadyOpenMessage =
 
 class BudgetFile {
  public:
-  // The budget file of a folder; the program uses its working directory. fs must outlive it.
-  explicit BudgetFile(std::filesystem::path folder = ".", FileSystem& fs = PosixFileSystem());
+  // The budget file of a folder; the program uses its working directory. fs and clock (the
+  // time the kept copies are stamped with) must outlive it.
+  explicit BudgetFile(std::filesystem::path folder = ".", FileSystem& fs = PosixFileSystem(),
+                      Clock& clock = SystemClock());
   ~BudgetFile();
   BudgetFile(const BudgetFile&) = delete;
   BudgetFile& operator=(const BudgetFile&) = delete;
@@ -84,12 +87,14 @@ class BudgetFile {
     std::optional<ledger::CategoryTable> table;
   };
 
-  // Keeps target, about to be replaced, as what it is; true for a plain copy.
-  bool KeepReplacedFile(const std::filesystem::path& target, const Identity& identity);
+  // Keeps target, about to be replaced, as what it is; the name of a plain copy.
+  std::optional<std::string> KeepReplacedFile(const std::filesystem::path& target,
+                                              const Identity& identity);
   void RemoveLeftovers();
 
   std::filesystem::path folder_;
   FileSystem& fs_;
+  Clock& clock_;
   std::optional<Seen> seen_;
   std::unique_ptr<FolderLock> lock_;
 };

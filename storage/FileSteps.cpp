@@ -8,13 +8,21 @@
 #include <cerrno>
 #include <ctime>
 
+#include "storage/BudgetFile.h"
 #include "storage/Descriptor.h"
-#include "storage/EInOutError.h"
 
 namespace storage {
 
+EInOutError ErrorAbout(int errnum, const std::filesystem::path& file) {
+  const std::string name = file.filename().string();
+  EInOutError error = EInOutError::FromErrno(errnum, name);
+  const std::string message = error.what();
+  if (name == BudgetFileName || message.starts_with(name + ": ")) return error;
+  return EInOutError(error.Code(), name + ": " + message);
+}
+
 void FailWithErrno(int errnum, const std::filesystem::path& file) {
-  throw EInOutError::FromErrno(errnum, file.filename().string());
+  throw ErrorAbout(errnum, file);
 }
 
 void WriteAll(FileSystem& fs, int fd, std::string_view bytes, const std::filesystem::path& file) {
@@ -35,8 +43,8 @@ void SyncFolder(FileSystem& fs, const std::filesystem::path& folder) {
   if (fd.IsOpen()) fs.Fsync(fd.Get());
 }
 
-std::string LocalTimeStamp() {
-  const std::time_t now = std::time(nullptr);
+std::string LocalTimeStamp(std::chrono::system_clock::time_point when) {
+  const std::time_t now = std::chrono::system_clock::to_time_t(when);
   std::tm local{};
   ::localtime_r(&now, &local);
   std::array<char, 32> text{};

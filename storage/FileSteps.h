@@ -2,15 +2,22 @@
 // Small steps that the save and the backups share, each through the file-system interface.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
+#include "storage/EInOutError.h"
 #include "storage/FileSystem.h"
 
 namespace storage {
 
-// Throws the EInOutError that errnum stands for, named by the file's name.
+// The EInOutError that errnum stands for, about file: "Budget.backups: File access denied".
+// Budget.dta's own failures keep the short words the user knows them by ("File access
+// denied"), as every message of the budget's read and save is about that file.
+EInOutError ErrorAbout(int errnum, const std::filesystem::path& file);
+
+// Throws ErrorAbout(errnum, file).
 [[noreturn]] void FailWithErrno(int errnum, const std::filesystem::path& file);
 
 // All of bytes, however the writes come back short or interrupted; throws EInOutError named
@@ -21,7 +28,7 @@ void WriteAll(FileSystem& fs, int fd, std::string_view bytes, const std::filesys
 // callers have nothing left to undo.
 void SyncFolder(FileSystem& fs, const std::filesystem::path& folder);
 
-// The local time as YYYYMMDD-HHMMSS.
-std::string LocalTimeStamp();
+// The local time of when as YYYYMMDD-HHMMSS.
+std::string LocalTimeStamp(std::chrono::system_clock::time_point when);
 
 }  // namespace storage

@@ -37,9 +37,7 @@ constexpr std::size_t FieldCount = 6;
 // take all memory.
 constexpr std::size_t MaxHistoryBytes = std::size_t{64} << 20;
 
-[[noreturn]] void FailWithErrno(int errnum) {
-  throw EInOutError::FromErrno(errnum, HistoryFileName);
-}
+[[noreturn]] void FailWithErrno(int errnum) { throw ErrorAbout(errnum, HistoryFileName); }
 
 std::string HeaderLine() { return std::string(HistoryHeader) + std::string(LineEnd); }
 

@@ -311,8 +311,10 @@ INSTANTIATE_TEST_SUITE_P(
         SaveFault{"close error", Call::Close, 1, EIO, "Budget.dta: Input/output error"},
         SaveFault{"rename refused", Call::Rename, 1, EACCES, "File access denied"},
         SaveFault{"mode not kept", Call::Fchmod, 1, EIO, "Budget.dta: Input/output error"},
-        SaveFault{"no room for the backups folder", Call::MakeFolder, 1, ENOSPC, "Disk full"},
-        SaveFault{"backup link refused", Call::Link, 1, EACCES, "File access denied"},
+        SaveFault{"no room for the backups folder", Call::MakeFolder, 1, ENOSPC,
+                  "Budget.backups: Disk full"},
+        SaveFault{"backup link refused", Call::Link, 1, EACCES,
+                  "Budget.backups: File access denied"},
         SaveFault{"backup link error", Call::Link, 1, EIO, "Budget.backups: Input/output error"},
         SaveFault{"file looked at", Call::Stat, 1, EIO, "Budget.dta: Input/output error"},
         // A folder where the temporary file cannot be created.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <set>
@@ -18,6 +19,7 @@
 #include "storage/Backups.h"
 #include "storage/BudgetFile.h"
 #include "storage/BudgetFormat.h"
+#include "storage/Clock.h"
 #include "tests/storage/FaultyFileSystem.h"
 #include "tests/storage/StorageFolder.h"
 
@@ -72,13 +74,20 @@ class KeptCopiesTest : public StorageFolderTest {
   }
 
   // Starts a run on the folder, saves table and ends the run, as the program would.
-  void RunAndSave(const CategoryTable& table) {
-    BudgetFile file(folder_);
+  void RunAndSave(const CategoryTable& table, Clock& clock = SystemClock()) {
+    BudgetFile file(folder_, PosixFileSystem(), clock);
     ASSERT_TRUE(file.LockFolder());
     CategoryTable loaded;
     file.LoadBudgetAtStart(loaded);
     file.WriteBudgetFile(table);
   }
+};
+
+// A clock a test sets, as a wrong system clock would be.
+class SetClock final : public Clock {
+ public:
+  std::chrono::system_clock::time_point Now() override { return now; }
+  std::chrono::system_clock::time_point now = std::chrono::system_clock::now();
 };
 
 constexpr std::string_view PlainEnding = ".dta";
@@ -205,15 +214,105 @@ TEST_F(KeptCopiesTest, RetentionKeepsTheNewestTwentyPlainCopiesAndEveryKeptOne) 
   EXPECT_EQ(ReadFile(DataPath()), FormatBudget(Numbered(25)));
 }
 
-TEST_F(KeptCopiesTest, ABackupsNameThatIsNoFolderFailsTheSaveWithNothingReplaced) {
+using std::chrono::hours;
+constexpr hours Year{24 * 365};
+
+struct ClockCase {
+  const char* what;
+  hours (*offsetAtSave)(int k);  // of the clock from now, at save k of 30
+};
+
+void PrintTo(const ClockCase& c, std::ostream* out) { *out << c.what; }
+
+class WrongClock : public KeptCopiesTest, public testing::WithParamInterface<ClockCase> {};
+
+// Whatever the clock says at each save, the copies kept are the 20 newest made, the one the
+// last save made among them.
+TEST_P(WrongClock, KeepsTheNewestCopies) {
+  SetClock clock;
+  const auto start = clock.now;
+  WriteFile(DataPath(), FormatBudget(Numbered(0)));
+  for (int k = 1; k <= 30; ++k) {
+    clock.now = start + GetParam().offsetAtSave(k);
+    RunAndSave(Numbered(k), clock);
+  }
+  std::set<std::string> kept, expected;
+  for (const std::string& name : Backups(PlainEnding)) kept.insert(ReadFile(BackupsPath() / name));
+  for (int k = 10; k <= 29; ++k) expected.insert(FormatBudget(Numbered(k)));
+  EXPECT_EQ(kept, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Clocks, WrongClock,
+                         testing::Values(ClockCase{"right", [](int) { return hours(0); }},
+                                         ClockCase{
+                                             "set back two years after ten saves",
+                                             [](int k) { return k > 10 ? -2 * Year : hours(0); }},
+                                         ClockCase{"a year ahead for five saves, then corrected",
+                                                   [](int k) { return k <= 5 ? Year : hours(0); }},
+                                         ClockCase{"a day further back at every save",
+                                                   [](int k) { return hours(-24 * k); }}));
+
+// Copies named before they were numbered count as older than every numbered one, whatever
+// their stamp says; the kept kinds of old names stay, and so does everything not named so.
+TEST_F(KeptCopiesTest, OldNamesAreRemovedFirstAndNumberingStartsAtOne) {
+  fs::create_directory(BackupsPath());
+  const std::vector<std::string> oldPlain = {
+      "Budget-20240105-101500.dta", "Budget-20240105-101500-2.dta", "Budget-20991231-235959.dta"};
+  for (const std::string& name : oldPlain) WriteFile(BackupsPath() / name, "old copy");
+  WriteFile(BackupsPath() / "Budget-20240105-101500-as-found.dta", "old as found");
+  WriteFile(BackupsPath() / "Budget-mine.dta", "not a copy's name");
+  WriteFile(DataPath(), FormatBudget(Numbered(0)));
+
+  RunAndSave(Numbered(1));
+  const std::vector<std::string> first = Backups(PlainEnding);
+  ASSERT_EQ(first.size(), 4u);
+  EXPECT_TRUE(std::any_of(first.begin(), first.end(),
+                          [](const std::string& name) { return name.ends_with("-000001.dta"); }));
+
+  for (int k = 2; k <= 20; ++k) RunAndSave(Numbered(k));
+  const std::vector<std::string> plain = Backups(PlainEnding);
+  ASSERT_EQ(plain.size(), KeptPlainBackups);
+  for (const std::string& name : oldPlain) EXPECT_FALSE(fs::exists(BackupsPath() / name)) << name;
+  EXPECT_EQ(ReadFile(BackupsPath() / "Budget-20240105-101500-as-found.dta"), "old as found");
+  EXPECT_EQ(ReadFile(BackupsPath() / "Budget-mine.dta"), "not a copy's name");
+}
+
+struct NotAFolder {
+  const char* what;
+  void (*place)(const fs::path& backups, const fs::path& elsewhere);
+};
+
+void PrintTo(const NotAFolder& c, std::ostream* out) { *out << c.what; }
+
+class BackupsNotAFolder : public KeptCopiesTest, public testing::WithParamInterface<NotAFolder> {};
+
+// Whatever stands at Budget.backups that is not a folder of its own, the save writes nothing
+// through it, says so, and leaves the budget as it was.
+TEST_P(BackupsNotAFolder, FailsTheSaveWithNothingWrittenThere) {
+  const fs::path elsewhere = folder_ / "elsewhere";
+  fs::create_directory(elsewhere);
   WriteFile(DataPath(), Written);
-  WriteFile(BackupsPath(), "a file in the way");
+  GetParam().place(BackupsPath(), elsewhere);
   BudgetFile file(folder_);
   EXPECT_EQ(MessageOf([&] { file.WriteBudgetFile(Numbered(1)); }),
-            "Budget.backups: Not a directory");
+            "Budget.backups: Not a folder of this budget");
   EXPECT_EQ(ReadFile(DataPath()), Written);
-  EXPECT_EQ(Entries(), (std::vector<std::string>{"Budget.backups", "Budget.dta"}));
+  EXPECT_TRUE(Entries(elsewhere).empty());
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"Budget.backups", "Budget.dta", "elsewhere"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, BackupsNotAFolder,
+    testing::Values(
+        NotAFolder{"a file", [](const fs::path& backups,
+                                const fs::path&) { WriteFile(backups, "a file in the way"); }},
+        NotAFolder{"a link to another folder",
+                   [](const fs::path& backups, const fs::path& elsewhere) {
+                     fs::create_directory_symlink(elsewhere, backups);
+                   }},
+        NotAFolder{"a dangling link", [](const fs::path& backups, const fs::path& elsewhere) {
+                     fs::create_directory_symlink(elsewhere / "gone", backups);
+                   }}));
 
 // A Budget.dta that is a link into another folder (a synced one): the save writes through it,
 // the copies are kept beside the target, and the link stays.
