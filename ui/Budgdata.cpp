@@ -98,6 +98,9 @@ void TBudgetData::CreateControls() {
   btnEnterDepExp = forms::Button(client, "btnEnterDepExp", {120, 216, 257, 25},
                                  "Highlight a category. Then click here.", windowFont);
 
+  // The exits stay out, so that no arrow key ever puts the focus on one.
+  forms::ArrowGroup(
+      this, {CatAdd, CatDelete, btnRename, btnUP, btnDOWN, btnDeposit, btnExpense, btnEnterDepExp});
   BudData->setAccessibleName(QStringLiteral("Categories"));
   Totals->setAccessibleName(QStringLiteral("Totals"));
   // The caption's label speaks for the field, which has no caption of its own.

@@ -135,7 +135,7 @@ class TBudgetData : public forms::Form {
   bool Confirmed(const std::string& question);
   ledger::Amount AskAmount(const std::string& caption, const std::string& prompt);
   std::optional<std::string> ShareOutDeposit();
-  void HandOut(const std::string& prompt, int direction);
+  bool HandOut(const std::string& prompt, int direction);
   void EditAmountCell(int col);
 
   // Undo and redo: every command that changes the budget is one step. The undo stack, its

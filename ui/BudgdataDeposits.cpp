@@ -112,12 +112,13 @@ std::optional<std::string> TBudgetData::ShareOutDeposit() {
 
 // One by-hand step on the current row's category: a deposit adds the entry to it
 // (direction +1), an expense takes it out (-1); either way it leaves what is to hand out.
-void TBudgetData::HandOut(const std::string& prompt, int direction) {
+// Returns whether the entry was taken.
+bool TBudgetData::HandOut(const std::string& prompt, int direction) {
   CategoryTable& table = State.Table;
   const int r = BudData->Row();
-  if (!table.InUse(r)) return;
+  if (!table.InUse(r)) return false;
   const Amount x = AskAmount(table.CatName[r], prompt);
-  if (x > State.BalToDist) return;
+  if (x > State.BalToDist) return false;
   const Amount left = CheckedSum(State.BalToDist, -x, BalToDistOutOfRange);
   const CategoryTable before = table;
   table.CatBalance[r] = CheckedSum(table.CatBalance[r], direction * x, BalanceOutOfRange);
@@ -125,15 +126,17 @@ void TBudgetData::HandOut(const std::string& prompt, int direction) {
                 direction > 0 ? State.DepositAmount : State.ExpenseAmount);
   State.BalToDist = left;
   UpDateScreen(*BudData, *Totals);
+  return true;
 }
 
 void TBudgetData::btnEnterDepExpClick() {
+  bool handedOut = false;
   switch (State.CurrentStep()) {
     case Step::DepositByHand:
-      HandOut("Enter deposit to category: ", +1);
+      handedOut = HandOut("Enter deposit to category: ", +1);
       break;
     case Step::ExpenseByHand:
-      HandOut("Enter expense to category: ", -1);
+      handedOut = HandOut("Enter expense to category: ", -1);
       break;
     case Step::Idle:
     case Step::Choosing:
@@ -142,6 +145,9 @@ void TBudgetData::btnEnterDepExpClick() {
   // Handing out the last of it ends the deposit or the expense.
   if (State.BalToDist == 0) State.DepositAmount = State.ExpenseAmount = 0;
   ShowStep();
+  // The next category is picked in the grid. A refused entry keeps the focus on the button,
+  // to be pressed again with a smaller one.
+  if (handedOut) BudData->setFocus();
 }
 
 }  // namespace ui

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Where the keyboard focus goes after each command on the shown, active window, and that one
-// Enter and one Space there never end the session or undo what the command did.
+// Where the keyboard focus goes after each command on the shown, active window, that one
+// Enter and one Space there never end the session or undo what the command did, and that no
+// arrow key ever puts the focus on an exit.
+#include <algorithm>
 #include <functional>
 
 #include "storage/BudgetFormat.h"
@@ -50,6 +52,14 @@ class FocusTest : public WorkWindowTest {
     std::vector<std::string> names;
     for (int i = 1; i <= state.Table.CatCount; ++i) names.push_back(state.Table.CatName[i]);
     return names;
+  }
+  void StartByHand(bool deposit) {
+    if (deposit) {
+      Deposit("100");
+      Pick(window->grpDistribute, 1);
+    } else {
+      Expense("100");
+    }
   }
   bool FocusInDistribute() const {
     return window->grpDistribute->isAncestorOf(window->focusWidget()) &&
@@ -104,14 +114,14 @@ std::vector<CommandPath> CommandPaths() {
          t.Pick(t.window->grpDistribute, 1);
        },
        OnGrid()},
-      // The button stays for the next category; the keys ask again and Cancel hands out 0.
+      // The next category is picked in the grid, away from the exits.
       {"ByHandDepositStep",
        [](FocusTest& t) {
          t.Deposit("100");
          t.Pick(t.window->grpDistribute, 1);
          t.ByHandEntry(2, "30");
        },
-       On(&TBudgetData::btnEnterDepExp)},
+       OnGrid()},
       {"ByHandDepositCompleted",
        [](FocusTest& t) {
          t.Deposit("100");
@@ -124,6 +134,13 @@ std::vector<CommandPath> CommandPaths() {
        [](FocusTest& t) {
          t.Expense("50");
          t.ByHandEntry(3, "20");
+       },
+       OnGrid()},
+      // A refused entry leaves the button focused, to be pressed again with a smaller one.
+      {"ExpenseStepRefused",
+       [](FocusTest& t) {
+         t.Expense("50");
+         t.ByHandEntry(3, "60");
        },
        On(&TBudgetData::btnEnterDepExp)},
       {"ExpenseCompleted",
@@ -286,7 +303,7 @@ TEST_F(FocusTest, EachStepPutsTheFocusWhereTheUserGoesOn) {
   ASSERT_EQ(state.CurrentStep(), Step::DepositByHand);
   EXPECT_EQ(window->focusWidget(), window->BudData) << focusName();
   ByHandEntry(1, "40");
-  EXPECT_EQ(window->focusWidget(), window->btnEnterDepExp) << focusName();
+  EXPECT_EQ(window->focusWidget(), window->BudData) << focusName();
   ByHandEntry(2, "60");
   ASSERT_EQ(state.CurrentStep(), Step::Idle);
   EXPECT_EQ(window->focusWidget(), window->BudData) << focusName();
@@ -307,6 +324,137 @@ TEST_F(FocusTest, EachStepPutsTheFocusWhereTheUserGoesOn) {
   Choose("mnuOverview");
   Choose("mnuCloseHelp");
   EXPECT_EQ(window->focusWidget(), window->BudData) << "never back on an exit: " << focusName();
+}
+
+const Qt::Key Arrows[] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right};
+
+struct ArrowAfterAPart {
+  std::string name;
+  bool deposit;
+  Qt::Key arrow;
+};
+
+std::ostream& operator<<(std::ostream& out, const ArrowAfterAPart& row) { return out << row.name; }
+
+std::vector<ArrowAfterAPart> ArrowsAfterAPart() {
+  const char* arrowNames[] = {"Up", "Down", "Left", "Right"};
+  std::vector<ArrowAfterAPart> rows;
+  for (const bool deposit : {true, false})
+    for (std::size_t i = 0; i < std::size(Arrows); ++i)
+      rows.push_back(
+          {std::string(deposit ? "Deposit" : "Expense") + arrowNames[i], deposit, Arrows[i]});
+  return rows;
+}
+
+class ArrowAfterAPartTest : public FocusTest,
+                            public testing::WithParamInterface<ArrowAfterAPart> {};
+
+// After one part of a by-hand deposit or expense: an arrow key, then Enter, then Space.
+TEST_P(ArrowAfterAPartTest, TheStepGoesOnAndNothingIsSaved) {
+  const ArrowAfterAPart& row = GetParam();
+  OpenShown();
+  StartByHand(row.deposit);
+  ByHandEntry(2, "30");
+  ASSERT_EQ(window->focusWidget(), window->BudData)
+      << "the focus is on " << window->focusWidget()->objectName().toStdString();
+  const CategoryTable left = state.Table;
+  const Step step = state.CurrentStep();
+  dialogs.Cancel();  // Enter on an amount cell opens its edit
+  Key(row.arrow);
+  Key(Qt::Key_Return);
+  Key(Qt::Key_Space);
+  EXPECT_FALSE(forms::Application::TerminateRequested()) << "a key ended the session";
+  EXPECT_EQ(ReadFile(folder / "Budget.dta"), savedFile);
+  EXPECT_EQ(state.Table, left);
+  EXPECT_EQ(state.CurrentStep(), step);
+  EXPECT_EQ(state.BalToDist, 70);
+  EXPECT_TRUE(window->btnEnterDepExp->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(DepositAndExpense, ArrowAfterAPartTest,
+                         testing::ValuesIn(ArrowsAfterAPart()),
+                         [](const testing::TestParamInfo<ArrowAfterAPart>& row) {
+                           return row.param.name;
+                         });
+
+struct StepReached {
+  std::string name;
+  std::function<void(FocusTest&)> reach;
+};
+
+std::ostream& operator<<(std::ostream& out, const StepReached& row) { return out << row.name; }
+
+std::vector<StepReached> StepsReached() {
+  return {
+      {"Idle", [](FocusTest&) {}},
+      {"Choosing", [](FocusTest& t) { t.Deposit("100"); }},
+      {"DepositByHand",
+       [](FocusTest& t) {
+         t.StartByHand(true);
+         t.ByHandEntry(2, "30");
+       }},
+      {"ExpenseByHand",
+       [](FocusTest& t) {
+         t.StartByHand(false);
+         t.ByHandEntry(2, "30");
+       }},
+      {"HelpShown", [](FocusTest& t) { t.Choose("mnuOverview"); }},
+      {"HelpShownDuringADeposit",
+       [](FocusTest& t) {
+         t.StartByHand(true);
+         t.Choose("mnuOverview");
+       }},
+  };
+}
+
+class ArrowKeysTest : public FocusTest, public testing::WithParamInterface<StepReached> {};
+
+// Every arrow key on every control that Tab reaches, in each step of the work flow and with the
+// help pane shown: the focus stays or moves, but never onto an exit.
+TEST_P(ArrowKeysTest, NoArrowKeyPutsTheFocusOnAnExit) {
+  OpenShown();
+  GetParam().reach(*this);
+  const QWidget* exits[] = {window->Exit, window->btnExitNoSave};
+  std::vector<std::string> tried;
+  for (QWidget* control : window->findChildren<QWidget*>()) {
+    if (!control->isVisibleTo(window.get()) || !control->isEnabled() ||
+        !(control->focusPolicy() & Qt::TabFocus) || control->focusProxy())
+      continue;
+    tried.push_back(control->objectName().toStdString());
+    for (const Qt::Key arrow : Arrows) {
+      control->setFocus(Qt::TabFocusReason);
+      ASSERT_EQ(window->focusWidget(), control) << tried.back();
+      Key(arrow);
+      const QWidget* now = window->focusWidget();
+      EXPECT_TRUE(now == control ||
+                  std::find(std::begin(exits), std::end(exits), now) == std::end(exits))
+          << "from " << tried.back() << " by " << QKeySequence(arrow).toString().toStdString()
+          << " onto " << now->objectName().toStdString();
+    }
+  }
+  for (const char* exit : {"Exit", "btnExitNoSave"})
+    EXPECT_NE(std::find(tried.begin(), tried.end(), exit), tried.end()) << exit;
+  EXPECT_FALSE(forms::Application::TerminateRequested());
+  EXPECT_EQ(ReadFile(folder / "Budget.dta"), savedFile);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryStep, ArrowKeysTest, testing::ValuesIn(StepsReached()),
+                         [](const testing::TestParamInfo<StepReached>& row) {
+                           return row.param.name;
+                         });
+
+// Among the other buttons the arrow keys move by place on the screen.
+TEST_F(FocusTest, ArrowKeysMoveAmongTheCategoryButtons) {
+  OpenShown();
+  window->CatAdd->setFocus();
+  const std::pair<Qt::Key, QPushButton*> moves[] = {{Qt::Key_Down, window->CatDelete},
+                                                    {Qt::Key_Down, window->btnRename},
+                                                    {Qt::Key_Down, window->btnUP},
+                                                    {Qt::Key_Up, window->btnRename}};
+  for (const auto& [arrow, next] : moves) {
+    Key(arrow);
+    EXPECT_EQ(window->focusWidget(), next) << next->objectName().toStdString();
+  }
 }
 
 }  // namespace
