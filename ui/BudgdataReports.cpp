@@ -66,7 +66,7 @@ void TBudgetData::CreateReportsMenu() {
   };
   item("mnuHistory", "&History\u2026", &TBudgetData::mnuHistoryClick);
   item("mnuEnvelopes", "&Envelopes\u2026", &TBudgetData::mnuEnvelopesClick);
-  item("mnuExportCsv", "&Export to CSV\u2026", &TBudgetData::mnuExportCsvClick);
+  item("mnuExportCsv", "E&xport to CSV\u2026", &TBudgetData::mnuExportCsvClick);
 }
 
 void TBudgetData::mnuHistoryClick() { Open<HistoryWindow>(historyWindow_, State, *this); }

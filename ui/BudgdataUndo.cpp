@@ -21,7 +21,8 @@ using namespace storage;
 
 void TBudgetData::CreateUndo(QMenuBar* bar) {
   undoStack_ = new QUndoStack(this);
-  QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
+  // Alt+E is " &Exit with Save".
+  QMenu* edit = bar->addMenu(QStringLiteral("E&dit"));
   edit->setObjectName(QStringLiteral("mnuEdit"));
   QAction* undo = undoStack_->createUndoAction(edit, QStringLiteral("&Undo"));
   undo->setObjectName(QStringLiteral("mnuUndo"));

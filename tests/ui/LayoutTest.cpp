@@ -322,8 +322,8 @@ TEST_F(WorkWindowTest, TheMenuBarReadsLeftToRightWithItsItems) {
                      "&ShareWare: &About, &Benefits, &Help Contact, &Ombudsman, &Disclaimer",
                      "Default Data: Reload Prior Data, Reload Default Data, Clear All Data, Clear "
                      "All Categories",
-                     "Close Help", "&Edit: &Undo, &Redo",
-                     "&Reports: &History\u2026, &Envelopes\u2026, &Export to CSV\u2026"}));
+                     "Close Help", "E&dit: &Undo, &Redo",
+                     "&Reports: &History\u2026, &Envelopes\u2026, E&xport to CSV\u2026"}));
 }
 
 TEST_F(WorkWindowTest, TheStartWindowIsLaidOut) {
