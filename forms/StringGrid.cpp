@@ -225,10 +225,14 @@ void StringGrid::keyPressEvent(QKeyEvent* event) {
       col = lastCol;
       if (control) row = lastRow;
       break;
+    case Qt::Key_Space:
+      Fire(OnClick);
+      return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_F2:
-      Fire(OnDblClick);
+      // A grid without an edit takes them as a click: its current cell is chosen by key.
+      Fire(OnDblClick ? OnDblClick : OnClick);
       return;
     default:
       QWidget::keyPressEvent(event);

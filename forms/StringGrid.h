@@ -49,10 +49,11 @@ class StringGrid : public QTableWidget {
   void SetRow(int row);
 
   // Fires on a mouse release after a press on a cell that can be current, on a keyboard
-  // move and on SetRow to another row.
+  // move, on SetRow to another row, and on Space: the keyboard's click on the current cell.
   std::function<void()> OnClick;
   // Fires on the second press of a double-click anywhere on the grid, and on Enter or F2,
-  // so that the keyboard reaches the same edit of the current cell.
+  // so that the keyboard reaches the same edit of the current cell. In a grid without it,
+  // Enter and F2 fire OnClick.
   std::function<void()> OnDblClick;
 
   // Where a cell lies: the widget that takes the mouse there, and the cell's centre in it.

@@ -42,6 +42,32 @@ TEST_F(EditingTest, AfterATotalsClickEveryPickChangesTheTotalsPeriod) {
   EXPECT_EQ(state.Table.TotalsPeriod, 365.0f);
 }
 
+// The totals row's one current cell, chosen from the keyboard as a click would; Space on the
+// category grid gives the pick back to the selected category.
+TEST_F(EditingTest, SpaceEnterOrF2OnTheTotalsPeriodMakeItThePeriodTarget) {
+  OpenAB();
+  ShowWindow();
+  for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter, Qt::Key_F2}) {
+    SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+    state.Table.TotalsPeriod = 7;
+    state.Table.CatPeriod[1] = 7;
+    window->Totals->setFocus(Qt::TabFocusReason);
+    Pick(window->grpBudgetPeriods, 0);
+    window->Totals->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(window->Totals, key);
+    EXPECT_EQ(window->grpBudgetPeriods->ItemIndex(), -1);
+    Pick(window->grpBudgetPeriods, 2);
+    EXPECT_EQ(state.Table.TotalsPeriod, 30.5f);
+    EXPECT_EQ(state.Table.CatPeriod[1], 7.0f);
+    window->BudData->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(window->BudData, Qt::Key_Space);
+    Pick(window->grpBudgetPeriods, 6);
+    EXPECT_EQ(state.Table.CatPeriod[1], 365.0f);
+    EXPECT_EQ(state.Table.TotalsPeriod, 30.5f);
+  }
+  EXPECT_TRUE(dialogs.asked.empty());
+}
+
 TEST_F(EditingTest, TheFixedTotalsCellsDoNotSwitchTheTarget) {
   OpenAB();
   Pick(window->grpBudgetPeriods, 2);
