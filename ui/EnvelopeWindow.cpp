@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <QValueAxis>
 
+#include "forms/CloseKeys.h"
 #include "forms/Text.h"
 #include "ledger/Envelopes.h"
 #include "ui/Budgdata.h"
@@ -62,6 +63,7 @@ EnvelopeWindow::EnvelopeWindow(BudgetState& state, TBudgetData& work)
   setObjectName(QStringLiteral("EnvelopeWindow"));
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QStringLiteral("Brindlow: Envelopes"));
+  forms::CloseOnKeys(this);
   resize(720, 560);
   View->setObjectName(QStringLiteral("EnvelopeChart"));
   View->setAccessibleName(QStringLiteral("Envelopes"));

@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QVBoxLayout>
 
+#include "forms/CloseKeys.h"
 #include "forms/Text.h"
 #include "storage/EInOutError.h"
 #include "storage/HistoryFile.h"
@@ -42,6 +43,7 @@ HistoryWindow::HistoryWindow(BudgetState& state, TBudgetData& work)
   setObjectName(QStringLiteral("HistoryWindow"));
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QStringLiteral("Brindlow: History"));
+  forms::CloseOnKeys(this);
   resize(680, 480);
 
   std::vector<HistoryRow> saved = SavedRows(state, readFailure_);

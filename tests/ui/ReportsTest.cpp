@@ -275,6 +275,46 @@ TEST_F(ReportsTest, AReportWindowIsOneOfItsOwnThatClosesByItselfAndOpensAgain) {
   }
 }
 
+struct CloseKey {
+  const char* name;
+  const char* action;  // opens the window
+  const char* window;
+  QKeySequence key;
+};
+
+void PrintTo(const CloseKey& key, std::ostream* out) { *out << key.name; }
+
+class ReportCloseKeyTest : public ReportsTest, public testing::WithParamInterface<CloseKey> {};
+
+// On the shown, active report window, wherever its focus is.
+TEST_P(ReportCloseKeyTest, ClosesTheReportWindowAndNothingElse) {
+  const CloseKey& close = GetParam();
+  Open(MakeTable({{"A", 0, 100, 7}}));
+  ShowWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  Choose(close.action);
+  QPointer<QWidget> report = window->findChild<QWidget*>(QString::fromLatin1(close.window));
+  ASSERT_TRUE(report);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == report; }));
+  QWidget* focus = QApplication::focusWidget();
+  ASSERT_TRUE(focus && focus->window() == report) << "the focus is not in the report window";
+  QTest::keySequence(focus, close.key);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(report);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_FALSE(forms::Application::TerminateRequested());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HistoryAndEnvelopes, ReportCloseKeyTest,
+    testing::Values(
+        CloseKey{"HistoryEscape", "mnuHistory", "HistoryWindow", QKeySequence(Qt::Key_Escape)},
+        CloseKey{"HistoryCtrlW", "mnuHistory", "HistoryWindow", QKeySequence(Qt::CTRL | Qt::Key_W)},
+        CloseKey{"EnvelopesEscape", "mnuEnvelopes", "EnvelopeWindow", QKeySequence(Qt::Key_Escape)},
+        CloseKey{"EnvelopesCtrlW", "mnuEnvelopes", "EnvelopeWindow",
+                 QKeySequence(Qt::CTRL | Qt::Key_W)}),
+    [](const testing::TestParamInfo<CloseKey>& row) { return row.param.name; });
+
 // --- Envelopes ---
 
 struct EnvelopeCase {
