@@ -95,8 +95,10 @@ TEST_F(DepositTest, AllCategoriesWithATotalBudgetOfZeroIsRefused) {
   ASSERT_EQ(Total(2), "0");
   Deposit("50");
   Pick(window->grpDistribute, 0);
-  EXPECT_EQ(reports, std::vector<std::string>{
-                         "The total budget is 0; distribute this deposit to selected categories."});
+  EXPECT_EQ(
+      reports,
+      std::vector<std::string>{
+          "The total budget is not above 0; distribute this deposit to selected categories."});
   EXPECT_TRUE(Choosing());
   EXPECT_EQ(state.Table.CatBalance[1], 4);
   Pick(window->grpDistribute, 1);  // by hand still works
@@ -131,8 +133,10 @@ TEST_F(DepositTest, AllCategoriesIsRefusedWhenTheBudgetsSumToLessThanOne) {
   const CategoryTable before = state.Table;
   Deposit("100");
   Pick(window->grpDistribute, 0);
-  EXPECT_EQ(reports, std::vector<std::string>{
-                         "The total budget is 0; distribute this deposit to selected categories."});
+  EXPECT_EQ(
+      reports,
+      std::vector<std::string>{
+          "The total budget is not above 0; distribute this deposit to selected categories."});
   EXPECT_EQ(state.Table, before);
   EXPECT_EQ(Total(2), "1");
   EXPECT_TRUE(Choosing());

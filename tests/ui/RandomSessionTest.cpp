@@ -43,7 +43,7 @@ const std::set<std::string> KnownReports = {
     "Balance out of range.",
     "Balance To Distribute out of range.",
     "A budget holds at most 100 categories.",
-    "The total budget is 0; distribute this deposit to selected categories.",
+    "The total budget is not above 0; distribute this deposit to selected categories.",
     "File not found.",
     "Text greater than 32K.",
     "Invalid numeric input.",
@@ -512,9 +512,10 @@ void RandomSessionTest::Distribute() {
     EXPECT_EQ(state.DepositAmount, 0);
   } else {
     EXPECT_EQ(stepReports.size(), 1u);
-    EXPECT_TRUE(stepReports[0] == "Balance out of range." ||
-                stepReports[0] ==
-                    "The total budget is 0; distribute this deposit to selected categories.")
+    EXPECT_TRUE(
+        stepReports[0] == "Balance out of range." ||
+        stepReports[0] ==
+            "The total budget is not above 0; distribute this deposit to selected categories.")
         << stepReports[0];
     EXPECT_EQ(Changes(before, state.Table), "") << "a refused distribution changes nothing";
     EXPECT_EQ(state.DepositAmount, deposit);
