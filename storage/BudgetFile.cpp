@@ -20,6 +20,7 @@
 #include "storage/Descriptor.h"
 #include "storage/EInOutError.h"
 #include "storage/FileSteps.h"
+#include "storage/HistoryJournal.h"
 #include "storage/NewFiles.h"
 #include "storage/WholeFile.h"
 
@@ -236,7 +237,8 @@ void BudgetFile::RemoveLeftovers() {
     if (fs_.ListFolder(target.parent_path(), names) != 0) continue;
     const std::string stem = target.filename().string();
     for (const std::string& name : names)
-      if (IsTemporaryName(name, stem) || IsTemporaryName(name, UnreadableFileName))
+      if (IsTemporaryName(name, stem) || IsTemporaryName(name, UnreadableFileName) ||
+          (target == Path() && name == std::string(JournalFileName) + ".tmp"))
         fs_.Unlink(target.parent_path() / name);
   }
 }
@@ -335,6 +337,13 @@ void BudgetFile::LoadBudgetAtStart(CategoryTable& table) {
     ReadBudgetFile(table);
   } catch (const EInOutError&) {
     InstallPlaceholderRows(table);
+  }
+  try {
+    // A History.csv that cannot be written now keeps the rows for the next save, which
+    // reports it.
+    HistoryJournal(folder_, fs_).Settle();
+  } catch (const EInOutError&) {
+    // The same for the journal: the next save tries again and says why it cannot.
   }
 }
 

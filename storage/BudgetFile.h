@@ -58,7 +58,9 @@ class BudgetFile {
   // as Budget.bad when it could not be read. Throws EInOutError with the old file untouched.
   void WriteBudgetFile(const ledger::CategoryTable& table);
 
-  // ReadBudgetFile, with the three placeholder rows in place of a file that cannot be read.
+  // ReadBudgetFile, with the three placeholder rows in place of a file that cannot be read;
+  // then the history rows a save left in History.journal are settled: those whose budget
+  // landed go to History.csv, the others are dropped.
   void LoadBudgetAtStart(ledger::CategoryTable& table);
 
   // Whether the file last read could not be read, so that the next save keeps it as

@@ -73,17 +73,41 @@ std::optional<HistoryRow> RowOf(std::string_view line, std::vector<std::string>&
   return HistoryRow{fields[0], *action, Windows1252FromUtf8(fields[2]), *change, *balance, total};
 }
 
-// What goes before the rows: the header for an empty file, a line end after a cut-off line.
-std::string Lead(FileSystem& fs, int fd) {
+// The size of the open file, once it is known to be a regular file that may be written.
+std::uint64_t WritableSize(FileSystem& fs, int fd) {
   struct stat status {};
   if (fs.Fstat(fd, status) != 0) FailWithErrno(errno);
   RequireRegularFile(status, HistoryFileName);
   if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) FailWithErrno(EACCES);
-  if (status.st_size == 0) return HeaderLine();
+  return static_cast<std::uint64_t>(status.st_size);
+}
+
+// What goes before rows appended to a file of size bytes: the header for an empty file, a
+// line end after a cut-off line.
+std::string LeadAt(FileSystem& fs, int fd, std::uint64_t size) {
+  if (size == 0) return HeaderLine();
   char last = 0;
-  const ssize_t got = fs.ReadAt(fd, &last, 1, status.st_size - 1);
+  const ssize_t got = fs.ReadAt(fd, &last, 1, static_cast<off_t>(size - 1));
   if (got < 0) FailWithErrno(errno);
   return got == 1 && last != '\n' ? std::string("\n") : std::string();
+}
+
+// Up to count bytes from offset on; fewer only where the file ends.
+std::string ReadAtMost(FileSystem& fs, int fd, std::uint64_t offset, std::size_t count) {
+  std::string bytes(count, '\0');
+  std::size_t got = 0;
+  while (got < count) {
+    const ssize_t read =
+        fs.ReadAt(fd, bytes.data() + got, count - got, static_cast<off_t>(offset + got));
+    if (read < 0) {
+      if (errno == EINTR) continue;
+      FailWithErrno(errno);
+    }
+    if (read == 0) break;
+    got += static_cast<std::size_t>(read);
+  }
+  bytes.resize(got);
+  return bytes;
 }
 
 }  // namespace
@@ -104,6 +128,11 @@ std::string FormatHistoryRows(const std::vector<HistoryRow>& rows) {
   return out;
 }
 
+std::optional<HistoryRow> ParseHistoryLine(std::string_view line) {
+  std::vector<std::string> fields;
+  return RowOf(line, fields);
+}
+
 std::vector<HistoryRow> ParseHistory(std::string_view bytes) {
   std::vector<HistoryRow> rows;
   rows.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')));
@@ -120,17 +149,51 @@ std::vector<HistoryRow> ParseHistory(std::string_view bytes) {
 HistoryFile::HistoryFile(std::filesystem::path folder, FileSystem& fs)
     : folder_(folder.empty() ? std::filesystem::path(".") : std::move(folder)), fs_(fs) {}
 
-void HistoryFile::Append(const std::vector<HistoryRow>& rows) const {
-  if (rows.empty()) return;
-  // Read access for the one byte that tells whether the last line is complete; O_NONBLOCK
-  // keeps a FIFO in place of the file from blocking the save (Lead refuses it).
+Descriptor HistoryFile::OpenForAppend() const {
+  // Read access for the bytes that tell where the last line ends; O_NONBLOCK keeps a FIFO in
+  // place of the file from blocking the save (WritableSize refuses it).
   Descriptor file = OpenCreating(fs_, Path(), O_RDWR | O_APPEND | O_CLOEXEC | O_NONBLOCK,
                                  CreationModeOf(fs_, folder_ / BudgetFileName));
   if (!file.IsOpen()) FailWithErrno(errno);
-  const std::string bytes = Lead(fs_, file.Get()) + FormatHistoryRows(rows);
+  return file;
+}
+
+void HistoryFile::Append(const std::vector<HistoryRow>& rows) const {
+  if (rows.empty()) return;
+  Descriptor file = OpenForAppend();
+  const std::uint64_t size = WritableSize(fs_, file.Get());
+  const std::string bytes = LeadAt(fs_, file.Get(), size) + FormatHistoryRows(rows);
   WriteAll(fs_, file.Get(), bytes, Path());
   if (fs_.Fsync(file.Get()) != 0) FailWithErrno(errno);
   if (file.Close() != 0) FailWithErrno(errno);
+}
+
+std::optional<std::uint64_t> HistoryFile::AppendFrom(const std::vector<HistoryRow>& rows,
+                                                     std::uint64_t from) const {
+  if (rows.empty()) return std::nullopt;
+  Descriptor file = OpenForAppend();
+  const std::uint64_t size = WritableSize(fs_, file.Get());
+  if (size >= from) {
+    const std::string bytes = LeadAt(fs_, file.Get(), from) + FormatHistoryRows(rows);
+    const std::size_t there =
+        static_cast<std::size_t>(std::min<std::uint64_t>(size - from, bytes.size()));
+    const std::string found = ReadAtMost(fs_, file.Get(), from, there);
+    if (found.size() == there && bytes.starts_with(found)) {
+      if (there < bytes.size())
+        WriteAll(fs_, file.Get(), std::string_view(bytes).substr(there), Path());
+      // Also what a killed run wrote must be on the disk before its record of it goes.
+      if (fs_.Fsync(file.Get()) != 0) FailWithErrno(errno);
+      if (file.Close() != 0) FailWithErrno(errno);
+      return std::nullopt;
+    }
+  }
+  return size;
+}
+
+std::uint64_t HistoryFile::Size() const {
+  struct stat status {};
+  if (fs_.Stat(Path(), status) != 0 || !S_ISREG(status.st_mode)) return 0;
+  return static_cast<std::uint64_t>(status.st_size);
 }
 
 std::vector<HistoryRow> HistoryFile::Read() const {

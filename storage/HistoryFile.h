@@ -3,12 +3,15 @@
 // and never rewritten.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "ledger/HistoryRow.h"
+#include "storage/Descriptor.h"
 #include "storage/EInOutError.h"
 #include "storage/FileSystem.h"
 
@@ -26,6 +29,9 @@ std::string FormatHistoryRows(const std::vector<ledger::HistoryRow>& rows);
 // (which a later append ends with a bare LF) and any other damage are left out.
 std::vector<ledger::HistoryRow> ParseHistory(std::string_view bytes);
 
+// The row of one line without its line end; nothing for a header or a damaged line.
+std::optional<ledger::HistoryRow> ParseHistoryLine(std::string_view line);
+
 class HistoryFile {
  public:
   explicit HistoryFile(std::filesystem::path folder = ".", FileSystem& fs = PosixFileSystem());
@@ -36,6 +42,17 @@ class HistoryFile {
   // read-only, as Budget.dta is. Throws EInOutError.
   void Append(const std::vector<ledger::HistoryRow>& rows) const;
 
+  // Appends rows as Append does to a file of `from` bytes, so that repeating it after a
+  // crash at any point writes them once: when the file already continues at `from` with a
+  // part of what Append writes there, only the rest is written. When it holds anything else
+  // after `from`, or is shorter, nothing is written and its size is returned, to be given
+  // as `from` of the next attempt. Throws EInOutError as Append does.
+  std::optional<std::uint64_t> AppendFrom(const std::vector<ledger::HistoryRow>& rows,
+                                          std::uint64_t from) const;
+
+  // The size of the regular file at Path(); 0 when there is none or it is something else.
+  std::uint64_t Size() const;
+
   // Every row of the file; none when there is no file. Only a regular file of at most 64 MiB
   // is read. Throws EInOutError.
   std::vector<ledger::HistoryRow> Read() const;
@@ -43,6 +60,8 @@ class HistoryFile {
   std::filesystem::path Path() const { return folder_ / HistoryFileName; }
 
  private:
+  Descriptor OpenForAppend() const;
+
   std::filesystem::path folder_;
   FileSystem& fs_;
 };

@@ -220,9 +220,7 @@ void TBudgetData::ExitClick() {
   if (State.File.ChangedOnDisk() &&
       dialogs_.ConfirmYesNo(ChangedOnDiskQuestion) != forms::Dialogs::Answer::Yes)
     return;
-  State.File.WriteBudgetFile(State.Table);
-  // The one point where a save has succeeded: Budget.dta holds the table.
-  AppendSessionHistory(State);
+  SaveWithHistory(State);
   // The saved rows have left the session: an open history window must let go of them.
   Q_EMIT BudgetChanged();
   forms::Application::Terminate();

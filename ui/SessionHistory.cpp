@@ -9,6 +9,7 @@
 #include "ledger/BalanceChanges.h"
 #include "storage/EInOutError.h"
 #include "storage/HistoryFile.h"
+#include "storage/HistoryJournal.h"
 
 namespace ui {
 
@@ -37,14 +38,15 @@ void RecordRemoval(BudgetState& state, const CategoryTable& before, int p) {
     state.PendingHistory.push_back(std::move(*row));
 }
 
-void AppendSessionHistory(BudgetState& state) {
-  try {
-    HistoryFile(state.Folder).Append(state.PendingHistory);
-    state.PendingHistory.clear();
-  } catch (const EInOutError& error) {
+void SaveWithHistory(BudgetState& state) {
+  HistoryJournal journal(state.Folder);
+  const std::optional<EInOutError> failure =
+      SaveBudgetWithHistory(state.File, journal, state.Table, state.PendingHistory);
+  state.PendingHistory.clear();
+  if (failure)
     forms::Application::ShowException(forms::ToQString(
-        std::string(HistoryFileName) + " could not be written: " + FailureReason(error)));
-  }
+        std::string(HistoryFileName) + " could not be written: " + FailureReason(*failure) +
+        ". Its rows are kept and will be added when it can be written"));
 }
 
 }  // namespace ui

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The history rows of the running session: recorded by the commands that change balances,
-// appended to History.csv right after Budget.dta has been saved.
+// committed with Budget.dta when it is saved.
 #pragma once
 
 #include <optional>
@@ -18,8 +18,10 @@ void RecordChanges(BudgetState& state, const ledger::CategoryTable& before,
 // Records that the category at p of before was removed with its balance.
 void RecordRemoval(BudgetState& state, const ledger::CategoryTable& before, int p);
 
-// Appends the session's rows to History.csv; call it only after a successful save. A failure
-// is reported ("History.csv could not be written: <reason>.") and stops nothing.
-void AppendSessionHistory(BudgetState& state);
+// Saves the table over Budget.dta with the session's rows, which then leave the session;
+// throws EInOutError with nothing saved. When only History.csv cannot take the rows yet, they
+// are kept for the next start or save, which is reported ("History.csv could not be written:
+// <reason>. Its rows are kept and will be added when it can be written.").
+void SaveWithHistory(BudgetState& state);
 
 }  // namespace ui

@@ -68,6 +68,19 @@ class FaultyFileSystem final : public storage::FileSystem {
 
   int Count(Call call) const { return counts_[static_cast<std::size_t>(call)]; }
 
+  // After this many calls in all, every call fails with EIO and changes nothing, as if the
+  // process had died there; a close still releases its descriptor.
+  void StopAfter(int calls) { stopAfter_ = calls; }
+  int Calls() const { return calls_; }
+  bool Stopped() const { return stopAfter_ >= 0 && calls_ > stopAfter_; }
+
+  // The file opened at path takes room bytes in all, then its writes fail with ENOSPC, as on
+  // a full disk.
+  void FillDiskAt(const std::filesystem::path& path, std::size_t room) {
+    fullPath_ = path;
+    room_ = room;
+  }
+
   std::vector<LoggedCall> log;
   std::size_t maxWrite = static_cast<std::size_t>(-1);  // a write takes at most this many bytes
   bool interruptEveryOtherWrite = false;
@@ -77,6 +90,7 @@ class FaultyFileSystem final : public storage::FileSystem {
     if (Fails(Call::Open)) return -1;
     const int fd = real_.Open(path, flags, mode);
     log.back().fd = fd;
+    if (!fullPath_.empty() && path == fullPath_) fullFd_ = fd;
     return fd;
   }
   ssize_t Read(int fd, void* buf, std::size_t count) override {
@@ -90,6 +104,16 @@ class FaultyFileSystem final : public storage::FileSystem {
   ssize_t Write(int fd, const void* buf, std::size_t count) override {
     log.push_back({Call::Write, {}, fd});
     if (Fails(Call::Write)) return errnum_ == 0 ? 0 : -1;
+    if (fd == fullFd_) {
+      if (room_ == 0) {
+        errno = ENOSPC;
+        return -1;
+      }
+      count = std::min(count, room_);
+      const ssize_t written = real_.Write(fd, buf, count);
+      if (written > 0) room_ -= static_cast<std::size_t>(written);
+      return written;
+    }
     if (interruptEveryOtherWrite && Count(Call::Write) % 2 == 1) {
       errno = EINTR;
       return -1;
@@ -102,6 +126,7 @@ class FaultyFileSystem final : public storage::FileSystem {
   }
   int Close(int fd) override {
     log.push_back({Call::Close, {}, fd});
+    if (fd == fullFd_) fullFd_ = -1;
     // A failing close still releases the descriptor, as close does.
     const int result = real_.Close(fd);
     return Fails(Call::Close) ? -1 : result;
@@ -162,6 +187,11 @@ class FaultyFileSystem final : public storage::FileSystem {
  private:
   // True when this call is the one to fail; sets errno for it.
   bool Fails(Call call) {
+    ++calls_;
+    if (Stopped()) {
+      errno = EIO;
+      return true;
+    }
     const int number = ++counts_[static_cast<std::size_t>(call)];
     if (const int always = alwaysFailing_[static_cast<std::size_t>(call)]; always != 0) {
       errno = always;
@@ -178,4 +208,9 @@ class FaultyFileSystem final : public storage::FileSystem {
   int errnum_ = 0;
   std::array<int, CallKinds> counts_{};
   std::array<int, CallKinds> alwaysFailing_{};
+  int calls_ = 0;
+  int stopAfter_ = -1;
+  std::filesystem::path fullPath_;
+  std::size_t room_ = 0;
+  int fullFd_ = -1;
 };

@@ -237,17 +237,27 @@ TEST_F(HistoryTest, AFailedSaveOfTheBudgetAppendsNothing) {
   EXPECT_EQ(state.PendingHistory.size(), 1u);
 }
 
-TEST_F(HistoryTest, AReadOnlyHistoryFileStillLetsTheBudgetBeSaved) {
+TEST_F(HistoryTest, AReadOnlyHistoryFileStillLetsTheBudgetBeSavedAndTheRowsComeAtTheNextStart) {
   WriteFile(HistoryPath(), Header);
   ::chmod(HistoryPath().c_str(), 0444);
   Open(MakeTable({{"A", 1, 100, 7}}));
   EditBalance(1, "7");
   Press(window->Exit);
-  EXPECT_EQ(reports,
-            std::vector<std::string>{"History.csv could not be written: File access denied."});
+  EXPECT_EQ(reports, std::vector<std::string>{
+                         "History.csv could not be written: File access denied. Its rows are "
+                         "kept and will be added when it can be written."});
   EXPECT_TRUE(forms::Application::TerminateRequested());
   EXPECT_EQ(ParseBudget(ReadFile(folder / "Budget.dta")).CatBalance[1], 7);
   EXPECT_EQ(ReadFile(HistoryPath()), Header);
+
+  ::chmod(HistoryPath().c_str(), 0644);
+  for (int start = 1; start <= 2; ++start) {
+    BudgetState next(folder);
+    next.File.LoadBudgetAtStart(next.Table);
+    const std::vector<HistoryRow> rows = HistoryFile(folder).Read();
+    ASSERT_EQ(rows.size(), 1u) << "after start " << start;
+    EXPECT_EQ(rows[0].Balance, 7);
+  }
 }
 
 TEST_F(HistoryTest, ASessionAfterACutOffLineAddsReadableRows) {

@@ -1,0 +1,283 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The journal's lines, its reader that takes all or nothing, and the steps that move its rows
+// into History.csv: written beside the budget through a temporary file and a rename, settled
+// by comparing Budget.dta with the budget it names.
+#include "storage/HistoryJournal.h"
+
+#include <fcntl.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <utility>
+
+#include "storage/BudgetFile.h"
+#include "storage/BudgetFormat.h"
+#include "storage/FileSteps.h"
+#include "storage/HistoryFile.h"
+#include "storage/NewFiles.h"
+#include "storage/WholeFile.h"
+
+namespace storage {
+
+using namespace ledger;
+
+namespace {
+
+constexpr std::string_view FirstLine = "Brindlow history journal";
+constexpr std::string_view LineEnd = "\r\n";
+// As History.csv: far above what years of failed appends could gather.
+constexpr std::size_t MaxJournalBytes = std::size_t{64} << 20;
+// Attempts to append after History.csv was found changed from what the journal says.
+constexpr int AppendAttempts = 3;
+
+std::uint64_t Fnv1a(std::string_view bytes) {
+  std::uint64_t hash = 14695981039346656037ULL;
+  for (const char c : bytes) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 1099511628211ULL;
+  }
+  return hash;
+}
+
+std::string Hex(std::uint64_t value) {
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
+  return text;
+}
+
+template <typename Number>
+std::optional<Number> NumberOf(std::string_view text, int base = 10) {
+  Number value{};
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+// Reads the journal's lines one after the other; every line must end in CR LF.
+class Lines {
+ public:
+  explicit Lines(std::string_view bytes) : rest_(bytes) {}
+
+  std::optional<std::string_view> Next() {
+    const std::size_t end = rest_.find(LineEnd);
+    if (end == std::string_view::npos) return std::nullopt;
+    const std::string_view line = rest_.substr(0, end);
+    rest_.remove_prefix(end + LineEnd.size());
+    return line;
+  }
+
+  // The text after "<word> " of the next line.
+  std::optional<std::string_view> After(std::string_view word) {
+    const auto line = Next();
+    if (!line || !line->starts_with(word) || line->size() <= word.size() ||
+        (*line)[word.size()] != ' ')
+      return std::nullopt;
+    return line->substr(word.size() + 1);
+  }
+
+  // A count line, then as many rows.
+  bool Rows(std::string_view word, std::vector<HistoryRow>& rows) {
+    const auto text = After(word);
+    const auto count = text ? NumberOf<std::size_t>(*text) : std::nullopt;
+    if (!count || *count > rest_.size()) return false;
+    for (std::size_t i = 0; i < *count; ++i) {
+      const auto line = Next();
+      auto row = line ? ParseHistoryLine(*line) : std::nullopt;
+      if (!row) return false;
+      rows.push_back(std::move(*row));
+    }
+    return true;
+  }
+
+  std::size_t Consumed(std::string_view of) const { return of.size() - rest_.size(); }
+  bool AtEnd() const { return rest_.empty(); }
+
+ private:
+  std::string_view rest_;
+};
+
+void AppendRows(std::string& out, std::string_view word, const std::vector<HistoryRow>& rows) {
+  out += std::string(word) + " " + std::to_string(rows.size()) + std::string(LineEnd);
+  out += FormatHistoryRows(rows);
+}
+
+}  // namespace
+
+BudgetMark MarkOf(std::string_view budgetBytes) { return {budgetBytes.size(), Fnv1a(budgetBytes)}; }
+
+std::string FormatJournal(const Journal& journal) {
+  std::string out = std::string(FirstLine) + std::string(LineEnd);
+  out += journal.Budget ? "Budget " + std::to_string(journal.Budget->length) + " " +
+                              Hex(journal.Budget->digest)
+                        : std::string("Budget none");
+  out += std::string(LineEnd) + "History " + std::to_string(journal.HistorySize) +
+         std::string(LineEnd);
+  AppendRows(out, "Landed", journal.Landed);
+  AppendRows(out, "Pending", journal.Pending);
+  out += "End " + Hex(Fnv1a(out)) + std::string(LineEnd);
+  return out;
+}
+
+std::optional<Journal> ParseJournal(std::string_view bytes) {
+  Lines lines(bytes);
+  Journal journal;
+  if (lines.Next() != FirstLine) return std::nullopt;
+  const auto budget = lines.After("Budget");
+  if (!budget) return std::nullopt;
+  if (*budget != "none") {
+    const std::size_t blank = budget->find(' ');
+    if (blank == std::string_view::npos) return std::nullopt;
+    const auto length = NumberOf<std::uint64_t>(budget->substr(0, blank));
+    const auto digest = NumberOf<std::uint64_t>(budget->substr(blank + 1), 16);
+    if (!length || !digest) return std::nullopt;
+    journal.Budget = BudgetMark{*length, *digest};
+  }
+  const auto historySize = lines.After("History");
+  const auto size = historySize ? NumberOf<std::uint64_t>(*historySize) : std::nullopt;
+  if (!size) return std::nullopt;
+  journal.HistorySize = *size;
+  if (!lines.Rows("Landed", journal.Landed) || !lines.Rows("Pending", journal.Pending))
+    return std::nullopt;
+  const std::size_t checked = lines.Consumed(bytes);
+  const auto end = lines.After("End");
+  if (!end || !lines.AtEnd() || *end != Hex(Fnv1a(bytes.substr(0, checked)))) return std::nullopt;
+  // Only what this program writes: a row that reads but would be written otherwise is damage.
+  if (FormatJournal(journal) != bytes) return std::nullopt;
+  return journal;
+}
+
+HistoryJournal::HistoryJournal(std::filesystem::path folder, FileSystem& fs)
+    : folder_(folder.empty() ? std::filesystem::path(".") : std::move(folder)), fs_(fs) {}
+
+std::optional<Journal> HistoryJournal::Read() {
+  std::optional<std::string> bytes;
+  try {
+    bytes = ReadWholeFileUpTo(Path(), MaxJournalBytes, fs_);
+  } catch (const EInOutError& error) {
+    if (error.Code() == IoCode::FileNotFound) return std::nullopt;
+    throw;
+  }
+  if (bytes)
+    if (auto journal = ParseJournal(*bytes)) return journal;
+  // Damaged from outside (it is only ever renamed into place whole): kept for a person to
+  // look at, never read as rows.
+  if (fs_.Rename(Path(), folder_ / UnreadJournalFileName) != 0)
+    FailWithErrno(errno, JournalFileName);
+  return std::nullopt;
+}
+
+void HistoryJournal::Write(const Journal& journal) {
+  const std::filesystem::path temporary = folder_ / (std::string(JournalFileName) + ".tmp");
+  // The lock keeps every other save out, so one name of its own is enough; a leftover of a
+  // killed save goes first, so that the new file takes the budget's mode.
+  fs_.Unlink(temporary);
+  Descriptor file = OpenCreating(fs_, temporary, O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK,
+                                 CreationModeOf(fs_, folder_ / BudgetFileName));
+  if (!file.IsOpen()) FailWithErrno(errno, JournalFileName);
+  try {
+    WriteAll(fs_, file.Get(), FormatJournal(journal), JournalFileName);
+    if (fs_.Fsync(file.Get()) != 0 || file.Close() != 0) FailWithErrno(errno, JournalFileName);
+    if (fs_.Rename(temporary, Path()) != 0) FailWithErrno(errno, JournalFileName);
+  } catch (...) {
+    file.Close();
+    fs_.Unlink(temporary);
+    throw;
+  }
+  // The journal must be on disk before the budget it names replaces the old one.
+  SyncFolder(fs_, folder_);
+}
+
+std::vector<HistoryRow> HistoryJournal::LandedRows(const Journal& journal) {
+  std::vector<HistoryRow> rows = journal.Landed;
+  if (!journal.Budget || journal.Pending.empty()) return rows;
+  std::optional<std::string> budget;
+  try {
+    budget = ReadWholeFileUpTo(folder_ / BudgetFileName, MaxBudgetFileBytes, fs_);
+  } catch (const EInOutError&) {
+    // A budget that cannot be read is not the one the rows belong to.
+  }
+  if (budget && MarkOf(*budget) == *journal.Budget)
+    rows.insert(rows.end(), journal.Pending.begin(), journal.Pending.end());
+  return rows;
+}
+
+std::optional<EInOutError> HistoryJournal::Settle() {
+  const std::optional<Journal> journal = Read();
+  if (!journal) return std::nullopt;
+  const std::vector<HistoryRow> rows = LandedRows(*journal);
+  const HistoryFile history(folder_, fs_);
+  std::uint64_t from = journal->HistorySize;
+  for (int attempt = 1;; ++attempt) {
+    std::optional<std::uint64_t> moved;
+    try {
+      moved = history.AppendFrom(rows, from);
+    } catch (const EInOutError& error) {
+      return error;
+    }
+    if (!moved) break;
+    if (attempt == AppendAttempts) return EInOutError::FromErrno(EAGAIN, HistoryFileName);
+    // History.csv is not as the journal left it: the rows go after what it holds now, and
+    // the journal must say so first, or a repeat after a crash would write them twice.
+    from = *moved;
+    Write(Journal{std::nullopt, from, rows, {}});
+  }
+  if (fs_.Unlink(Path()) != 0 && errno != ENOENT) FailWithErrno(errno, JournalFileName);
+  SyncFolder(fs_, folder_);
+  return std::nullopt;
+}
+
+void HistoryJournal::Stage(const std::vector<HistoryRow>& rows, std::string_view budgetBytes) {
+  // Rows an earlier save left go to History.csv first where it can take them now; if it
+  // cannot, they stay in the journal.
+  Settle();
+  const std::optional<Journal> earlier = Read();
+  if (rows.empty() && (!earlier || !earlier->Budget)) return;
+  Journal next;
+  if (earlier) {
+    next.Landed = LandedRows(*earlier);
+    // Where the earlier rows may already be in part: the rest follows there.
+    next.HistorySize = earlier->HistorySize;
+  } else {
+    next.HistorySize = HistoryFile(folder_, fs_).Size();
+  }
+  if (!rows.empty()) {
+    next.Budget = MarkOf(budgetBytes);
+    next.Pending = rows;
+  }
+  Write(next);
+}
+
+void HistoryJournal::Withdraw() {
+  std::optional<Journal> journal = Read();
+  if (!journal || !journal->Budget) return;
+  journal->Budget.reset();
+  journal->Pending.clear();
+  Write(*journal);
+}
+
+std::optional<EInOutError> SaveBudgetWithHistory(BudgetFile& file, HistoryJournal& journal,
+                                                 const CategoryTable& table,
+                                                 const std::vector<HistoryRow>& rows) {
+  journal.Stage(rows, FormatBudget(table));
+  try {
+    file.WriteBudgetFile(table);
+  } catch (const EInOutError&) {
+    // The rows stay with the session; the journal must not hold them for a budget that may
+    // equal the one on disk.
+    try {
+      journal.Withdraw();
+    } catch (const EInOutError&) {
+      // Then a start finds them: they count only if Budget.dta is their budget after all.
+    }
+    throw;
+  }
+  try {
+    return journal.Settle();
+  } catch (const EInOutError& error) {
+    // The budget is saved: a journal that cannot be removed fails nothing of it.
+    return error;
+  }
+}
+
+}  // namespace storage

@@ -1,0 +1,97 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// History.journal beside Budget.dta: the rows of a save, written and synced before the budget
+// is replaced and naming that budget, so that the rows reach History.csv exactly when their
+// budget landed, once, whatever stops a save or an append.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ledger/CategoryTable.h"
+#include "ledger/HistoryRow.h"
+#include "storage/EInOutError.h"
+#include "storage/FileSystem.h"
+
+namespace storage {
+
+class BudgetFile;
+
+inline constexpr const char* JournalFileName = "History.journal";
+// Where a journal that does not read is kept instead of being dropped.
+inline constexpr const char* UnreadJournalFileName = "History.journal.bad";
+
+// Which Budget.dta a journal belongs to: the length and a 64-bit FNV-1a digest of its bytes.
+struct BudgetMark {
+  std::uint64_t length = 0;
+  std::uint64_t digest = 0;
+  bool operator==(const BudgetMark&) const = default;
+};
+
+BudgetMark MarkOf(std::string_view budgetBytes);
+
+struct Journal {
+  // The budget that Pending belongs to; nothing when there are no such rows.
+  std::optional<BudgetMark> Budget;
+  // The size of History.csv when the journal was written: the rows go there, and only there.
+  std::uint64_t HistorySize = 0;
+  // Rows whose budget is on disk, waiting for History.csv to take them.
+  std::vector<ledger::HistoryRow> Landed;
+  // Rows that count only when Budget.dta is the budget named.
+  std::vector<ledger::HistoryRow> Pending;
+  bool operator==(const Journal&) const = default;
+};
+
+// The journal's bytes: a first line, the budget, History.csv's size, the two sections of rows
+// as History.csv spells them with their counts, and a last line with the digest of all
+// before it.
+std::string FormatJournal(const Journal& journal);
+
+// The journal of bytes written by FormatJournal; nothing for anything else, a journal cut at
+// any byte or changed in any row included.
+std::optional<Journal> ParseJournal(std::string_view bytes);
+
+class HistoryJournal {
+ public:
+  // The journal of the budget in folder. fs must outlive it.
+  explicit HistoryJournal(std::filesystem::path folder = ".", FileSystem& fs = PosixFileSystem());
+
+  // Before Budget.dta is replaced by budgetBytes: rows of an earlier journal that can be
+  // appended now are, the others are kept with rows, and the journal is synced to disk.
+  // Throws EInOutError naming History.journal when it cannot be written; the save must not
+  // go on then.
+  void Stage(const std::vector<ledger::HistoryRow>& rows, std::string_view budgetBytes);
+
+  // Appends the journal's rows whose budget is Budget.dta on disk (at start, or right after
+  // a save) to History.csv and removes the journal; the rows of a budget that did not land
+  // are dropped. Returns the failure of History.csv, with the rows kept for the next attempt.
+  // Throws EInOutError naming History.journal when the journal cannot be changed.
+  std::optional<EInOutError> Settle();
+
+  // Takes back the rows of the last Stage when their budget was not saved; those of earlier
+  // saves stay.
+  void Withdraw();
+
+  std::filesystem::path Path() const { return folder_ / JournalFileName; }
+
+ private:
+  // The journal on disk; nothing when there is none. One that does not read is set aside.
+  std::optional<Journal> Read();
+  void Write(const Journal& journal);
+  std::vector<ledger::HistoryRow> LandedRows(const Journal& journal);
+
+  std::filesystem::path folder_;
+  FileSystem& fs_;
+};
+
+// Saves table over Budget.dta with the session's rows: the journal first, then the budget,
+// then History.csv. Throws EInOutError when the budget was not saved. Returns the failure of
+// History.csv when only the rows could not be appended yet: they stay in the journal.
+std::optional<EInOutError> SaveBudgetWithHistory(BudgetFile& file, HistoryJournal& journal,
+                                                 const ledger::CategoryTable& table,
+                                                 const std::vector<ledger::HistoryRow>& rows);
+
+}  // namespace storage

@@ -1,0 +1,301 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// History.journal: its reader at every cut, a save stopped after each of its file calls and
+// the start after it, and a History.csv that cannot be written for every cause and then can.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "storage/BudgetFile.h"
+#include "storage/BudgetFormat.h"
+#include "storage/HistoryFile.h"
+#include "storage/HistoryJournal.h"
+#include "tests/storage/FaultyFileSystem.h"
+#include "tests/storage/StorageFolder.h"
+#include "tests/support/HistoryRows.h"
+
+using namespace ledger;
+using namespace storage;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string Header = "Time,Action,Category,Amount,Balance,Total\r\n";
+const CategoryTable Saved = TableOf(2, 30.5f, {{"Food", 125, 50, 7.0f}, {"Rent", -15, 400, 30.5f}});
+
+HistoryRow Row(std::string name, std::int32_t change, Amount balance) {
+  return {"2026-03-02T08:15:00", HistoryAction::Deposit, std::move(name), change, balance, {}};
+}
+
+const std::vector<HistoryRow> Before = {Row("Food", 20, 120)};
+const std::vector<HistoryRow> Session = {Row("Food", 5, 125), Row("Rent, flat", 0, -15)};
+
+std::vector<HistoryRow> Joined(std::vector<HistoryRow> first, const std::vector<HistoryRow>& then) {
+  first.insert(first.end(), then.begin(), then.end());
+  return first;
+}
+
+class HistoryJournalTest : public StorageFolderTest {
+ protected:
+  void SetUp() override {
+    StorageFolderTest::SetUp();
+    WriteFile(DataPath(), FormatBudget(FoodAndRent));
+    WriteFile(HistoryPath(), Header + FormatHistoryRows(Before));
+  }
+
+  fs::path HistoryPath() const { return folder_ / "History.csv"; }
+  fs::path JournalPath() const { return folder_ / "History.journal"; }
+
+  // A program's start: the load, which settles what a journal holds.
+  void Start(FileSystem& fs = PosixFileSystem()) {
+    BudgetFile file(folder_, fs);
+    CategoryTable table;
+    file.LoadBudgetAtStart(table);
+  }
+
+  // Saves the session's rows with Saved through fs, after a start-up read through it;
+  // stopAfter: the number of file calls of the save after which it stops (-1: none).
+  // The failure of History.csv when the save returned.
+  std::optional<EInOutError> Save(FaultyFileSystem& faulty, int stopAfter = -1) {
+    BudgetFile file(folder_, faulty);
+    CategoryTable table;
+    file.ReadBudgetFile(table);
+    if (stopAfter >= 0) faulty.StopAfter(faulty.Calls() + stopAfter);
+    HistoryJournal journal(folder_, faulty);
+    try {
+      return SaveBudgetWithHistory(file, journal, Saved, Session);
+    } catch (const EInOutError&) {
+      return std::nullopt;
+    }
+  }
+
+  // Budget.dta holds the old table or Saved, and History.csv the rows of exactly that.
+  void ExpectRowsMatchTheBudget(const std::string& when) {
+    const CategoryTable onDisk = ParseBudget(ReadFile(DataPath()));
+    const bool landed = onDisk == Saved;
+    ASSERT_TRUE(landed || onDisk == FoodAndRent) << when << ": Budget.dta is neither table";
+    EXPECT_EQ(HistoryFile(folder_).Read(), landed ? Joined(Before, Session) : Before) << when;
+  }
+};
+
+TEST(JournalFormat, ReadsBackWhatItWroteAndNothingCutOrChanged) {
+  const Journal journal{
+      BudgetMark{412, 0x0123456789abcdefULL}, 4096, {Row("Caf\xE9", 1, 2)}, Session};
+  const std::string bytes = FormatJournal(journal);
+  ASSERT_EQ(ParseJournal(bytes), journal);
+  EXPECT_EQ(ParseJournal(FormatJournal(Journal{})), Journal{});
+  for (std::size_t cut = 0; cut < bytes.size(); ++cut)
+    ASSERT_EQ(ParseJournal(bytes.substr(0, cut)), std::nullopt) << "cut at byte " << cut;
+  for (std::size_t at = 0; at < bytes.size(); ++at) {
+    std::string changed = bytes;
+    changed[at] = static_cast<char>(changed[at] ^ 0x01);
+    ASSERT_EQ(ParseJournal(changed), std::nullopt) << "byte " << at << " changed";
+  }
+  EXPECT_EQ(ParseJournal(bytes + "x"), std::nullopt);
+}
+
+TEST_F(HistoryJournalTest, ASaveLeavesTheRowsInHistoryAndNoJournal) {
+  FaultyFileSystem plain;
+  EXPECT_EQ(Save(plain), std::nullopt);
+  EXPECT_EQ(ReadFile(DataPath()), FormatBudget(Saved));
+  EXPECT_EQ(ReadFile(HistoryPath()), Header + FormatHistoryRows(Joined(Before, Session)));
+  EXPECT_FALSE(fs::exists(JournalPath()));
+}
+
+TEST_F(HistoryJournalTest, ASaveStoppedAfterAnyFileCallKeepsEveryRowWithItsBudgetOnce) {
+  const std::string budget = ReadFile(DataPath()), history = ReadFile(HistoryPath());
+  int landedStops = 0, journalLeft = 0;
+  for (int stop = 0;; ++stop) {
+    WriteFile(DataPath(), budget);
+    WriteFile(HistoryPath(), history);
+    fs::remove(JournalPath());
+    fs::remove_all(BackupsPath());
+    FaultyFileSystem faulty;
+    Save(faulty, stop);
+    const bool finished = !faulty.Stopped();
+    landedStops += ReadFile(DataPath()) == FormatBudget(Saved);
+    journalLeft += fs::exists(JournalPath());
+    for (int start = 1; start <= 2; ++start) {
+      Start();
+      ExpectRowsMatchTheBudget("stopped after call " + std::to_string(stop) + ", start " +
+                               std::to_string(start));
+    }
+    EXPECT_FALSE(fs::exists(JournalPath()));
+    if (HasFailure() || finished) break;
+  }
+  // Stops before and after the budget's rename, some with the journal still there.
+  EXPECT_GT(landedStops, 1);
+  EXPECT_GT(journalLeft, 1);
+}
+
+TEST_F(HistoryJournalTest, AStartStoppedAfterAnyFileCallIsFinishedByTheNextOnce) {
+  // A save stopped right after the budget's rename: the journal is all that has the rows.
+  const std::string history = ReadFile(HistoryPath());
+  int renameAt = -1;
+  {
+    FaultyFileSystem counting;
+    Save(counting);
+    for (std::size_t i = 0; i < counting.log.size(); ++i)
+      if (counting.log[i].call == Call::Rename && counting.log[i].path == DataPath())
+        renameAt = static_cast<int>(i) + 1;
+  }
+  ASSERT_GT(renameAt, 0);
+  for (int stop = 0;; ++stop) {
+    WriteFile(DataPath(), FormatBudget(FoodAndRent));
+    WriteFile(HistoryPath(), history);
+    fs::remove_all(BackupsPath());
+    FaultyFileSystem saving;
+    BudgetFile file(folder_, saving);
+    CategoryTable table;
+    file.ReadBudgetFile(table);
+    saving.StopAfter(renameAt);
+    HistoryJournal journal(folder_, saving);
+    try {
+      SaveBudgetWithHistory(file, journal, Saved, Session);
+    } catch (const EInOutError&) {
+    }
+    ASSERT_TRUE(fs::exists(JournalPath()));
+    ASSERT_EQ(ReadFile(DataPath()), FormatBudget(Saved));
+
+    FaultyFileSystem starting;
+    starting.StopAfter(stop);
+    {
+      BudgetFile first(folder_, starting);
+      first.LoadBudgetAtStart(table);
+    }
+    const bool finished = !starting.Stopped();
+    for (int start = 1; start <= 2; ++start) {
+      Start();
+      ExpectRowsMatchTheBudget("start stopped after call " + std::to_string(stop));
+    }
+    if (HasFailure() || finished) break;
+  }
+}
+
+// What makes History.csv unwritable, and how it is mended.
+struct Unwritable {
+  const char* name;
+  std::function<void(const fs::path& history, FaultyFileSystem& faulty)> spoil;
+  std::function<void(const fs::path& history)> mend;
+  std::string after;  // History.csv once mended and started
+};
+
+void PrintTo(const Unwritable& cause, std::ostream* out) { *out << cause.name; }
+
+class UnwritableHistoryTest : public HistoryJournalTest,
+                              public testing::WithParamInterface<Unwritable> {};
+
+TEST_P(UnwritableHistoryTest, TheRowsWaitAndArriveOnceWhenItCanBeWritten) {
+  const Unwritable& cause = GetParam();
+  FaultyFileSystem faulty;
+  cause.spoil(HistoryPath(), faulty);
+  const std::optional<EInOutError> failure = Save(faulty);
+  ASSERT_NE(failure, std::nullopt) << "the append did not fail";
+  EXPECT_EQ(ReadFile(DataPath()), FormatBudget(Saved));
+  ASSERT_TRUE(fs::exists(JournalPath()));
+  FaultyFileSystem again;
+  cause.spoil(HistoryPath(), again);
+  Start(again);  // still unwritable: the rows keep waiting
+  ASSERT_TRUE(fs::exists(JournalPath()));
+
+  cause.mend(HistoryPath());
+  Start();
+  Start();
+  EXPECT_EQ(ReadFile(HistoryPath()), cause.after);
+  EXPECT_FALSE(fs::exists(JournalPath()));
+}
+
+void MakeReadOnly(const fs::path& history, FaultyFileSystem&) { ::chmod(history.c_str(), 0444); }
+void Remove(const fs::path& history) { fs::remove(history); }
+
+const std::string Both = Header + FormatHistoryRows(Joined(Before, Session));
+const std::string SessionOnly = Header + FormatHistoryRows(Session);
+const std::string Replacement =
+    Header + FormatHistoryRows({Row("Car", 1, 1)}) + FormatHistoryRows(Before);
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, UnwritableHistoryTest,
+    testing::Values(Unwritable{"ReadOnlyFile", MakeReadOnly,
+                               [](const fs::path& history) { ::chmod(history.c_str(), 0644); },
+                               Both},
+                    Unwritable{"Folder",
+                               [](const fs::path& history, FaultyFileSystem&) {
+                                 fs::remove(history);
+                                 fs::create_directory(history);
+                               },
+                               Remove, SessionOnly},
+                    Unwritable{"Fifo",
+                               [](const fs::path& history, FaultyFileSystem&) {
+                                 fs::remove(history);
+                                 ::mkfifo(history.c_str(), 0644);
+                               },
+                               Remove, SessionOnly},
+                    Unwritable{"DanglingLink",
+                               [](const fs::path& history, FaultyFileSystem&) {
+                                 fs::remove(history);
+                                 fs::create_symlink(history.parent_path() / "gone" / "History.csv",
+                                                    history);
+                               },
+                               Remove, SessionOnly},
+                    // The disk fills up after 30 bytes of the rows, at each attempt: a part of them
+                    // is on disk, then more.
+                    Unwritable{"DiskFull",
+                               [](const fs::path& history, FaultyFileSystem& faulty) {
+                                 faulty.FillDiskAt(history, 30);
+                               },
+                               [](const fs::path&) {}, Both},
+                    // Replaced by another file while the rows wait: they go after what it holds.
+                    Unwritable{"ReadOnlyThenReplaced", MakeReadOnly,
+                               [](const fs::path& history) {
+                                 fs::remove(history);
+                                 WriteFile(history, Replacement);
+                               },
+                               Replacement + FormatHistoryRows(Session)}),
+    [](const testing::TestParamInfo<Unwritable>& param) { return std::string(param.param.name); });
+
+TEST_F(HistoryJournalTest, RowsStillWaitingGoWithTheNextSave) {
+  ::chmod(HistoryPath().c_str(), 0444);
+  FaultyFileSystem first;
+  ASSERT_NE(Save(first), std::nullopt);
+  ::chmod(HistoryPath().c_str(), 0644);
+  // The next session saves without a start in between that could have written them.
+  BudgetFile file(folder_);
+  CategoryTable table;
+  file.ReadBudgetFile(table);
+  HistoryJournal journal(folder_);
+  const std::vector<HistoryRow> next = {Row("Rent, flat", 3, -12)};
+  EXPECT_EQ(SaveBudgetWithHistory(file, journal, FoodAndRent, next), std::nullopt);
+  EXPECT_EQ(HistoryFile(folder_).Read(), Joined(Joined(Before, Session), next));
+  EXPECT_FALSE(fs::exists(JournalPath()));
+}
+
+TEST_F(HistoryJournalTest, ASaveThatFailsTakesItsRowsBackEvenForTheSameBudget) {
+  // The same table again, but Budget.dta cannot be replaced: the rows must not be taken as
+  // saved by a start, which finds the very budget they name.
+  ::chmod(DataPath().c_str(), 0444);
+  BudgetFile file(folder_);
+  CategoryTable table;
+  file.ReadBudgetFile(table);
+  HistoryJournal journal(folder_);
+  EXPECT_THROW(SaveBudgetWithHistory(file, journal, FoodAndRent, Session), EInOutError);
+  Start();
+  EXPECT_EQ(HistoryFile(folder_).Read(), Before);
+}
+
+TEST_F(HistoryJournalTest, AJournalThatDoesNotReadIsSetAsideNotRead) {
+  const std::string damaged = FormatJournal(Journal{std::nullopt, 0, Session, {}}) + "x";
+  WriteFile(JournalPath(), damaged);
+  Start();
+  EXPECT_EQ(HistoryFile(folder_).Read(), Before);
+  EXPECT_FALSE(fs::exists(JournalPath()));
+  EXPECT_EQ(ReadFile(folder_ / "History.journal.bad"), damaged);
+}
+
+}  // namespace

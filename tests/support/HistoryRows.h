@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// How a failing check shows a history row: as its line of History.csv would read.
+#pragma once
+
+#include <ostream>
+
+#include "ledger/HistoryRow.h"
+
+namespace ledger {
+
+inline void PrintTo(const HistoryRow& row, std::ostream* out) {
+  *out << "{" << row.Time << " " << ActionName(row.Action) << " \"" << row.Category << "\" "
+       << row.Change << " -> " << row.Balance;
+  if (row.Total) *out << " of " << *row.Total;
+  *out << "}";
+}
+
+}  // namespace ledger
