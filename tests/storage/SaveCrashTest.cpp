@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A process killed at random points of its saves: Budget.dta always reads as the table it
-// held before or the table being saved, and the next run takes the killed one's lock and
-// leaves no temporary file behind.
+// held before or the table being saved, History.csv holds the row of every save that landed
+// once and none of one that did not, and the next run takes the killed one's lock and leaves
+// no temporary file behind.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mman.h>
@@ -25,7 +26,10 @@
 #include "storage/BudgetFile.h"
 #include "storage/BudgetFormat.h"
 #include "storage/EInOutError.h"
+#include "storage/HistoryFile.h"
+#include "storage/HistoryJournal.h"
 #include "tests/support/Files.h"
+#include "tests/support/HistoryRows.h"
 
 using namespace ledger;
 using namespace storage;
@@ -52,6 +56,20 @@ CategoryTable SaveNumber(std::int64_t k) {
   return table;
 }
 
+// The history row of the k-th save.
+HistoryRow RowOfSave(std::int64_t k) {
+  return {"2026-03-02T08:15:00",          HistoryAction::Deposit,
+          "Save " + std::to_string(k),    1,
+          static_cast<Amount>(k % 30000), std::nullopt};
+}
+
+// Saves the k-th table with its row, as " Exit with Save" does.
+void Save(BudgetFile& file, const fs::path& folder, std::int64_t k) {
+  HistoryJournal journal(folder);
+  if (SaveBudgetWithHistory(file, journal, SaveNumber(k), {RowOfSave(k)}))
+    throw EInOutError(IoCode::DiskFull, "History.csv could not be written");
+}
+
 // What the saver has got to, in memory it shares with the test: the number of the save under
 // way and of the last one that returned.
 struct Progress {
@@ -74,10 +92,9 @@ Progress* SharedProgress() {
   if (::write(readyFd, &ready, 1) != 1) ::_exit(3);
   ::close(readyFd);
   for (std::int64_t k = progress.finished + 1;; ++k) {
-    const CategoryTable table = SaveNumber(k);
     progress.started = k;
     try {
-      file.WriteBudgetFile(table);
+      Save(file, folder, k);
     } catch (const EInOutError&) {
       ::_exit(2);
     }
@@ -116,7 +133,7 @@ class SaveCrashTest : public testing::Test {
     constexpr int saves = 20;
     BudgetFile file(folder_);
     const auto start = std::chrono::steady_clock::now();
-    for (int k = 1; k <= saves; ++k) file.WriteBudgetFile(SaveNumber(k));
+    for (int k = 1; k <= saves; ++k) Save(file, folder_, k);
     progress_->started = progress_->finished = saves;
     return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
                                                                  start) /
@@ -153,7 +170,7 @@ TEST_F(SaveCrashTest, BudgetFileIsAlwaysTheOldOrTheNewTable) {
   const auto saveTime = MeanSaveTime();
   std::uniform_int_distribution<std::int64_t> delay(
       0, 2 * std::max<std::int64_t>(saveTime.count(), 20));
-  int killsMidSave = 0, killsAfterRename = 0;
+  int killsMidSave = 0, killsAfterRename = 0, killsWithJournal = 0;
 
   for (int kill = 1; kill <= Kills; ++kill) {
     const pid_t saver = StartSaver();
@@ -179,26 +196,35 @@ TEST_F(SaveCrashTest, BudgetFileIsAlwaysTheOldOrTheNewTable) {
     killsAfterRename += holdsNew;
     const std::vector<std::string> entries = Entries(folder_);
     killsMidSave += std::any_of(entries.begin(), entries.end(), IsTemporary);
+    killsWithJournal += fs::exists(folder_ / JournalFileName);
 
     // As the program would after a restart: it takes the lock the killed saver held, which
     // clears its leftovers, and the next save completes.
-    const std::int64_t next = (holdsNew ? saving : old) + 1;
+    const std::int64_t landed = holdsNew ? saving : old, next = landed + 1;
     {
       BudgetFile restarted(folder_);
       ASSERT_TRUE(restarted.LockFolder()) << "the killed saver's lock is still held";
-      restarted.WriteBudgetFile(SaveNumber(next));
+      CategoryTable loaded;
+      restarted.LoadBudgetAtStart(loaded);
+      std::vector<HistoryRow> rows;
+      for (std::int64_t k = 1; k <= landed; ++k) rows.push_back(RowOfSave(k));
+      ASSERT_EQ(HistoryFile(folder_).Read(), rows)
+          << "after kill " << kill << " History.csv is not the rows of saves 1 to " << landed;
+      Save(restarted, folder_, next);
     }
-    ASSERT_EQ(Entries(folder_),
-              (std::vector<std::string>{"Budget.backups", BudgetFileName, LockFileName}))
+    ASSERT_EQ(Entries(folder_), (std::vector<std::string>{"Budget.backups", BudgetFileName,
+                                                          LockFileName, HistoryFileName}))
         << "a temporary file is left after the save that followed kill " << kill;
     ASSERT_EQ(ParseBudget(ReadFile(folder_ / BudgetFileName)), SaveNumber(next));
     progress_->started = progress_->finished = next;
   }
   std::cout << Kills << " kills (mean save " << saveTime.count() << " us): " << killsMidSave
             << " left a temporary file, " << killsAfterRename
-            << " came after the rename of the new file\n";
+            << " came after the rename of the new file, " << killsWithJournal
+            << " left the history journal\n";
   // Without kills inside saves the test would show nothing.
   EXPECT_GT(killsMidSave, 0);
+  EXPECT_GT(killsWithJournal, 0);
 }
 
 }  // namespace
