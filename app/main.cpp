@@ -37,6 +37,8 @@ int main(int argc, char* argv[]) {
     forms::Application::ShowException(QString::fromLatin1(AlreadyOpenMessage));
     return 1;
   }
+  if (state.File.LockUnavailable())
+    forms::Application::ShowException(QString::fromLatin1(NoLockMessage));
   state.File.LoadBudgetAtStart(state.Table);
 
   forms::QtDialogs dialogs;

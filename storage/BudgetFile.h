@@ -25,6 +25,9 @@ inline constexpr const char* UnreadableFileName = "Budget.bad";
 inline constexpr std::size_t MaxBudgetFileBytes = 16 * 1024 * 1024;
 inline constexpr const char* AlreadyOpenMessage =
     "Budget.dta is already open in another Brindlow window";
+inline constexpr const char* NoLockMessage =
+    "Budget.dta cannot be locked in this folder, so another Brindlow window could open it at "
+    "the same time";
 
 class BudgetFile {
  public:
@@ -38,8 +41,13 @@ class BudgetFile {
 
   // Takes the folder's lock for as long as this object lives and removes the temporary files
   // of saves that were killed. False, with nothing written, when another running copy holds
-  // the lock; true also where no lock can be had at all (a read-only folder).
+  // the lock; true also where no lock can be had at all (see LockUnavailable).
   bool LockFolder();
+
+  // Whether LockFolder found no lock to be had here, so that the user is told so once.
+  bool LockUnavailable() const {
+    return lock_ && lock_->Result() == FolderLock::Outcome::Unavailable;
+  }
 
   // Replaces table with the file's content, or throws EInOutError leaving table as it was.
   // What was found is remembered: for the next save, which keeps the file it replaces

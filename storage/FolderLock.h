@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// One running copy per data folder: an advisory lock on a lock file beside Budget.dta,
-// which the operating system drops when the process ends, however it ends.
+// One running copy per data folder: an advisory lock on the folder itself and on the lock file
+// beside Budget.dta, which the operating system drops when the process ends, however it ends.
 #pragma once
 
 #include <filesystem>
@@ -16,11 +16,13 @@ class FolderLock {
  public:
   enum class Outcome {
     Held,           // this object holds the lock until it is destroyed
-    HeldElsewhere,  // another open lock file holds it: another copy is running
-    Unavailable,    // no lock can be had here (a read-only folder, a file system without locks)
+    HeldElsewhere,  // another copy holds the folder or its lock file
+    Unavailable,    // no lock can be had here (a file system without locks)
   };
 
-  // Tries once, without waiting.
+  // Tries once, without waiting. A link, a FIFO, a removed or replaced Budget.lock or one of
+  // another user's never gives a second copy the lock: the folder's lock does not depend on
+  // the file, and the file is checked after locking to be the one at that name.
   FolderLock(FileSystem& fs, const std::filesystem::path& folder);
   FolderLock(const FolderLock&) = delete;
   FolderLock& operator=(const FolderLock&) = delete;
@@ -28,7 +30,8 @@ class FolderLock {
   Outcome Result() const { return outcome_; }
 
  private:
-  Descriptor lock_;
+  Descriptor folder_;
+  Descriptor file_;
   Outcome outcome_ = Outcome::Unavailable;
 };
 

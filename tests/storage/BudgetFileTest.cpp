@@ -239,27 +239,39 @@ TEST_F(BudgetFileTest, LeftoversOfKilledSavesGoOnlyUnderTheLock) {
   for (const auto& name : others) EXPECT_TRUE(fs::exists(folder_ / name)) << name;
 }
 
-// The lock's own failures: held elsewhere refuses the start; where no lock can be had at all
-// the program runs without one, but then leaves the leftovers alone, as another copy may
-// be saving.
+// The lock's own failures: held elsewhere refuses the start; a folder that cannot be locked
+// falls back to Budget.lock; where no lock can be had at all the program runs without one,
+// says so, and leaves the leftovers alone, as another copy may be saving.
 TEST_F(BudgetFileTest, TheLockIsRefusedOnlyWhenAnotherCopyHoldsIt) {
+  enum class Outcome { Refused, Held, Unlocked };
   struct LockFault {
+    const char* what;
     Call call;
-    int number;
+    int number;  // 0: every call of the kind
     int errnum;
-    bool starts;
+    Outcome outcome;
   };
-  for (const LockFault& fault :
-       {LockFault{Call::Lock, 1, EWOULDBLOCK, false}, LockFault{Call::Lock, 1, ENOLCK, true},
-        LockFault{Call::Lock, 1, EIO, true}, LockFault{Call::Open, 1, EROFS, true}}) {
-    SCOPED_TRACE(std::string(NameOf(fault.call)) + " " + std::strerror(fault.errnum));
+  for (const LockFault& fault : {
+           LockFault{"folder held by another copy", Call::Lock, 1, EWOULDBLOCK, Outcome::Refused},
+           LockFault{"folder not lockable", Call::Lock, 1, ENOLCK, Outcome::Held},
+           LockFault{"folder not readable", Call::Open, 1, EACCES, Outcome::Held},
+           LockFault{"lock file held by an older copy", Call::Lock, 2, EWOULDBLOCK,
+                     Outcome::Refused},
+           LockFault{"lock file not lockable", Call::Lock, 2, EIO, Outcome::Held},
+           LockFault{"no locks at all", Call::Lock, 0, ENOLCK, Outcome::Unlocked},
+       }) {
+    SCOPED_TRACE(fault.what);
     WriteFile(folder_ / "Budget.dta.tmp", "left over");
     fs::remove(folder_ / LockFileName);
     FaultyFileSystem faulty;
-    faulty.FailAt(fault.call, fault.number, fault.errnum);
+    if (fault.number == 0)
+      faulty.FailAlways(fault.call, fault.errnum);
+    else
+      faulty.FailAt(fault.call, fault.number, fault.errnum);
     BudgetFile file(folder_, faulty);
-    EXPECT_EQ(file.LockFolder(), fault.starts);
-    EXPECT_TRUE(fs::exists(folder_ / "Budget.dta.tmp"));
+    EXPECT_EQ(file.LockFolder(), fault.outcome != Outcome::Refused);
+    EXPECT_EQ(file.LockUnavailable(), fault.outcome == Outcome::Unlocked);
+    EXPECT_EQ(fs::exists(folder_ / "Budget.dta.tmp"), fault.outcome != Outcome::Held);
   }
 }
 

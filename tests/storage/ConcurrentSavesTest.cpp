@@ -7,8 +7,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -79,6 +81,7 @@ class ProcessesOnOneFolder : public testing::Test {
     const pid_t child = ::fork();
     if (child == 0) {
       ::close(ready[0]);
+      RunAsTheUser();
       BudgetFile file(folder_);
       if (!file.LockFolder()) ::_exit(1);
       const char held = 1;
@@ -95,11 +98,20 @@ class ProcessesOnOneFolder : public testing::Test {
   // What a second copy started now would get from the lock, in a process of its own.
   bool SecondCopyGetsTheLock() {
     const pid_t child = ::fork();
-    if (child == 0) ::_exit(BudgetFile(folder_).LockFolder() ? 0 : 1);
+    if (child == 0) {
+      RunAsTheUser();
+      ::_exit(BudgetFile(folder_).LockFolder() ? 0 : 1);
+    }
     int status = 0;
     EXPECT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_LE(WEXITSTATUS(status), 1) << "the copy did not get to the lock";
     return WEXITSTATUS(status) == 0;
+  }
+
+  // In a forked copy: takes on user_, when set, as a copy started by that user would run.
+  void RunAsTheUser() const {
+    if (user_ && (::setgid(*user_) != 0 || ::setuid(*user_) != 0)) ::_exit(3);
   }
 
   std::vector<std::string> Entries() const {
@@ -111,6 +123,7 @@ class ProcessesOnOneFolder : public testing::Test {
   }
 
   fs::path folder_;
+  std::optional<uid_t> user_;
 };
 
 // The reader only ever finds a complete file, the one before the round or one a save wrote;
@@ -187,6 +200,69 @@ TEST_F(ProcessesOnOneFolder, ACrashedCopysLockIsReleased) {
   ASSERT_EQ(::waitpid(holder, &status, 0), holder);
   ASSERT_TRUE(WIFSIGNALED(status));
   EXPECT_TRUE(fs::exists(folder_ / LockFileName));
+  EXPECT_TRUE(SecondCopyGetsTheLock());
+}
+
+struct Tampering {
+  const char* what;
+  void (*before)(const fs::path& lock);  // before the first copy starts
+  void (*during)(const fs::path& lock);  // while it runs
+};
+
+void PrintTo(const Tampering& t, std::ostream* out) { *out << t.what; }
+
+void Nothing(const fs::path&) {}
+void LinkElsewhere(const fs::path& lock) {
+  fs::remove(lock);
+  fs::create_symlink(lock.parent_path() / "elsewhere.lock", lock);
+}
+void Remove(const fs::path& lock) { fs::remove(lock); }
+void Replace(const fs::path& lock) {
+  const fs::path other = lock.parent_path() / "other.lock";
+  WriteFile(other, "");
+  fs::rename(other, lock);
+}
+
+class TamperedLock : public ProcessesOnOneFolder, public testing::WithParamInterface<Tampering> {};
+
+// Nothing done to Budget.lock (as a sync tool or another user might) lets a second copy in.
+TEST_P(TamperedLock, NeverLetsASecondCopyIn) {
+  const fs::path lock = folder_ / LockFileName;
+  GetParam().before(lock);
+  const pid_t holder = StartHolder();
+  ASSERT_GT(holder, 0);
+  GetParam().during(lock);
+  EXPECT_FALSE(SecondCopyGetsTheLock());
+  ::kill(holder, SIGKILL);
+  ::waitpid(holder, nullptr, 0);
+  EXPECT_TRUE(SecondCopyGetsTheLock());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, TamperedLock,
+    testing::Values(Tampering{"a link to another file", LinkElsewhere, Nothing},
+                    Tampering{"a dangling link",
+                              [](const fs::path& lock) { fs::create_symlink("gone", lock); },
+                              Nothing},
+                    Tampering{"removed while a copy runs", Nothing, Remove},
+                    Tampering{"replaced while a copy runs", Nothing, Replace},
+                    Tampering{"made a link while a copy runs", Nothing, LinkElsewhere}));
+
+// A Budget.lock of another user that the copies may not open: the folder is locked all the
+// same.
+TEST_F(ProcessesOnOneFolder, ALockFileOfAnotherUserNeverLetsASecondCopyIn) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run the copies as a user of their own";
+  const fs::path lock = folder_ / LockFileName;
+  WriteFile(lock, "");
+  ASSERT_EQ(::chown(lock.c_str(), 4321, 4321), 0);
+  ASSERT_EQ(::chmod(lock.c_str(), 0600), 0);
+  fs::permissions(folder_, fs::perms::all);
+  user_ = 5432;
+  const pid_t holder = StartHolder();
+  ASSERT_GT(holder, 0);
+  EXPECT_FALSE(SecondCopyGetsTheLock());
+  ::kill(holder, SIGKILL);
+  ::waitpid(holder, nullptr, 0);
   EXPECT_TRUE(SecondCopyGetsTheLock());
 }
 
