@@ -178,10 +178,36 @@ class TemporaryFile {
     if (file_.Close() != 0) FailWithErrno(errno, BudgetFileName);
   }
 
+  // Swaps this file in at target in one step: true, with what stood there now at this file's
+  // name. False where the file system cannot swap (older kernels, FAT, network file systems)
+  // or nothing stands at target: RenameOver then replaces it as before, and only a file
+  // changed in the moment between keeping the old one and the rename goes without a copy.
+  bool SwapIn(const std::filesystem::path& target) {
+    if (fs_.Exchange(path_, target) == 0) return true;
+    if (errno == EINVAL || errno == ENOSYS || errno == ENOTSUP || errno == EOPNOTSUPP ||
+        errno == ENOENT)
+      return false;
+    FailWithErrno(errno, BudgetFileName);
+  }
+
+  // Undoes SwapIn. Should that fail too, the file swapped out stays at this name rather than
+  // being removed with it.
+  void SwapBack(const std::filesystem::path& target) {
+    if (fs_.Exchange(path_, target) != 0) renamed_ = true;
+  }
+
+  // After SwapIn: removes the file swapped out, which is kept elsewhere.
+  void RemoveSwappedOut() {
+    fs_.Unlink(path_);
+    renamed_ = true;
+  }
+
   void RenameOver(const std::filesystem::path& target) {
     if (fs_.Rename(path_, target) != 0) FailWithErrno(errno, BudgetFileName);
     renamed_ = true;
   }
+
+  const std::filesystem::path& Path() const { return path_; }
 
  private:
   // Owner and group first: changing them may clear the set-id bits of the mode. Only a
@@ -317,7 +343,24 @@ void BudgetFile::WriteBudgetFile(const CategoryTable& table) {
   temporary.Finish();
   const std::optional<std::string> keptPlainCopy =
       exists ? KeepReplacedFile(target, IdentityOf(old)) : std::nullopt;
-  temporary.RenameOver(target);
+  if (temporary.SwapIn(target)) {
+    // A file that took the old one's place after it was kept (a sync tool's, another
+    // copy's) is kept too, as found: this run never read it.
+    struct stat out {};
+    const bool kept = exists && fs_.Lstat(temporary.Path(), out) == 0 && out.st_dev == old.st_dev &&
+                      out.st_ino == old.st_ino;
+    if (!kept) {
+      try {
+        KeepInBackups(fs_, clock_, temporary.Path(), BackupKind::AsFound);
+      } catch (...) {
+        temporary.SwapBack(target);
+        throw;
+      }
+    }
+    temporary.RemoveSwappedOut();
+  } else {
+    temporary.RenameOver(target);
+  }
   // Once the rename is done a crash leaves either the old or the new complete file, so a
   // folder that cannot be synced loses nothing and does not fail a save that has already
   // replaced the file.

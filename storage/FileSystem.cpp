@@ -58,6 +58,14 @@ class Posix final : public FileSystem {
   int Rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
     return ::rename(from.c_str(), to.c_str());
   }
+  int Exchange(const std::filesystem::path& from, const std::filesystem::path& to) override {
+#ifdef RENAME_EXCHANGE
+    return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE);
+#else
+    errno = ENOSYS;
+    return -1;
+#endif
+  }
   int Link(const std::filesystem::path& from, const std::filesystem::path& to) override {
     return ::link(from.c_str(), to.c_str());
   }

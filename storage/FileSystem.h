@@ -37,6 +37,9 @@ class FileSystem {
   virtual int ReadLink(const std::filesystem::path& path, std::string& target) = 0;
   virtual int Access(const std::filesystem::path& path, int mode) = 0;
   virtual int Rename(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
+  // Swaps the files at from and to in one step (renameat2 with RENAME_EXCHANGE); both must
+  // exist. Where the file system or the system has no such call: EINVAL, ENOSYS or ENOTSUP.
+  virtual int Exchange(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
   virtual int Link(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
   virtual int Unlink(const std::filesystem::path& path) = 0;
   virtual int MakeFolder(const std::filesystem::path& path, mode_t mode) = 0;

@@ -186,22 +186,22 @@ TEST_F(BudgetFileTest, SaveWritesThroughATemporaryFileSyncedBeforeTheRename) {
 }
 
 // The copy of the replaced file is made once the new one is complete, and is durable before
-// the new file takes its place.
-TEST_F(BudgetFileTest, TheReplacedFileIsLinkedIntoTheBackupsBeforeTheRename) {
+// the new file is swapped into its place.
+TEST_F(BudgetFileTest, TheReplacedFileIsLinkedIntoTheBackupsBeforeTheSwap) {
   WriteFile(DataPath(), FormatBudget(Other));
   FaultyFileSystem faulty;
   BudgetFile(folder_, faulty).WriteBudgetFile(FoodAndRent);
   const std::vector<LoggedCall>& log = faulty.log;
   const std::size_t fsync = IndexOf(log, Call::Fsync);
   const std::size_t link = IndexOf(log, Call::Link);
-  const std::size_t rename = IndexOf(log, Call::Rename);
-  ASSERT_LT(rename, log.size());
+  const std::size_t swap = IndexOf(log, Call::Exchange);
+  ASSERT_LT(swap, log.size());
   EXPECT_LT(fsync, link);
-  EXPECT_LT(link, rename);
+  EXPECT_LT(link, swap);
   EXPECT_EQ(log[link].path.parent_path(), BackupsPath());
   const std::size_t backupsSync = IndexOf(log, Call::Open, link);
   EXPECT_EQ(log[backupsSync].path, BackupsPath());
-  EXPECT_LT(IndexOf(log, Call::Fsync, backupsSync), rename);
+  EXPECT_LT(IndexOf(log, Call::Fsync, backupsSync), swap);
   EXPECT_EQ(ReadFile(log[link].path), FormatBudget(Other));
 }
 
@@ -321,7 +321,7 @@ INSTANTIATE_TEST_SUITE_P(
         SaveFault{"fsync error", Call::Fsync, 1, EIO, "Budget.dta: Input/output error"},
         SaveFault{"disk full at close", Call::Close, 1, ENOSPC, "Disk full"},
         SaveFault{"close error", Call::Close, 1, EIO, "Budget.dta: Input/output error"},
-        SaveFault{"rename refused", Call::Rename, 1, EACCES, "File access denied"},
+        SaveFault{"swap refused", Call::Exchange, 1, EACCES, "File access denied"},
         SaveFault{"mode not kept", Call::Fchmod, 1, EIO, "Budget.dta: Input/output error"},
         SaveFault{"no room for the backups folder", Call::MakeFolder, 1, ENOSPC,
                   "Budget.backups: Disk full"},
@@ -393,7 +393,12 @@ TEST_P(BudgetFileEveryCallFails, AndNoVersionIsLost) {
     }
     EXPECT_TRUE(HoldsContent(GetParam().bytes));
     EXPECT_TRUE(HoldsContent("an older unreadable file"));
-    for (const std::string& name : Entries()) EXPECT_FALSE(IsTemporaryName(name)) << name;
+    // The swapped-out old file, when its removal fails, stays under its temporary name (it is
+    // kept in Budget.backups as well) for the next start to remove.
+    const bool removalFailed =
+        call == Call::Unlink && IsTemporaryName(dryRun.log[k].path.filename().string());
+    for (const std::string& name : Entries())
+      EXPECT_TRUE(removalFailed || !IsTemporaryName(name)) << name;
   }
 }
 

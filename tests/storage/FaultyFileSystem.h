@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,14 +34,15 @@ enum class Call {
   MakeFolder,
   ListFolder,
   ReadAt,
+  Exchange,
 };
-inline constexpr std::size_t CallKinds = static_cast<std::size_t>(Call::ReadAt) + 1;
+inline constexpr std::size_t CallKinds = static_cast<std::size_t>(Call::Exchange) + 1;
 
 inline const char* NameOf(Call call) {
   static constexpr std::array<const char*, CallKinds> names = {
-      "open",   "read",   "write", "fsync",   "close",    "fstat",  "fchmod",
-      "fchown", "lock",   "stat",  "lstat",   "readlink", "access", "rename",
-      "link",   "unlink", "mkdir", "readdir", "pread"};
+      "open",   "read",   "write", "fsync",   "close",    "fstat",   "fchmod",
+      "fchown", "lock",   "stat",  "lstat",   "readlink", "access",  "rename",
+      "link",   "unlink", "mkdir", "readdir", "pread",    "exchange"};
   return names[static_cast<std::size_t>(call)];
 }
 
@@ -84,6 +86,8 @@ class FaultyFileSystem final : public storage::FileSystem {
   std::vector<LoggedCall> log;
   std::size_t maxWrite = static_cast<std::size_t>(-1);  // a write takes at most this many bytes
   bool interruptEveryOtherWrite = false;
+  // Runs as the swap begins: another program's last-moment change to the folder.
+  std::function<void()> beforeExchange;
 
   int Open(const std::filesystem::path& path, int flags, mode_t mode) override {
     log.push_back({Call::Open, path, -1, flags});
@@ -166,6 +170,11 @@ class FaultyFileSystem final : public storage::FileSystem {
   int Rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
     log.push_back({Call::Rename, to});
     return Fails(Call::Rename) ? -1 : real_.Rename(from, to);
+  }
+  int Exchange(const std::filesystem::path& from, const std::filesystem::path& to) override {
+    log.push_back({Call::Exchange, to});
+    if (beforeExchange) beforeExchange();
+    return Fails(Call::Exchange) ? -1 : real_.Exchange(from, to);
   }
   int Link(const std::filesystem::path& from, const std::filesystem::path& to) override {
     log.push_back({Call::Link, to});

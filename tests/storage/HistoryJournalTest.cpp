@@ -143,7 +143,8 @@ TEST_F(HistoryJournalTest, AStartStoppedAfterAnyFileCallIsFinishedByTheNextOnce)
     FaultyFileSystem counting;
     Save(counting);
     for (std::size_t i = 0; i < counting.log.size(); ++i)
-      if (counting.log[i].call == Call::Rename && counting.log[i].path == DataPath())
+      if ((counting.log[i].call == Call::Exchange || counting.log[i].call == Call::Rename) &&
+          counting.log[i].path == DataPath())
         renameAt = static_cast<int>(i) + 1;
   }
   ASSERT_GT(renameAt, 0);
