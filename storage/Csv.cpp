@@ -6,6 +6,28 @@
 
 namespace storage {
 
+namespace {
+
+constexpr std::string_view FormulaStarts = "=+-@\t\r";
+
+// Whether text, after any number of "'", begins as a spreadsheet formula does.
+bool StartsLikeFormula(std::string_view text) {
+  const std::size_t first = text.find_first_not_of('\'');
+  return first != std::string_view::npos &&
+         FormulaStarts.find(text[first]) != std::string_view::npos;
+}
+
+}  // namespace
+
+std::string GuardedText(std::string_view text) {
+  return StartsLikeFormula(text) ? "'" + std::string(text) : std::string(text);
+}
+
+std::string_view UnguardedText(std::string_view field) {
+  if (field.starts_with('\'') && StartsLikeFormula(field)) field.remove_prefix(1);
+  return field;
+}
+
 void AppendCsvField(std::string& line, std::string_view field, bool first) {
   if (!first) line += ',';
   if (field.find_first_of(",\"\r\n") == std::string_view::npos) {

@@ -12,6 +12,15 @@ namespace storage {
 // quote or a line break; a comma goes before every field but the first of a line.
 void AppendCsvField(std::string& line, std::string_view field, bool first = false);
 
+// A text (a name) as a field that a spreadsheet shows and never evaluates: one that begins
+// with "=", "+", "-", "@", a tab or a CR gets a leading "'", as does one that would begin so
+// once a reader removed a leading "'", so that UnguardedText gives back every text.
+std::string GuardedText(std::string_view text);
+
+// The text of a field that GuardedText wrote; a field of an older file without the guard
+// reads as it is.
+std::string_view UnguardedText(std::string_view field);
+
 // Puts the fields of one line without its line end into fields, reusing the strings it holds
 // (a reader of many lines allocates only for the first). False when a quoted field is not
 // closed or a closing quote is followed by anything but a comma.

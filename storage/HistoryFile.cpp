@@ -70,7 +70,8 @@ std::optional<HistoryRow> RowOf(std::string_view line, std::vector<std::string>&
   const std::string& totalText = fields[5];
   const auto total = NumberOf<Amount>(totalText);
   if (!action || !change || !balance || (!totalText.empty() && !total)) return std::nullopt;
-  return HistoryRow{fields[0], *action, Windows1252FromUtf8(fields[2]), *change, *balance, total};
+  return HistoryRow{fields[0], *action,  Windows1252FromUtf8(UnguardedText(fields[2])),
+                    *change,   *balance, total};
 }
 
 // The size of the open file, once it is known to be a regular file that may be written.
@@ -119,7 +120,7 @@ std::string FormatHistoryRows(const std::vector<HistoryRow>& rows) {
     std::replace(name.begin(), name.end(), '\n', ' ');
     AppendCsvField(out, row.Time, true);
     AppendCsvField(out, ActionName(row.Action));
-    AppendCsvField(out, Utf8FromWindows1252(name));
+    AppendCsvField(out, GuardedText(Utf8FromWindows1252(name)));
     AppendCsvField(out, std::to_string(row.Change));
     AppendCsvField(out, std::to_string(row.Balance));
     AppendCsvField(out, row.Total ? std::to_string(*row.Total) : std::string());

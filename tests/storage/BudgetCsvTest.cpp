@@ -29,4 +29,13 @@ TEST(BudgetCsv, ATotalsPeriodNoneOfTheSevenIsGivenInDays) {
             "Food,1,7,Weekly,10,1\r\n");
 }
 
+TEST(BudgetCsv, NamesThatASpreadsheetWouldEvaluateAreWrittenAsTextAndNumbersStayNumbers) {
+  const CategoryTable table =
+      MakeTable({{"=HYPERLINK(\"x\")", -15, 7, WeeklyDays}, {"-2", 0, 7, WeeklyDays}});
+  EXPECT_EQ(FormatBudgetCsv(table),
+            "Category,Balance,Budget,Period,Budget per Weekly,Days covered\r\n"
+            "\"'=HYPERLINK(\"\"x\"\")\",-15,7,Weekly,7,-15\r\n"
+            "'-2,0,7,Weekly,7,0\r\n");
+}
+
 }  // namespace

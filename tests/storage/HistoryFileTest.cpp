@@ -113,6 +113,34 @@ TEST(HistoryLines, OnlyCompleteWellFormedRowsCount) {
   EXPECT_EQ(ParseHistory(good + "2026-03-02T08:15:00,Deposit,Food,5,6,7").size(), 1u);
 }
 
+TEST(HistoryLines, NamesThatASpreadsheetWouldEvaluateAreWrittenAsTextAndReadBackAsTheyWere) {
+  struct Case {
+    std::string name, field;
+  };
+  const Case cases[] = {
+      {"=HYPERLINK(\"http://x\")", "\"'=HYPERLINK(\"\"http://x\"\")\""},
+      {"+1+1", "'+1+1"},
+      {"-2", "'-2"},
+      {"@SUM(A1)", "'@SUM(A1)"},
+      {"\tTab", "'\tTab"},
+      {"\rCR", "\"'\rCR\""},
+      {"'=x", "''=x"},  // a real leading quote before a formula keeps it
+      {"''+x", "'''+x"},
+      {"'plain", "'plain"},
+      {"a=b", "a=b"},
+      {"'''", "'''"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<HistoryRow> rows = {Row(c.name, -5, -7, -5, HistoryAction::Expense)};
+    EXPECT_EQ(FormatHistoryRows(rows), "2026-03-02T08:15:00,Expense," + c.field + ",-5,-7,-5\r\n");
+    EXPECT_EQ(ParseHistory(Header + FormatHistoryRows(rows)), rows);
+  }
+  // Files written before the guard read as they are.
+  EXPECT_EQ(ParseHistory(Header + "2026-03-02T08:15:00,Edit,=x,1,1,\r\n")[0].Category, "=x");
+}
+
 TEST(Windows1252, CharactersItCannotHoldAndMalformedBytesBecomeQuestionMarks) {
   EXPECT_EQ(Windows1252FromUtf8("Caf\xC3\xA9 \xE2\x82\xAC"), "Caf\xE9 \x80");
   EXPECT_EQ(Windows1252FromUtf8("\xE4\xB8\xAD"), "?");        // a CJK character
