@@ -245,4 +245,17 @@ TEST(ParseBudget, RefusesACountOf101EvenWithEveryCategoryPresent) {
   EXPECT_THROW(ParseBudget(bytes), EInOutError);
 }
 
+TEST(ParseBudget, AFileCutAtAnyByteFailsOrReadsAsNotWhatBrindlowWrites) {
+  // Either way the next save keeps it, as Budget.bad or as found, before replacing it.
+  const std::string bytes =
+      FormatBudget(TableOf(2, 30.5f, {{"Food", 120, 50, 7.0f}, {"Rent, flat", -15, 400, 30.5f}}));
+  for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
+    const std::string part = bytes.substr(0, cut);
+    try {
+      EXPECT_NE(FormatBudget(ParseBudget(part)), part) << "cut at byte " << cut;
+    } catch (const EInOutError&) {
+    }
+  }
+}
+
 }  // namespace

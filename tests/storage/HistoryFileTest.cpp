@@ -141,6 +141,31 @@ TEST(HistoryLines, NamesThatASpreadsheetWouldEvaluateAreWrittenAsTextAndReadBack
   EXPECT_EQ(ParseHistory(Header + "2026-03-02T08:15:00,Edit,=x,1,1,\r\n")[0].Category, "=x");
 }
 
+TEST(HistoryLines, AFileCutAtAnyByteReadsOnlyTheRowsItHoldsWholeAlsoOnceAnAppendEndsTheCut) {
+  const std::vector<HistoryRow> rows = {
+      Row("Food", 521, 621, 1000), Row("Rent, flat", -15, 0, {}, HistoryAction::Delete),
+      Row("=x", 7, 7, {}, HistoryAction::Edit), Row("Car", -3, 4, 3, HistoryAction::Expense)};
+  const std::string bytes = Header + FormatHistoryRows(rows);
+  const HistoryRow appended = Row("Later", 1, 1, 1);
+  std::vector<std::size_t> lineEnds;  // the offset after each row's line feed
+  for (std::size_t at = Header.size(); at < bytes.size(); at = lineEnds.back())
+    lineEnds.push_back(bytes.find('\n', at) + 1);
+  for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
+    SCOPED_TRACE("cut at byte " + std::to_string(cut));
+    const std::string part = bytes.substr(0, cut);
+    std::vector<HistoryRow> whole, ended;
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+      if (cut >= lineEnds[k]) whole.push_back(rows[k]);
+      // The line feed an append puts after a cut completes a line that lost only it.
+      if (cut >= lineEnds[k] - 1) ended.push_back(rows[k]);
+    }
+    ASSERT_EQ(ParseHistory(part), whole);
+    const std::string lead = part.empty() || part.back() == '\n' ? "" : "\n";
+    ended.push_back(appended);
+    ASSERT_EQ(ParseHistory(part + lead + FormatHistoryRows({appended})), ended);
+  }
+}
+
 TEST(Windows1252, CharactersItCannotHoldAndMalformedBytesBecomeQuestionMarks) {
   EXPECT_EQ(Windows1252FromUtf8("Caf\xC3\xA9 \xE2\x82\xAC"), "Caf\xE9 \x80");
   EXPECT_EQ(Windows1252FromUtf8("\xE4\xB8\xAD"), "?");        // a CJK character
