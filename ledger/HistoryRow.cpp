@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The names of the history actions, as History.csv spells them.
+// The names of the history actions, as History.csv spells them, and the envelopes that rows
+// follow across renames.
 #include "ledger/HistoryRow.h"
 
 #include <array>
@@ -9,13 +10,14 @@ namespace ledger {
 
 namespace {
 
-constexpr std::array<std::pair<HistoryAction, std::string_view>, 6> ActionNames{{
+constexpr std::array<std::pair<HistoryAction, std::string_view>, 7> ActionNames{{
     {HistoryAction::Deposit, "Deposit"},
     {HistoryAction::Expense, "Expense"},
     {HistoryAction::Edit, "Edit"},
     {HistoryAction::Delete, "Delete"},
     {HistoryAction::Reload, "Reload"},
     {HistoryAction::Clear, "Clear"},
+    {HistoryAction::Rename, "Rename"},
 }};
 
 }  // namespace
@@ -30,6 +32,27 @@ std::optional<HistoryAction> ActionNamed(std::string_view name) {
   for (const auto& [action, each] : ActionNames)
     if (each == name) return action;
   return std::nullopt;
+}
+
+int EnvelopeTrail::Follow(const HistoryRow& row) {
+  const auto found = current_.find(row.Category);
+  const int envelope =
+      found != current_.end() ? found->second : (current_[row.Category] = count_++);
+  last_[row.Category] = envelope;
+  if (row.Action == HistoryAction::Rename) {
+    current_.erase(row.Category);
+    current_[row.NewName] = envelope;
+    last_[row.NewName] = envelope;
+  } else if (row.Action == HistoryAction::Delete) {
+    current_.erase(row.Category);
+  }
+  return envelope;
+}
+
+std::optional<int> EnvelopeTrail::LastNamed(const std::string& name) const {
+  const auto found = last_.find(name);
+  if (found == last_.end()) return std::nullopt;
+  return found->second;
 }
 
 }  // namespace ledger

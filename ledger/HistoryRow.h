@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,9 +12,9 @@
 
 namespace ledger {
 
-enum class HistoryAction { Deposit, Expense, Edit, Delete, Reload, Clear };
+enum class HistoryAction { Deposit, Expense, Edit, Delete, Reload, Clear, Rename };
 
-// "Deposit", "Expense", "Edit", "Delete", "Reload", "Clear".
+// "Deposit", "Expense", "Edit", "Delete", "Reload", "Clear", "Rename".
 std::string_view ActionName(HistoryAction action);
 
 // The action of one of those names; nothing for any other text.
@@ -26,8 +27,26 @@ struct HistoryRow {
   std::int32_t Change = 0;      // the signed change of the balance
   Amount Balance = 0;           // the balance after it
   std::optional<Amount> Total;  // the total entered for a whole deposit or expense
+  // For a Rename, which changes no balance: the name after it; Category is the one before.
+  std::string NewName = {};
 
   bool operator==(const HistoryRow&) const = default;
+};
+
+// Which envelope each row of a history is about, across its names: a name stands for one
+// envelope from its first row until a Rename gives that envelope another name or a Delete
+// removes it. Rows are given in recorded order.
+class EnvelopeTrail {
+ public:
+  // The envelope of the next row, numbered from 0 in the order they first appear.
+  int Follow(const HistoryRow& row);
+
+  // The envelope that last bore name; nothing for a name no row has had.
+  std::optional<int> LastNamed(const std::string& name) const;
+
+ private:
+  std::map<std::string, int> current_, last_;
+  int count_ = 0;
 };
 
 }  // namespace ledger

@@ -65,13 +65,30 @@ std::optional<HistoryRow> RowOf(std::string_view line, std::vector<std::string>&
   if (!SplitCsvLine(line, fields) || fields.size() != FieldCount || !IsTime(fields[0]))
     return std::nullopt;
   const auto action = ActionNamed(fields[1]);
-  const auto change = NumberOf<std::int32_t>(fields[3]);
   const auto balance = NumberOf<Amount>(fields[4]);
+  if (!action || !balance) return std::nullopt;
+  std::string category = Windows1252FromUtf8(UnguardedText(fields[2]));
+  if (*action == HistoryAction::Rename) {
+    if (!fields[3].empty()) return std::nullopt;
+    return HistoryRow{fields[0],
+                      *action,
+                      std::move(category),
+                      0,
+                      *balance,
+                      std::nullopt,
+                      Windows1252FromUtf8(UnguardedText(fields[5]))};
+  }
+  const auto change = NumberOf<std::int32_t>(fields[3]);
   const std::string& totalText = fields[5];
   const auto total = NumberOf<Amount>(totalText);
-  if (!action || !change || !balance || (!totalText.empty() && !total)) return std::nullopt;
-  return HistoryRow{fields[0], *action,  Windows1252FromUtf8(UnguardedText(fields[2])),
-                    *change,   *balance, total};
+  if (!change || (!totalText.empty() && !total)) return std::nullopt;
+  return HistoryRow{fields[0], *action, std::move(category), *change, *balance, total};
+}
+
+// A name as a field: one line, UTF-8, never taken for a formula.
+std::string NameField(std::string name) {
+  std::replace(name.begin(), name.end(), '\n', ' ');
+  return GuardedText(Utf8FromWindows1252(name));
 }
 
 // The size of the open file, once it is known to be a regular file that may be written.
@@ -116,14 +133,18 @@ std::string ReadAtMost(FileSystem& fs, int fd, std::uint64_t offset, std::size_t
 std::string FormatHistoryRows(const std::vector<HistoryRow>& rows) {
   std::string out;
   for (const HistoryRow& row : rows) {
-    std::string name = row.Category;
-    std::replace(name.begin(), name.end(), '\n', ' ');
     AppendCsvField(out, row.Time, true);
     AppendCsvField(out, ActionName(row.Action));
-    AppendCsvField(out, GuardedText(Utf8FromWindows1252(name)));
-    AppendCsvField(out, std::to_string(row.Change));
-    AppendCsvField(out, std::to_string(row.Balance));
-    AppendCsvField(out, row.Total ? std::to_string(*row.Total) : std::string());
+    AppendCsvField(out, NameField(row.Category));
+    if (row.Action == HistoryAction::Rename) {
+      AppendCsvField(out, "");
+      AppendCsvField(out, std::to_string(row.Balance));
+      AppendCsvField(out, NameField(row.NewName));
+    } else {
+      AppendCsvField(out, std::to_string(row.Change));
+      AppendCsvField(out, std::to_string(row.Balance));
+      AppendCsvField(out, row.Total ? std::to_string(*row.Total) : std::string());
+    }
     out += LineEnd;
   }
   return out;

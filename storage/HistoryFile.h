@@ -20,8 +20,9 @@ namespace storage {
 inline constexpr const char* HistoryFileName = "History.csv";
 inline constexpr std::string_view HistoryHeader = "Time,Action,Category,Amount,Balance,Total";
 
-// The lines of rows, names in UTF-8, each ending in CR LF. A line break in a name (only a
-// damaged budget file holds one) is written as a blank, so that every row is one line.
+// The lines of rows, names in UTF-8, each ending in CR LF. A Rename has no Amount and the new
+// name in the last column: "<time>,Rename,<old name>,,<balance>,<new name>". A line break in a name
+// (only a damaged budget file holds one) is written as a blank, so that every row is one line.
 std::string FormatHistoryRows(const std::vector<ledger::HistoryRow>& rows);
 
 // The rows of a history file's bytes, in file order, names back in Windows-1252. Only lines

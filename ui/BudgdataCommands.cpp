@@ -54,7 +54,9 @@ void TBudgetData::btnRenameClick() {
   if (!table.InUse(p)) return;
   const auto answer = dialogs_.InputBox(NameCaption, NamePrompt, table.CatName[p]);
   if (!answer || *answer == table.CatName[p]) return;
+  const std::string oldName = table.CatName[p];
   table.RenameCategory(p, *answer);
+  if (table.CatName[p] != oldName) RecordRename(State, p, oldName);
   UpDateScreen(*BudData, *Totals);
 }
 

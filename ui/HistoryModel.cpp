@@ -23,7 +23,27 @@ HistoryModel::HistoryModel(std::vector<HistoryRow> saved, const std::vector<Hist
     : QAbstractTableModel(parent),
       saved_(std::move(saved)),
       pending_(pending),
-      pendingShown_(static_cast<int>(pending.size())) {}
+      pendingShown_(static_cast<int>(pending.size())) {
+  savedEnvelopes_.reserve(saved_.size());
+  for (const HistoryRow& row : saved_) savedEnvelopes_.push_back(afterSaved_.Follow(row));
+  FollowPending();
+}
+
+void HistoryModel::FollowPending() {
+  trail_ = afterSaved_;
+  pendingEnvelopes_.clear();
+  for (const HistoryRow& row : pending_) pendingEnvelopes_.push_back(trail_.Follow(row));
+}
+
+int HistoryModel::EnvelopeAt(int row) const {
+  if (row < pendingShown_)
+    return pendingEnvelopes_[static_cast<std::size_t>(pendingShown_ - 1 - row)];
+  return savedEnvelopes_[saved_.size() - 1 - static_cast<std::size_t>(row - pendingShown_)];
+}
+
+std::optional<int> HistoryModel::EnvelopeNamed(const std::string& name) const {
+  return trail_.LastNamed(name);
+}
 
 int HistoryModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : pendingShown_ + static_cast<int>(saved_.size());
@@ -42,6 +62,8 @@ QVariant HistoryModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount()) return {};
   const HistoryRow& row = RowAt(index.row());
   const bool saved = IsSaved(index.row());
+  // A rename changes no balance and shows the new name where a share shows its total.
+  const bool renamed = row.Action == HistoryAction::Rename;
   switch (role) {
     case Qt::DisplayRole:
       switch (index.column()) {
@@ -52,10 +74,11 @@ QVariant HistoryModel::data(const QModelIndex& index, int role) const {
         case CategoryColumn:
           return forms::ToQString(row.Category);
         case AmountColumn:
-          return NumberText(row.Change);
+          return renamed ? QString() : NumberText(row.Change);
         case BalanceColumn:
           return NumberText(row.Balance);
         case TotalColumn:
+          if (renamed) return forms::ToQString(row.NewName);
           return row.Total ? NumberText(*row.Total) : QString();
       }
       return {};
@@ -107,6 +130,7 @@ void HistoryModel::Refresh() {
   // The session only adds rows at its end, and undo only drops its last ones: both happen at
   // the top of the newest-first order.
   const int now = static_cast<int>(pending_.size());
+  FollowPending();
   if (now > pendingShown_) {
     beginInsertRows({}, 0, now - pendingShown_ - 1);
     pendingShown_ = now;
@@ -128,6 +152,10 @@ void HistoryFilter::SetCategory(std::optional<std::string> name) {
   invalidateFilter();
 }
 
+void HistoryFilter::FollowRenames() {
+  if (category_) invalidateFilter();
+}
+
 void HistoryFilter::SetText(const QString& text) {
   text_ = text;
   invalidateFilter();
@@ -135,7 +163,8 @@ void HistoryFilter::SetText(const QString& text) {
 
 bool HistoryFilter::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const {
   const auto* model = static_cast<const HistoryModel*>(sourceModel());
-  if (category_ && model->RowAt(sourceRow).Category != *category_) return false;
+  if (category_ && std::optional(model->EnvelopeAt(sourceRow)) != model->EnvelopeNamed(*category_))
+    return false;
   if (text_.isEmpty()) return true;
   for (int column = 0; column < HistoryModel::ColumnCount; ++column) {
     const QString shown = model->index(sourceRow, column, sourceParent).data().toString();

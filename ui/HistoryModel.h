@@ -43,21 +43,33 @@ class HistoryModel : public QAbstractTableModel {
   void Refresh();
 
   const ledger::HistoryRow& RowAt(int row) const;
+  // The envelope a row is about, the same for all its rows across renames
+  // (ledger::EnvelopeTrail), and the one that last bore a name.
+  int EnvelopeAt(int row) const;
+  std::optional<int> EnvelopeNamed(const std::string& name) const;
   bool IsSaved(int row) const { return row >= pendingShown_; }
   int UnsavedCount() const { return pendingShown_; }
 
  private:
+  void FollowPending();
+
   std::vector<ledger::HistoryRow> saved_;
   const std::vector<ledger::HistoryRow>& pending_;
   int pendingShown_ = 0;
+  // The envelopes of the rows in recorded order; the trail after the saved rows, and after all.
+  std::vector<int> savedEnvelopes_, pendingEnvelopes_;
+  ledger::EnvelopeTrail afterSaved_, trail_;
 };
 
 class HistoryFilter : public QSortFilterProxyModel {
  public:
   explicit HistoryFilter(QObject* parent);
 
-  // Only the rows of the category of that name (as stored); every row for nothing.
+  // Only the rows of the category of that name (as stored), under each name it has had;
+  // every row for nothing.
   void SetCategory(std::optional<std::string> name);
+  // Filters again after the rows changed, since a rename joins earlier rows to a name.
+  void FollowRenames();
   // Only the rows that show text in one of their columns, ignoring case; every row for "".
   void SetText(const QString& text);
 

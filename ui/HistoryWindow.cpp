@@ -111,18 +111,23 @@ HistoryWindow::HistoryWindow(BudgetState& state, TBudgetData& work)
 
 void HistoryWindow::Refresh() {
   Model->Refresh();
+  // A rename in the session may join earlier rows to the category chosen.
+  Filter->FollowRenames();
   ShowStatus();
 }
 
 // Every name once, in byte order; "All categories" stays first.
 void HistoryWindow::AddCategories(const std::vector<HistoryRow>& rows) {
   if (CategoryFilter->count() == 0) CategoryFilter->addItem(QStringLiteral("All categories"));
-  for (const HistoryRow& row : rows) {
-    const auto [at, added] = categories_.insert(row.Category);
-    if (!added) continue;
+  const auto add = [this](const std::string& name) {
+    const auto [at, added] = categories_.insert(name);
+    if (!added) return;
     const int index = 1 + static_cast<int>(std::distance(categories_.begin(), at));
-    CategoryFilter->insertItem(index, forms::ToQString(row.Category),
-                               QByteArray::fromStdString(row.Category));
+    CategoryFilter->insertItem(index, forms::ToQString(name), QByteArray::fromStdString(name));
+  };
+  for (const HistoryRow& row : rows) {
+    add(row.Category);
+    if (row.Action == HistoryAction::Rename) add(row.NewName);
   }
 }
 

@@ -38,6 +38,12 @@ void RecordRemoval(BudgetState& state, const CategoryTable& before, int p) {
     state.PendingHistory.push_back(std::move(*row));
 }
 
+void RecordRename(BudgetState& state, int p, const std::string& oldName) {
+  state.PendingHistory.push_back(HistoryRow{CommandTime(), HistoryAction::Rename, oldName, 0,
+                                            state.Table.CatBalance[p], std::nullopt,
+                                            state.Table.CatName[p]});
+}
+
 void SaveWithHistory(BudgetState& state) {
   HistoryJournal journal(state.Folder);
   const std::optional<EInOutError> failure =

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "ledger/CategoryTable.h"
 #include "ledger/HistoryRow.h"
@@ -17,6 +18,9 @@ void RecordChanges(BudgetState& state, const ledger::CategoryTable& before,
 
 // Records that the category at p of before was removed with its balance.
 void RecordRemoval(BudgetState& state, const ledger::CategoryTable& before, int p);
+
+// Records that the category at p, named oldName before, has the name it has in state.Table.
+void RecordRename(BudgetState& state, int p, const std::string& oldName);
 
 // Saves the table over Budget.dta with the session's rows, which then leave the session;
 // throws EInOutError with nothing saved. When only History.csv cannot take the rows yet, they

@@ -166,6 +166,18 @@ TEST(HistoryLines, AFileCutAtAnyByteReadsOnlyTheRowsItHoldsWholeAlsoOnceAnAppend
   }
 }
 
+TEST(HistoryLines, ARenameHasNoAmountAndTheNewNameLastAndOnlyThatFormReads) {
+  HistoryRow renamed = Row("Food", 0, 120, {}, HistoryAction::Rename);
+  renamed.NewName = "+Caf\xE9, fresh";
+  const std::string line = "2026-03-02T08:15:00,Rename,Food,,120,\"'+Caf\xC3\xA9, fresh\"\r\n";
+  EXPECT_EQ(FormatHistoryRows({renamed}), line);
+  EXPECT_EQ(ParseHistory(Header + line), std::vector<HistoryRow>{renamed});
+  for (const std::string damaged : {"2026-03-02T08:15:00,Rename,Food,0,120,Groceries\r\n",
+                                    "2026-03-02T08:15:00,Rename,Food,,x,Groceries\r\n",
+                                    "2026-03-02T08:15:00,Deposit,Food,,120,Groceries\r\n"})
+    EXPECT_EQ(ParseHistory(Header + damaged), std::vector<HistoryRow>{}) << damaged;
+}
+
 TEST(Windows1252, CharactersItCannotHoldAndMalformedBytesBecomeQuestionMarks) {
   EXPECT_EQ(Windows1252FromUtf8("Caf\xC3\xA9 \xE2\x82\xAC"), "Caf\xE9 \x80");
   EXPECT_EQ(Windows1252FromUtf8("\xE4\xB8\xAD"), "?");        // a CJK character

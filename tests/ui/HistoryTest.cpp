@@ -29,6 +29,7 @@ struct Saved {
   std::int32_t change;
   Amount balance;
   std::optional<Amount> total;
+  std::string newName = {};  // of a Rename
   bool operator==(const Saved&) const = default;
 };
 
@@ -36,6 +37,7 @@ std::ostream& operator<<(std::ostream& out, const Saved& row) {
   out << "{" << ActionName(row.action) << " " << row.category << " " << row.change << " -> "
       << row.balance;
   if (row.total) out << " of " << *row.total;
+  if (!row.newName.empty()) out << " to " << row.newName;
   return out << "}";
 }
 
@@ -59,7 +61,7 @@ class HistoryTest : public WorkWindowTest {
     EXPECT_TRUE(forms::Application::TerminateRequested());
     std::vector<Saved> rows;
     for (const HistoryRow& row : HistoryFile(folder).Read())
-      rows.push_back({row.Action, row.Category, row.Change, row.Balance, row.Total});
+      rows.push_back({row.Action, row.Category, row.Change, row.Balance, row.Total, row.NewName});
     return rows;
   }
 };
@@ -185,6 +187,15 @@ INSTANTIATE_TEST_SUITE_P(
                                 [](HistoryOfCommandsTest& s) { s.Menu("mnuClearCatsData"); },
                                 {{HistoryAction::Clear, "A", -10, 0, NoTotal},
                                  {HistoryAction::Clear, "B", 5, 0, NoTotal}}},
+                    SessionCase{"RenameThenEdit",
+                                [](HistoryOfCommandsTest& s) {
+                                  s.window->BudData->SetRow(2);
+                                  s.dialogs.Answer("=B, new");
+                                  s.Press(s.window->btnRename);
+                                  s.EditBalance(2, "3");
+                                },
+                                {{HistoryAction::Rename, "B", 0, -5, NoTotal, "=B, new"},
+                                 {HistoryAction::Edit, "=B, new", 8, 3, NoTotal}}},
                     SessionCase{"CommandsThatChangeNoBalance",
                                 [](HistoryOfCommandsTest& s) {
                                   s.dialogs.Answer("New");

@@ -138,6 +138,41 @@ TEST_F(ReportsTest, AnOpenHistoryLetsGoOfTheRowsThatExitWithSaveWrote) {
   history->grab();
 }
 
+TEST_F(ReportsTest, TheCategoryFilterFollowsAnEnvelopeAcrossItsNames) {
+  HistoryRow renamed = Row("2026-01-06T09:00:00", HistoryAction::Rename, "Food", 0, 60);
+  renamed.NewName = "Groceries";
+  WriteFile(folder / "History.csv",
+            "Time,Action,Category,Amount,Balance,Total\r\n" +
+                FormatHistoryRows({
+                    Row("2026-01-05T10:00:00", HistoryAction::Deposit, "Food", 60, 60, 100),
+                    renamed,
+                    Row("2026-01-07T09:00:00", HistoryAction::Expense, "Groceries", -25, 35, 25),
+                    // A new category that took the old name is another envelope.
+                    Row("2026-01-08T09:00:00", HistoryAction::Edit, "Food", 4, 4),
+                }));
+  Open(MakeTable({{"Groceries", 35, 100, 7}, {"Food", 4, 10, 7}}));
+  HistoryWindow* history = OpenHistory();
+  ASSERT_NE(history, nullptr);
+  EXPECT_EQ(Column(*history, HistoryModel::AmountColumn),
+            (std::vector<std::string>{"4", "-25", "", "60"}));
+  EXPECT_EQ(Column(*history, HistoryModel::TotalColumn),
+            (std::vector<std::string>{"", "25", "Groceries", "100"}));
+  QComboBox* category = history->CategoryFilter;
+  category->setCurrentIndex(category->findText(QStringLiteral("Groceries")));
+  EXPECT_EQ(Column(*history, HistoryModel::ActionColumn),
+            (std::vector<std::string>{"Expense", "Rename", "Deposit"}));
+  category->setCurrentIndex(category->findText(QStringLiteral("Food")));
+  EXPECT_EQ(Column(*history, HistoryModel::ActionColumn), (std::vector<std::string>{"Edit"}));
+
+  // A rename in the session that gives the name chosen to another envelope shows that one's
+  // rows at once.
+  window->BudData->SetRow(1);
+  dialogs.Answer("Food");
+  Press(window->btnRename);
+  EXPECT_EQ(Column(*history, HistoryModel::ActionColumn),
+            (std::vector<std::string>{"Rename", "Expense", "Rename", "Deposit"}));
+}
+
 TEST_F(ReportsTest, TheFiltersByCategoryAndTextCombine) {
   WriteFile(folder / "History.csv",
             "Time,Action,Category,Amount,Balance,Total\r\n" +
