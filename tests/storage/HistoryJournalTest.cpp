@@ -290,6 +290,17 @@ TEST_F(HistoryJournalTest, ASaveThatFailsTakesItsRowsBackEvenForTheSameBudget) {
   EXPECT_EQ(HistoryFile(folder_).Read(), Before);
 }
 
+TEST_F(HistoryJournalTest, TheJournalTakesTheBudgetsModeWhateverTheUmask) {
+  ::chmod(DataPath().c_str(), 0600);
+  ::chmod(HistoryPath().c_str(), 0444);  // so that the journal stays to be looked at
+  const mode_t old = ::umask(022);
+  FaultyFileSystem plain;
+  const std::optional<EInOutError> failure = Save(plain);
+  ::umask(old);
+  ASSERT_NE(failure, std::nullopt);
+  EXPECT_EQ(ModeOf(JournalPath()), 0600u);
+}
+
 TEST_F(HistoryJournalTest, AJournalThatDoesNotReadIsSetAsideNotRead) {
   const std::string damaged = FormatJournal(Journal{std::nullopt, 0, Session, {}}) + "x";
   WriteFile(JournalPath(), damaged);
