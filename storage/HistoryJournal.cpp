@@ -248,6 +248,17 @@ void HistoryJournal::Stage(const std::vector<HistoryRow>& rows, std::string_view
   Write(next);
 }
 
+std::vector<HistoryRow> HistoryJournal::Waiting() {
+  std::optional<std::string> bytes;
+  try {
+    bytes = ReadWholeFileUpTo(Path(), MaxJournalBytes, fs_);
+  } catch (const EInOutError&) {
+    return {};
+  }
+  const std::optional<Journal> journal = bytes ? ParseJournal(*bytes) : std::nullopt;
+  return journal ? LandedRows(*journal) : std::vector<HistoryRow>{};
+}
+
 void HistoryJournal::Withdraw() {
   std::optional<Journal> journal = Read();
   if (!journal || !journal->Budget) return;

@@ -71,6 +71,10 @@ class HistoryJournal {
   // Throws EInOutError naming History.journal when the journal cannot be changed.
   std::optional<EInOutError> Settle();
 
+  // The rows that wait for History.csv although their budget is on disk; none when there is
+  // no journal or it does not read. Changes nothing.
+  std::vector<ledger::HistoryRow> Waiting();
+
   // Takes back the rows of the last Stage when their budget was not saved; those of earlier
   // saves stay.
   void Withdraw();

@@ -10,6 +10,7 @@
 #include "forms/Text.h"
 #include "storage/EInOutError.h"
 #include "storage/HistoryFile.h"
+#include "storage/HistoryJournal.h"
 #include "ui/Budgdata.h"
 
 namespace ui {
@@ -21,15 +22,19 @@ namespace {
 
 constexpr int ColumnWidths[HistoryModel::ColumnCount] = {150, 70, 190, 70, 70, 70};
 
-// The file's rows, or none with the reason in failure.
+// The file's rows, or none with the reason in failure, then the saved rows that still wait in
+// the journal for History.csv to take them.
 std::vector<HistoryRow> SavedRows(const BudgetState& state, QString& failure) {
+  std::vector<HistoryRow> rows;
   try {
-    return HistoryFile(state.Folder).Read();
+    rows = HistoryFile(state.Folder).Read();
   } catch (const EInOutError& error) {
     failure = QStringLiteral("History.csv could not be read: %1.")
                   .arg(QString::fromStdString(FailureReason(error)));
-    return {};
   }
+  const std::vector<HistoryRow> waiting = HistoryJournal(state.Folder).Waiting();
+  rows.insert(rows.end(), waiting.begin(), waiting.end());
+  return rows;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "storage/BudgetCsv.h"
 #include "storage/BudgetFormat.h"
 #include "storage/HistoryFile.h"
+#include "storage/HistoryJournal.h"
 #include "tests/ui/WorkWindowFixture.h"
 #include "ui/EnvelopeWindow.h"
 #include "ui/HistoryWindow.h"
@@ -171,6 +172,23 @@ TEST_F(ReportsTest, TheCategoryFilterFollowsAnEnvelopeAcrossItsNames) {
   Press(window->btnRename);
   EXPECT_EQ(Column(*history, HistoryModel::ActionColumn),
             (std::vector<std::string>{"Rename", "Expense", "Rename", "Deposit"}));
+}
+
+TEST_F(ReportsTest, TheHistoryShowsSavedRowsThatStillWaitForHistoryCsv) {
+  WriteFile(folder / "History.csv",
+            "Time,Action,Category,Amount,Balance,Total\r\n" +
+                FormatHistoryRows(
+                    {Row("2026-01-05T10:00:00", HistoryAction::Deposit, "Food", 60, 60, 100)}));
+  // A save whose rows History.csv could not take: they wait in the journal.
+  WriteFile(
+      folder / "History.journal",
+      FormatJournal(Journal{
+          std::nullopt, 0, {Row("2026-01-06T10:00:00", HistoryAction::Edit, "Food", 5, 65)}, {}}));
+  Open(MakeTable({{"Food", 65, 100, 7}}));
+  HistoryWindow* history = OpenHistory();
+  ASSERT_NE(history, nullptr);
+  EXPECT_EQ(Column(*history, HistoryModel::AmountColumn), (std::vector<std::string>{"5", "60"}));
+  EXPECT_TRUE(history->Table->model()->index(0, 0).data(HistoryModel::SavedRole).toBool());
 }
 
 TEST_F(ReportsTest, TheFiltersByCategoryAndTextCombine) {
