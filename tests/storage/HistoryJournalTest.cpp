@@ -301,6 +301,19 @@ TEST_F(HistoryJournalTest, TheJournalTakesTheBudgetsModeWhateverTheUmask) {
   EXPECT_EQ(ModeOf(JournalPath()), 0600u);
 }
 
+TEST_F(HistoryJournalTest, AJournalThatCannotBeWrittenFailsTheSaveBeforeTheBudgetIsReplaced) {
+  fs::create_directory(folder_ / "History.journal.tmp");
+  FaultyFileSystem plain;
+  BudgetFile file(folder_, plain);
+  CategoryTable table;
+  file.ReadBudgetFile(table);
+  HistoryJournal journal(folder_, plain);
+  EXPECT_EQ(MessageOf([&] { SaveBudgetWithHistory(file, journal, Saved, Session); }),
+            "History.journal: Is a directory");
+  EXPECT_EQ(ReadFile(DataPath()), FormatBudget(FoodAndRent));
+  EXPECT_EQ(HistoryFile(folder_).Read(), Before);
+}
+
 TEST_F(HistoryJournalTest, AJournalThatDoesNotReadIsSetAsideNotRead) {
   const std::string damaged = FormatJournal(Journal{std::nullopt, 0, Session, {}}) + "x";
   WriteFile(JournalPath(), damaged);
