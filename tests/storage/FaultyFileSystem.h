@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "storage/FileSystem.h"
@@ -86,6 +88,8 @@ class FaultyFileSystem final : public storage::FileSystem {
   std::vector<LoggedCall> log;
   std::size_t maxWrite = static_cast<std::size_t>(-1);  // a write takes at most this many bytes
   bool interruptEveryOtherWrite = false;
+  // How long each fsync takes before it syncs, as on a slow disk.
+  std::chrono::microseconds syncDelay{0};
   // Runs as the swap begins: another program's last-moment change to the folder.
   std::function<void()> beforeExchange;
 
@@ -126,6 +130,7 @@ class FaultyFileSystem final : public storage::FileSystem {
   }
   int Fsync(int fd) override {
     log.push_back({Call::Fsync, {}, fd});
+    if (syncDelay.count() > 0) std::this_thread::sleep_for(syncDelay);
     return Fails(Call::Fsync) ? -1 : real_.Fsync(fd);
   }
   int Close(int fd) override {

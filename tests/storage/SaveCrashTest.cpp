@@ -28,6 +28,7 @@
 #include "storage/EInOutError.h"
 #include "storage/HistoryFile.h"
 #include "storage/HistoryJournal.h"
+#include "tests/storage/FaultyFileSystem.h"
 #include "tests/support/Files.h"
 #include "tests/support/HistoryRows.h"
 
@@ -64,8 +65,9 @@ HistoryRow RowOfSave(std::int64_t k) {
 }
 
 // Saves the k-th table with its row, as " Exit with Save" does.
-void Save(BudgetFile& file, const fs::path& folder, std::int64_t k) {
-  HistoryJournal journal(folder);
+void Save(BudgetFile& file, const fs::path& folder, std::int64_t k,
+          FileSystem& fs = PosixFileSystem()) {
+  HistoryJournal journal(folder, fs);
   if (SaveBudgetWithHistory(file, journal, SaveNumber(k), {RowOfSave(k)}))
     throw EInOutError(IoCode::DiskFull, "History.csv could not be written");
 }
@@ -84,9 +86,15 @@ Progress* SharedProgress() {
   return new (memory) Progress;
 }
 
+// Slowed syncs widen the moments between the steps of a save, where a kill tells most: the
+// budget renamed into place and its rows not yet in History.csv above all.
+constexpr std::chrono::microseconds SyncDelay{300};
+
 // The child: says it is ready, then saves one table after the other until it is killed.
 [[noreturn]] void SaveUntilKilled(const fs::path& folder, Progress& progress, int readyFd) {
-  BudgetFile file(folder);
+  FaultyFileSystem slow;
+  slow.syncDelay = SyncDelay;
+  BudgetFile file(folder, slow);
   if (!file.LockFolder()) ::_exit(4);
   const char ready = 1;
   if (::write(readyFd, &ready, 1) != 1) ::_exit(3);
@@ -94,7 +102,8 @@ Progress* SharedProgress() {
   for (std::int64_t k = progress.finished + 1;; ++k) {
     progress.started = k;
     try {
-      Save(file, folder, k);
+      Save(file, folder, k, slow);
+      slow.log.clear();
     } catch (const EInOutError&) {
       ::_exit(2);
     }
@@ -131,9 +140,11 @@ class SaveCrashTest : public testing::Test {
   // The mean time of one save here, so that the kills spread over whole saves.
   std::chrono::microseconds MeanSaveTime() {
     constexpr int saves = 20;
-    BudgetFile file(folder_);
+    FaultyFileSystem slow;
+    slow.syncDelay = SyncDelay;
+    BudgetFile file(folder_, slow);
     const auto start = std::chrono::steady_clock::now();
-    for (int k = 1; k <= saves; ++k) Save(file, folder_, k);
+    for (int k = 1; k <= saves; ++k) Save(file, folder_, k, slow);
     progress_->started = progress_->finished = saves;
     return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
                                                                  start) /
@@ -170,7 +181,7 @@ TEST_F(SaveCrashTest, BudgetFileIsAlwaysTheOldOrTheNewTable) {
   const auto saveTime = MeanSaveTime();
   std::uniform_int_distribution<std::int64_t> delay(
       0, 2 * std::max<std::int64_t>(saveTime.count(), 20));
-  int killsMidSave = 0, killsAfterRename = 0, killsWithJournal = 0;
+  int killsMidSave = 0, killsAfterRename = 0, killsWithJournal = 0, killsBeforeTheAppend = 0;
 
   for (int kill = 1; kill <= Kills; ++kill) {
     const pid_t saver = StartSaver();
@@ -196,7 +207,10 @@ TEST_F(SaveCrashTest, BudgetFileIsAlwaysTheOldOrTheNewTable) {
     killsAfterRename += holdsNew;
     const std::vector<std::string> entries = Entries(folder_);
     killsMidSave += std::any_of(entries.begin(), entries.end(), IsTemporary);
-    killsWithJournal += fs::exists(folder_ / JournalFileName);
+    const bool journalLeft = fs::exists(folder_ / JournalFileName);
+    killsWithJournal += journalLeft;
+    killsBeforeTheAppend += journalLeft && holdsNew &&
+                            HistoryFile(folder_).Read().size() < static_cast<std::size_t>(saving);
 
     // As the program would after a restart: it takes the lock the killed saver held, which
     // clears its leftovers, and the next save completes.
@@ -221,10 +235,12 @@ TEST_F(SaveCrashTest, BudgetFileIsAlwaysTheOldOrTheNewTable) {
   std::cout << Kills << " kills (mean save " << saveTime.count() << " us): " << killsMidSave
             << " left a temporary file, " << killsAfterRename
             << " came after the rename of the new file, " << killsWithJournal
-            << " left the history journal\n";
+            << " left the history journal, " << killsBeforeTheAppend
+            << " between the rename and the rows' append\n";
   // Without kills inside saves the test would show nothing.
   EXPECT_GT(killsMidSave, 0);
   EXPECT_GT(killsWithJournal, 0);
+  EXPECT_GT(killsBeforeTheAppend, 0);
 }
 
 }  // namespace
