@@ -1,41 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Windows-1252 differs from Latin-1 only in 0x80..0x9F; the five bytes it leaves
-// undefined map to the C1 controls of the same value, so every byte round-trips.
+// Single-byte text and Qt strings, converted with the one Windows-1252 table of ledger/.
 #include "forms/Text.h"
 
-#include <array>
+#include "ledger/Windows1252.h"
 
 namespace forms {
-namespace {
-
-constexpr std::array<char32_t, 32> HighControls{
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-char ByteOf(char32_t c) {
-  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<char>(c);
-  for (std::size_t i = 0; i < HighControls.size(); ++i)
-    if (HighControls[i] == c) return static_cast<char>(0x80 + i);
-  return '?';
-}
-
-}  // namespace
 
 QString ToQString(std::string_view bytes) {
   QString text;
   text.reserve(static_cast<qsizetype>(bytes.size()));
-  for (char b : bytes) {
-    const auto u = static_cast<unsigned char>(b);
-    const char32_t c = (u >= 0x80 && u < 0xA0) ? HighControls[u - 0x80] : u;
-    text.append(QChar(static_cast<char16_t>(c)));
-  }
+  // Every character of the table lies below U+10000: one UTF-16 unit each.
+  for (char b : bytes)
+    text.append(
+        QChar(static_cast<char16_t>(ledger::CharacterOfByte(static_cast<unsigned char>(b)))));
   return text;
 }
 
 std::string FromQString(const QString& text) {
   std::string bytes;
-  for (char32_t c : text.toUcs4()) bytes.push_back(ByteOf(c));
+  for (char32_t c : text.toUcs4()) bytes.push_back(ledger::ByteOfCharacter(c).value_or('?'));
   return bytes;
 }
 

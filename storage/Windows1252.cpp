@@ -1,19 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Windows-1252 differs from Latin-1 only in 0x80..0x9F: one table of 32 characters.
+// Names between Windows-1252 (the table of ledger/Windows1252.h) and UTF-8.
 #include "storage/Windows1252.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
+
+#include "ledger/Windows1252.h"
 
 namespace storage {
 
 namespace {
-
-constexpr std::array<char32_t, 32> HighControls{
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 void AppendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
@@ -27,13 +23,6 @@ void AppendUtf8(std::string& out, char32_t c) {
     out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (c & 0x3F));
   }
-}
-
-char ByteOf(char32_t c) {
-  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<char>(c);
-  for (std::size_t i = 0; i < HighControls.size(); ++i)
-    if (HighControls[i] == c) return static_cast<char>(0x80 + i);
-  return '?';
 }
 
 // The length of the UTF-8 sequence that starts with lead, 0 for a byte that starts none.
@@ -52,7 +41,7 @@ std::string Utf8FromWindows1252(std::string_view bytes) {
   text.reserve(bytes.size());
   for (const char b : bytes) {
     const auto u = static_cast<unsigned char>(b);
-    AppendUtf8(text, u >= 0x80 && u < 0xA0 ? HighControls[u - 0x80] : char32_t{u});
+    AppendUtf8(text, ledger::CharacterOfByte(u));
   }
   return text;
 }
@@ -82,7 +71,7 @@ std::string Windows1252FromUtf8(std::string_view text) {
       ++i;
       continue;
     }
-    bytes += ByteOf(c);
+    bytes += ledger::ByteOfCharacter(c).value_or('?');
     i += length;
   }
   return bytes;
