@@ -29,7 +29,8 @@ int main(int argc, char* argv[]) {
   forms::UseSystemFontForApplication();
   forms::UseAccessibleDefaults();
 
-  BudgetState state(".",
+  // The working directory, reached through the system's own file calls and clock.
+  BudgetState state(DataFolder{},
                     app::ShippedHelpFolder(
                         QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString()));
   // One copy per data folder: a second one ends before it reads or writes anything.

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The system's clock behind the Clock interface.
+// The system's clock behind the Clock interface, and the local time of a history row.
 #include "storage/Clock.h"
+
+#include <array>
+#include <ctime>
 
 namespace storage {
 
@@ -16,6 +19,15 @@ class System final : public Clock {
 Clock& SystemClock() {
   static System system;
   return system;
+}
+
+std::string LocalIsoTime(std::chrono::system_clock::time_point when) {
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
+  std::tm local{};
+  ::localtime_r(&seconds, &local);
+  std::array<char, 32> text{};
+  std::strftime(text.data(), text.size(), "%Y-%m-%dT%H:%M:%S", &local);
+  return text.data();
 }
 
 }  // namespace storage

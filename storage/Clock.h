@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <string>
 
 namespace storage {
 
@@ -15,5 +16,8 @@ class Clock {
 
 // The system's clock; it holds no state, so one instance serves everyone.
 Clock& SystemClock();
+
+// The local time of when as YYYY-MM-DDTHH:MM:SS, the time of a history row.
+std::string LocalIsoTime(std::chrono::system_clock::time_point when);
 
 }  // namespace storage

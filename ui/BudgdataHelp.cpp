@@ -44,7 +44,8 @@ std::string WithUnixLineEnds(const std::string& bytes) {
 void TBudgetData::LoadFile(const std::string& fileName) {
   // The size is known before any byte is read, so an oversized text costs no memory.
   const std::optional<std::string> bytes =
-      ReadWholeFileUpTo(HelpTextPath(State.Folder, State.ShippedHelp, fileName), MaxHelpTextBytes);
+      ReadWholeFileUpTo(HelpTextPath(State.Folder.path, State.ShippedHelp, fileName),
+                        MaxHelpTextBytes, *State.Folder.fs);
   if (!bytes) throw std::runtime_error("Text greater than 32K");
   memoDisplay->SetText(WithUnixLineEnds(*bytes));
 }

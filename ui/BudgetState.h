@@ -13,6 +13,7 @@
 #include "ledger/CategoryTable.h"
 #include "ledger/HistoryRow.h"
 #include "storage/BudgetFile.h"
+#include "storage/DataFolder.h"
 
 namespace ui {
 
@@ -57,21 +58,25 @@ struct SessionState {
 };
 
 struct BudgetState : SessionState {
-  // folder: where Budget.dta is, the working directory in the program; a help text there
-  // wins over the one of that name in shippedHelp, the folder of the texts installed with
-  // the program (none when empty).
+  // folder: where Budget.dta is (the working directory in the program) and the file system
+  // and clock it is reached through; a help text there wins over the one of that name in
+  // shippedHelp, the folder of the texts installed with the program (none when empty).
+  explicit BudgetState(const storage::DataFolder& folder,
+                       const std::filesystem::path& shippedHelp = {})
+      : Folder(folder), ShippedHelp(shippedHelp), File(folder.path, *folder.fs, *folder.clock) {}
   explicit BudgetState(const std::filesystem::path& folder = ".",
                        const std::filesystem::path& shippedHelp = {})
-      : Folder(folder), ShippedHelp(shippedHelp), File(folder) {}
+      : BudgetState(storage::DataFolder{folder}, shippedHelp) {}
 
-  std::filesystem::path Folder;
+  storage::DataFolder Folder;
   std::filesystem::path ShippedHelp;
   storage::BudgetFile File;
 };
 
 // Only the folders and the file lie outside what undo takes back: a field added to
 // BudgetState instead of SessionState would survive every undo.
-static_assert(sizeof(BudgetState) == sizeof(SessionState) + 2 * sizeof(std::filesystem::path) +
+static_assert(sizeof(BudgetState) == sizeof(SessionState) + sizeof(storage::DataFolder) +
+                                         sizeof(std::filesystem::path) +
                                          sizeof(storage::BudgetFile),
               "a field of the session belongs in SessionState, where undo takes it back");
 

@@ -27,12 +27,13 @@ constexpr int ColumnWidths[HistoryModel::ColumnCount] = {150, 70, 190, 70, 70, 7
 std::vector<HistoryRow> SavedRows(const BudgetState& state, QString& failure) {
   std::vector<HistoryRow> rows;
   try {
-    rows = HistoryFile(state.Folder).Read();
+    rows = HistoryFile(state.Folder.path, *state.Folder.fs).Read();
   } catch (const EInOutError& error) {
     failure = QStringLiteral("History.csv could not be read: %1.")
                   .arg(QString::fromStdString(FailureReason(error)));
   }
-  const std::vector<HistoryRow> waiting = HistoryJournal(state.Folder).Waiting();
+  const std::vector<HistoryRow> waiting =
+      HistoryJournal(state.Folder.path, *state.Folder.fs).Waiting();
   rows.insert(rows.end(), waiting.begin(), waiting.end());
   return rows;
 }

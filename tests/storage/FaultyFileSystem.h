@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "storage/FileSystem.h"
@@ -70,6 +71,12 @@ class FaultyFileSystem final : public storage::FileSystem {
     alwaysFailing_[static_cast<std::size_t>(call)] = errnum;
   }
 
+  // Every open of path fails with errnum; an empty path fails none.
+  void FailOpenOf(std::filesystem::path path, int errnum) {
+    failingOpen_ = std::move(path);
+    openErrnum_ = errnum;
+  }
+
   int Count(Call call) const { return counts_[static_cast<std::size_t>(call)]; }
 
   // After this many calls in all, every call fails with EIO and changes nothing, as if the
@@ -96,6 +103,10 @@ class FaultyFileSystem final : public storage::FileSystem {
   int Open(const std::filesystem::path& path, int flags, mode_t mode) override {
     log.push_back({Call::Open, path, -1, flags});
     if (Fails(Call::Open)) return -1;
+    if (!failingOpen_.empty() && path == failingOpen_) {
+      errno = openErrnum_;
+      return -1;
+    }
     const int fd = real_.Open(path, flags, mode);
     log.back().fd = fd;
     if (!fullPath_.empty() && path == fullPath_) fullFd_ = fd;
@@ -222,6 +233,8 @@ class FaultyFileSystem final : public storage::FileSystem {
   int errnum_ = 0;
   std::array<int, CallKinds> counts_{};
   std::array<int, CallKinds> alwaysFailing_{};
+  std::filesystem::path failingOpen_;
+  int openErrnum_ = 0;
   int calls_ = 0;
   int stopAfter_ = -1;
   std::filesystem::path fullPath_;

@@ -22,6 +22,7 @@
 #include "storage/Clock.h"
 #include "tests/storage/FaultyFileSystem.h"
 #include "tests/storage/StorageFolder.h"
+#include "tests/support/TestClock.h"
 
 using namespace ledger;
 using namespace storage;
@@ -81,13 +82,6 @@ class KeptCopiesTest : public StorageFolderTest {
     file.LoadBudgetAtStart(loaded);
     file.WriteBudgetFile(table);
   }
-};
-
-// A clock a test sets, as a wrong system clock would be.
-class SetClock final : public Clock {
- public:
-  std::chrono::system_clock::time_point Now() override { return now; }
-  std::chrono::system_clock::time_point now = std::chrono::system_clock::now();
 };
 
 constexpr std::string_view PlainEnding = ".dta";
@@ -229,8 +223,8 @@ class WrongClock : public KeptCopiesTest, public testing::WithParamInterface<Clo
 // Whatever the clock says at each save, the copies kept are the 20 newest made, the one the
 // last save made among them.
 TEST_P(WrongClock, KeepsTheNewestCopies) {
-  SetClock clock;
-  const auto start = clock.now;
+  TestClock clock;
+  const auto start = std::chrono::system_clock::now();
   WriteFile(DataPath(), FormatBudget(Numbered(0)));
   for (int k = 1; k <= 30; ++k) {
     clock.now = start + GetParam().offsetAtSave(k);

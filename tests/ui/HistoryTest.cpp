@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QRegularExpression>
+#include <cerrno>
 #include <functional>
 
 #include "storage/BudgetFormat.h"
@@ -269,6 +270,30 @@ TEST_F(HistoryTest, AReadOnlyHistoryFileStillLetsTheBudgetBeSavedAndTheRowsComeA
     ASSERT_EQ(rows.size(), 1u) << "after start " << start;
     EXPECT_EQ(rows[0].Balance, 7);
   }
+}
+
+// The windows reach History.csv through the data folder's file system and stamp rows with
+// its clock: a full disk there keeps the rows, and they arrive with the set time once it can
+// be written.
+TEST_F(HistoryTest, TheRowsGoThroughTheDataFoldersFileSystemAndCarryItsTime) {
+  clock.now = TestClock::LocalTime(2031, 7, 4, 12, 30, 5);
+  files.FailOpenOf(HistoryPath(), ENOSPC);
+  Open(MakeTable({{"A", 1, 100, 7}}));
+  EditBalance(1, "7");
+  Press(window->Exit);
+  EXPECT_EQ(reports, std::vector<std::string>{
+                         "History.csv could not be written: Disk full. Its rows are kept and "
+                         "will be added when it can be written."});
+  EXPECT_EQ(ParseBudget(ReadFile(folder / "Budget.dta")).CatBalance[1], 7);
+  EXPECT_FALSE(std::filesystem::exists(HistoryPath()));
+
+  files.FailOpenOf({}, 0);
+  BudgetState next(storage::DataFolder{folder, &files, &clock});
+  next.File.LoadBudgetAtStart(next.Table);
+  const std::vector<HistoryRow> rows = HistoryFile(folder).Read();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].Time, "2031-07-04T12:30:05");
+  EXPECT_EQ(rows[0].Balance, 7);
 }
 
 TEST_F(HistoryTest, ASessionAfterACutOffLineAddsReadableRows) {

@@ -17,9 +17,11 @@
 #include "forms/Memo.h"
 #include "forms/RadioGroup.h"
 #include "forms/StringGrid.h"
+#include "tests/storage/FaultyFileSystem.h"
 #include "tests/support/Files.h"
 #include "tests/support/Mouse.h"
 #include "tests/support/TableBuilder.h"
+#include "tests/support/TestClock.h"
 #include "tests/ui/ScriptedDialogs.h"
 #include "ui/Budgdata.h"
 #include "ui/BudgetState.h"
@@ -87,7 +89,11 @@ class WorkWindowTest : public testing::Test {
   }
 
   std::filesystem::path folder = FreshFolder("ui");
-  ui::BudgetState state{folder};
+  // The data folder's file system and clock: they pass every call and the time on until a
+  // test fails a call or sets the time.
+  FaultyFileSystem files;
+  TestClock clock;
+  ui::BudgetState state{storage::DataFolder{folder, &files, &clock}};
   ScriptedDialogs dialogs;
   std::unique_ptr<ui::TBudgetData> window;
   std::vector<std::string> reports;
