@@ -23,25 +23,31 @@ HistoryModel::HistoryModel(std::vector<HistoryRow> saved, const std::vector<Hist
     : QAbstractTableModel(parent),
       saved_(std::move(saved)),
       pending_(pending),
-      pendingShown_(static_cast<int>(pending.size())) {
-  savedEnvelopes_.reserve(saved_.size());
-  for (const HistoryRow& row : saved_) savedEnvelopes_.push_back(afterSaved_.Follow(row));
-  FollowPending();
-}
+      pendingShown_(static_cast<int>(pending.size())) {}
 
-void HistoryModel::FollowPending() {
-  trail_ = afterSaved_;
-  pendingEnvelopes_.clear();
-  for (const HistoryRow& row : pending_) pendingEnvelopes_.push_back(trail_.Follow(row));
+void HistoryModel::FollowEnvelopes() const {
+  if (!savedFollowed_) {
+    savedEnvelopes_.reserve(saved_.size());
+    for (const HistoryRow& row : saved_) savedEnvelopes_.push_back(afterSaved_.Follow(row));
+    savedFollowed_ = true;
+  }
+  if (!pendingFollowed_) {
+    trail_ = afterSaved_;
+    pendingEnvelopes_.clear();
+    for (const HistoryRow& row : pending_) pendingEnvelopes_.push_back(trail_.Follow(row));
+    pendingFollowed_ = true;
+  }
 }
 
 int HistoryModel::EnvelopeAt(int row) const {
+  FollowEnvelopes();
   if (row < pendingShown_)
     return pendingEnvelopes_[static_cast<std::size_t>(pendingShown_ - 1 - row)];
   return savedEnvelopes_[saved_.size() - 1 - static_cast<std::size_t>(row - pendingShown_)];
 }
 
 std::optional<int> HistoryModel::EnvelopeNamed(const std::string& name) const {
+  FollowEnvelopes();
   return trail_.LastNamed(name);
 }
 
@@ -130,7 +136,7 @@ void HistoryModel::Refresh() {
   // The session only adds rows at its end, and undo only drops its last ones: both happen at
   // the top of the newest-first order.
   const int now = static_cast<int>(pending_.size());
-  FollowPending();
+  pendingFollowed_ = false;
   if (now > pendingShown_) {
     beginInsertRows({}, 0, now - pendingShown_ - 1);
     pendingShown_ = now;

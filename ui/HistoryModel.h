@@ -51,14 +51,17 @@ class HistoryModel : public QAbstractTableModel {
   int UnsavedCount() const { return pendingShown_; }
 
  private:
-  void FollowPending();
+  // Numbers the envelopes when a filter first asks for them, not when the window opens.
+  void FollowEnvelopes() const;
 
   std::vector<ledger::HistoryRow> saved_;
   const std::vector<ledger::HistoryRow>& pending_;
   int pendingShown_ = 0;
-  // The envelopes of the rows in recorded order; the trail after the saved rows, and after all.
-  std::vector<int> savedEnvelopes_, pendingEnvelopes_;
-  ledger::EnvelopeTrail afterSaved_, trail_;
+  // The envelopes of the rows in recorded order; the trail after the saved rows, and after
+  // all. A cache of what the rows give, filled on demand.
+  mutable std::vector<int> savedEnvelopes_, pendingEnvelopes_;
+  mutable ledger::EnvelopeTrail afterSaved_, trail_;
+  mutable bool savedFollowed_ = false, pendingFollowed_ = false;
 };
 
 class HistoryFilter : public QSortFilterProxyModel {
