@@ -217,8 +217,14 @@ class TemporaryFile {
     struct stat now {};
     if (fs_.Fstat(file_.Get(), now) != 0) FailWithErrno(errno, BudgetFileName);
     if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) &&
-        fs_.Fchown(file_.Get(), old.st_uid, old.st_gid) != 0 && !IsUnsupportedChange(errno))
-      FailWithErrno(errno, BudgetFileName);
+        fs_.Fchown(file_.Get(), old.st_uid, old.st_gid) != 0) {
+      if (!IsUnsupportedChange(errno)) FailWithErrno(errno, BudgetFileName);
+      // A member of the budget's group may still give the file that group, so that the
+      // others who share the folder can go on saving it.
+      if (now.st_gid != old.st_gid && fs_.Fchown(file_.Get(), -1, old.st_gid) != 0 &&
+          !IsUnsupportedChange(errno))
+        FailWithErrno(errno, BudgetFileName);
+    }
     if (fs_.Fchmod(file_.Get(), old.st_mode & 07777) != 0 && !IsUnsupportedChange(errno))
       FailWithErrno(errno, BudgetFileName);
   }

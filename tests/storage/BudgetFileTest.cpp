@@ -456,8 +456,8 @@ TEST_F(BudgetFileTest, AnOwnerThatCannotBeKeptDoesNotFailTheSave) {
   FaultyFileSystem faulty;
   faulty.FailAt(Call::Fchown, 1, EPERM);
   BudgetFile(folder_, faulty).WriteBudgetFile(FoodAndRent);
-  // The new file's owner, then Budget.backups given the budget's group.
-  EXPECT_EQ(faulty.Count(Call::Fchown), 2);
+  // The new file's owner, refused, then its group alone; Budget.backups given the group.
+  EXPECT_EQ(faulty.Count(Call::Fchown), 3);
   EXPECT_EQ(ReadFile(DataPath()), FormatBudget(FoodAndRent));
 }
 

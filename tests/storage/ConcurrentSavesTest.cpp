@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Several processes on one folder: two savers at once while this process reads the file, and
 // the folder's lock between running copies, a crashed holder included.
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +20,7 @@
 #include "storage/BudgetFile.h"
 #include "storage/BudgetFormat.h"
 #include "storage/EInOutError.h"
+#include "storage/HistoryFile.h"
 #include "tests/support/Files.h"
 
 using namespace ledger;
@@ -264,6 +267,55 @@ TEST_F(ProcessesOnOneFolder, ALockFileOfAnotherUserNeverLetsASecondCopyIn) {
   ::kill(holder, SIGKILL);
   ::waitpid(holder, nullptr, 0);
   EXPECT_TRUE(SecondCopyGetsTheLock());
+}
+
+// Two users of one group share a folder whose budget is writable for the group: whoever saves
+// first, each can save and record after the other, whatever their umask.
+TEST_F(ProcessesOnOneFolder, TwoUsersOfOneGroupTakeTurnsSavingAndRecording) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run the copies as two users of a group";
+  constexpr gid_t shared = 4343;
+  constexpr uid_t first = 5001, second = 5002;
+  const fs::path budget = folder_ / BudgetFileName;
+  WriteFile(budget, FormatBudget(TableOf(0, 0, 0)));
+  ASSERT_EQ(::chown(budget.c_str(), first, shared), 0);
+  ASSERT_EQ(::chmod(budget.c_str(), 0660), 0);
+  ASSERT_EQ(::chown(folder_.c_str(), 0, shared), 0);
+  ASSERT_EQ(::chmod(folder_.c_str(), 0770), 0);
+
+  const std::vector<uid_t> turns = {first, second, first, second};
+  for (std::size_t turn = 0; turn < turns.size(); ++turn) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      // A user of their own with the shared group beside it, as a login gives them.
+      if (::setgroups(1, &shared) != 0 || ::setgid(turns[turn]) != 0 || ::setuid(turns[turn]) != 0)
+        ::_exit(10);
+      ::umask(022);
+      BudgetFile file(folder_);
+      if (!file.LockFolder()) ::_exit(11);
+      CategoryTable table;
+      file.LoadBudgetAtStart(table);
+      try {
+        file.WriteBudgetFile(TableOf(0, 1, static_cast<int>(turn)));
+      } catch (const EInOutError& error) {
+        std::fprintf(stderr, "save: %s\n", error.what());
+        ::_exit(12);
+      }
+      try {
+        HistoryFile(folder_).Append({{"2026-03-02T08:15:00", HistoryAction::Deposit, "Food",
+                                      static_cast<std::int32_t>(turn), 1, std::nullopt}});
+      } catch (const EInOutError& error) {
+        std::fprintf(stderr, "history: %s\n", error.what());
+        ::_exit(13);
+      }
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "turn " << turn << " of user " << turns[turn];
+  }
+  EXPECT_EQ(ReadFile(budget), FormatBudget(TableOf(0, 1, 3)));
+  EXPECT_EQ(HistoryFile(folder_).Read().size(), turns.size());
 }
 
 }  // namespace
