@@ -5,9 +5,13 @@
 #include <QBarCategoryAxis>
 #include <QHeaderView>
 #include <QHorizontalBarSeries>
+#include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <QValueAxis>
+#include <algorithm>
+#include <cmath>
 
 #include "forms/CloseKeys.h"
 #include "forms/Text.h"
@@ -20,9 +24,23 @@ using namespace ledger;
 
 namespace {
 
-// Room for each category's pair of bars and its label.
+// Room for each category's pair of bars and its label, at least, and two lines of the labels'
+// font, so that a label never has less height than its text.
 constexpr int PixelsPerCategory = 34;
+constexpr int LinesPerCategory = 2;
+// Room for the title, the legend, the value axis and the margins: at least, and in lines of the
+// labels' font.
 constexpr int ChartFrame = 110;
+constexpr int ChartFrameLines = 7;
+// Qt Charts gives the axis beside the plot at most this share of the chart's width and cuts
+// its labels short to fit.
+constexpr double AxisShare = 0.4;
+// The chart's margins and the view's frame on either side of the title and the plot, and the
+// room beside a label.
+constexpr int ChartMargins = 120;
+constexpr int LabelPadding = 10;
+// The window's size at least.
+constexpr QSize WindowSize(720, 560);
 
 // The table under the chart, rows in position order.
 void ShowFigures(QStandardItemModel& figures, const std::vector<Envelope>& envelopes,
@@ -64,7 +82,6 @@ EnvelopeWindow::EnvelopeWindow(BudgetState& state, TBudgetData& work)
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QStringLiteral("Brindlow: Envelopes"));
   forms::CloseOnKeys(this);
-  resize(720, 560);
   View->setObjectName(QStringLiteral("EnvelopeChart"));
   View->setAccessibleName(QStringLiteral("Envelopes"));
   View->setRenderHint(QPainter::Antialiasing);
@@ -78,13 +95,20 @@ EnvelopeWindow::EnvelopeWindow(BudgetState& state, TBudgetData& work)
   Figures->setEditTriggers(QAbstractItemView::NoEditTriggers);
   Figures->setSelectionBehavior(QAbstractItemView::SelectRows);
   Figures->verticalHeader()->hide();
-  Figures->horizontalHeader()->setStretchLastSection(true);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(scroll, 3);
   layout->addWidget(Figures, 2);
   QObject::connect(&work, &TBudgetData::BudgetChanged, this, [this] { Refresh(); });
   Refresh();
+  // The whole chart and the whole table in view, as far as the screen allows.
+  const int chartWidth = View->minimumWidth() + 2 * scroll->frameWidth() +
+                         scroll->verticalScrollBar()->sizeHint().width();
+  const int tableWidth = Figures->horizontalHeader()->length() + 2 * Figures->frameWidth() +
+                         Figures->verticalScrollBar()->sizeHint().width();
+  const int widest = std::max({WindowSize.width(), chartWidth, tableWidth});
+  resize(screen() ? std::min(widest, screen()->availableGeometry().width()) : widest,
+         WindowSize.height());
 }
 
 void EnvelopeWindow::Refresh() {
@@ -113,6 +137,7 @@ void EnvelopeWindow::Refresh() {
   }
   Balances->selectBars(overdrawn);
   ShowFigures(*figures_, envelopes, table.TotalsPeriod);
+  Figures->resizeColumnsToContents();
 
   auto* series = new QHorizontalBarSeries;
   series->append(Balances);
@@ -133,7 +158,19 @@ void EnvelopeWindow::Refresh() {
   QChart* previous = View->chart();
   View->setChart(chart);
   delete previous;
-  View->setMinimumHeight(ChartFrame + PixelsPerCategory * static_cast<int>(envelopes.size()));
+  // Qt Charts cuts a label short that lacks the room; the view makes room for every text.
+  const QFontMetrics labelText(categories->labelsFont());
+  int widestLabel = 0;
+  for (const QString& label : labels)
+    widestLabel = std::max(widestLabel, labelText.horizontalAdvance(label));
+  const int line = labelText.lineSpacing();
+  View->setMinimumHeight(std::max(ChartFrame, ChartFrameLines * line) +
+                         std::max(PixelsPerCategory, LinesPerCategory * line) *
+                             static_cast<int>(envelopes.size()));
+  View->setMinimumWidth(
+      std::max(QFontMetrics(chart->titleFont()).horizontalAdvance(chart->title()),
+               static_cast<int>(std::ceil((widestLabel + LabelPadding) / AxisShare))) +
+      ChartMargins);
 }
 
 }  // namespace ui

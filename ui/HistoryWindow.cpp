@@ -4,7 +4,12 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 #include "forms/CloseKeys.h"
 #include "forms/Text.h"
@@ -20,7 +25,15 @@ using namespace storage;
 
 namespace {
 
-constexpr int ColumnWidths[HistoryModel::ColumnCount] = {150, 70, 190, 70, 70, 70};
+// The widest text of the columns whose texts are known in advance: a time of the file's form,
+// and amounts of 16 bits (a change may span two of them).
+constexpr const char* WidestTexts[HistoryModel::ColumnCount] = {
+    "0000-00-00T00:00:00", nullptr, nullptr, "-65535", "-32768", "-32768"};
+// Room for a longer name than the widest so far, as a width of so many average characters.
+constexpr int CategoryChars = 12;
+// The least width of the window, and its height.
+constexpr int WindowWidth = 680;
+constexpr int WindowHeight = 480;
 
 // The file's rows, or none with the reason in failure, then the saved rows that still wait in
 // the journal for History.csv to take them.
@@ -50,7 +63,6 @@ HistoryWindow::HistoryWindow(BudgetState& state, TBudgetData& work)
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QStringLiteral("Brindlow: History"));
   forms::CloseOnKeys(this);
-  resize(680, 480);
 
   std::vector<HistoryRow> saved = SavedRows(state, readFailure_);
   AddCategories(saved);
@@ -66,6 +78,10 @@ HistoryWindow::HistoryWindow(BudgetState& state, TBudgetData& work)
   TextFilter->setAccessibleName(QStringLiteral("Find"));
   TextFilter->setPlaceholderText(QStringLiteral("Text in any column"));
   TextFilter->setClearButtonEnabled(true);
+  // A line edit asks for no room for its placeholder; the clear button takes a square beside it.
+  TextFilter->setMinimumWidth(
+      TextFilter->fontMetrics().horizontalAdvance(TextFilter->placeholderText()) +
+      TextFilter->sizeHint().height() + 2 * TextFilter->fontMetrics().horizontalAdvance(u'x'));
   Table->setObjectName(QStringLiteral("HistoryTable"));
   Table->setAccessibleName(QStringLiteral("History"));
   Table->setModel(Filter);
@@ -75,8 +91,6 @@ HistoryWindow::HistoryWindow(BudgetState& state, TBudgetData& work)
   Table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   // Rows as high as the text needs, so that a window shows as many as it can.
   Table->verticalHeader()->setDefaultSectionSize(Table->fontMetrics().height() + 6);
-  for (int column = 0; column < HistoryModel::ColumnCount; ++column)
-    Table->setColumnWidth(column, ColumnWidths[column]);
   Table->horizontalHeader()->setStretchLastSection(true);
   // No sort at first: the model's own order is newest first; a click on a header sorts.
   Table->horizontalHeader()->setSortIndicator(-1, Qt::DescendingOrder);
@@ -113,6 +127,12 @@ HistoryWindow::HistoryWindow(BudgetState& state, TBudgetData& work)
     Refresh();
   });
   ShowStatus();
+  // Wide enough for every column, as far as the screen allows; the table scrolls beyond that.
+  const int columns = FitColumns() + 2 * Table->frameWidth() +
+                      Table->verticalScrollBar()->sizeHint().width() +
+                      layout->contentsMargins().left() + layout->contentsMargins().right();
+  const int widest = std::max({WindowWidth, columns, sizeHint().width()});
+  resize(screen() ? std::min(widest, screen()->availableGeometry().width()) : widest, WindowHeight);
 }
 
 void HistoryWindow::Refresh() {
@@ -120,6 +140,43 @@ void HistoryWindow::Refresh() {
   // A rename in the session may join earlier rows to the category chosen.
   Filter->FollowRenames();
   ShowStatus();
+  FitColumns();
+}
+
+// Each column as wide as its widest text in the table's font, upright or in the italics of the
+// session's rows, and as its header with the sort mark. Returns their total width.
+int HistoryWindow::FitColumns() {
+  QFont italic = Table->font();
+  italic.setItalic(true);
+  const QFontMetricsF upright(Table->font()), slanted(italic);
+  const auto width = [&](const QString& text) {
+    return static_cast<int>(
+        std::ceil(std::max(upright.horizontalAdvance(text), slanted.horizontalAdvance(text))));
+  };
+  // The item view's margin on either side of a cell's text, the grid line, and a pixel for the
+  // rounding of the text's own layout.
+  const int margins =
+      2 * (Table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, Table) + 1) + 2;
+  QHeaderView* header = Table->horizontalHeader();
+  int total = 0;
+  for (int column = 0; column < HistoryModel::ColumnCount; ++column) {
+    int widest = 0;
+    if (column == HistoryModel::ActionColumn) {
+      for (auto action : {HistoryAction::Deposit, HistoryAction::Expense, HistoryAction::Edit,
+                          HistoryAction::Delete, HistoryAction::Reload, HistoryAction::Clear})
+        widest = std::max(widest, width(QString::fromLatin1(ActionName(action))));
+    } else if (column == HistoryModel::CategoryColumn) {
+      widest = static_cast<int>(CategoryChars * upright.averageCharWidth());
+      for (const std::string& name : categories_)
+        widest = std::max(widest, width(forms::ToQString(name)));
+    } else {
+      widest = width(QString::fromLatin1(WidestTexts[column]));
+    }
+    const int fit = std::max(widest + margins, header->sectionSizeHint(column));
+    if (header->sectionSize(column) < fit) header->resizeSection(column, fit);
+    total += header->sectionSize(column);
+  }
+  return total;
 }
 
 // Every name once, in byte order; "All categories" stays first.

@@ -36,6 +36,7 @@ class HistoryWindow : public QWidget {
   HistoryFilter* Filter;
 
  private:
+  int FitColumns();
   void AddCategories(const std::vector<ledger::HistoryRow>& rows);
   void ShowStatus();
 
