@@ -163,7 +163,8 @@ int HistoryWindow::FitColumns() {
     int widest = 0;
     if (column == HistoryModel::ActionColumn) {
       for (auto action : {HistoryAction::Deposit, HistoryAction::Expense, HistoryAction::Edit,
-                          HistoryAction::Delete, HistoryAction::Reload, HistoryAction::Clear})
+                          HistoryAction::Delete, HistoryAction::Reload, HistoryAction::Clear,
+                          HistoryAction::Rename})
         widest = std::max(widest, width(QString::fromLatin1(ActionName(action))));
     } else if (column == HistoryModel::CategoryColumn) {
       widest = static_cast<int>(CategoryChars * upright.averageCharWidth());
