@@ -271,6 +271,21 @@ TEST_F(KeptCopiesTest, OldNamesAreRemovedFirstAndNumberingStartsAtOne) {
   EXPECT_EQ(ReadFile(BackupsPath() / "Budget-mine.dta"), "not a copy's name");
 }
 
+// The copy the running save made is never removed, even where the numbers in the folder
+// would make it the oldest (copies numbered by hand, another program's).
+TEST_F(KeptCopiesTest, PruningNeverRemovesTheCopyJustMade) {
+  fs::create_directory(BackupsPath());
+  auto name = [](int k) {
+    std::string number = std::to_string(k);
+    return "Budget-20260301-120000-" + std::string(6 - number.size(), '0') + number + ".dta";
+  };
+  for (int k = 1; k <= 22; ++k) WriteFile(BackupsPath() / name(k), "copy");
+  RemoveOldBackups(PosixFileSystem(), BackupsPath(), name(1));
+  EXPECT_TRUE(fs::exists(BackupsPath() / name(1)));
+  EXPECT_FALSE(fs::exists(BackupsPath() / name(2)));
+  for (int k = 3; k <= 22; ++k) EXPECT_TRUE(fs::exists(BackupsPath() / name(k))) << k;
+}
+
 struct NotAFolder {
   const char* what;
   void (*place)(const fs::path& backups, const fs::path& elsewhere);
