@@ -44,6 +44,10 @@ void TBudgetData::ShowStep() {
   const bool byHand = step == Step::DepositByHand || step == Step::ExpenseByHand;
   grpDistribute->SetItemIndex(-1);
   if (byHand) editBalToDist->setText(QString::number(State.BalToDist));
+  // The parts are picked in the category grid, where the focus rests and a screen reader does
+  // not hear the field: the grid tells what is left each time the focus comes back to it.
+  BudData->setAccessibleDescription(
+      byHand ? QStringLiteral("Balance To Distribute: %1").arg(State.BalToDist) : QString());
 
   const std::pair<QWidget*, bool> controls[] = {
       {btnDeposit, idle},     {btnExpense, idle},      {grpDistribute, choosing},

@@ -220,7 +220,8 @@ namespace {
 
 class AmountLeft : public AccessibilityTest, public testing::WithParamInterface<StepCase> {};
 
-// What a screen reader says of the field: its name and its value.
+// What a screen reader says of the field, its name and its value, and of the category grid
+// where the focus rests while the parts are handed out.
 TEST_P(AmountLeft, TheFieldIsNamedAndFollowsTheAmountLeftAtEachPart) {
   QAccessibleInterface* field = QAccessible::queryAccessibleInterface(window->editBalToDist);
   if (GetParam().step == Step::DepositByHand) {
@@ -231,12 +232,19 @@ TEST_P(AmountLeft, TheFieldIsNamedAndFollowsTheAmountLeftAtEachPart) {
   }
   EXPECT_EQ(field->text(QAccessible::Name), QStringLiteral("Balance To Distribute"));
   EXPECT_EQ(field->text(QAccessible::Value), QStringLiteral("100"));
+  QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(window->BudData);
+  EXPECT_EQ(grid->text(QAccessible::Description), QStringLiteral("Balance To Distribute: 100"));
   ByHandEntry(1, "30");
   EXPECT_EQ(field->text(QAccessible::Value), QStringLiteral("70"));
+  EXPECT_EQ(grid->text(QAccessible::Description), QStringLiteral("Balance To Distribute: 70"));
   // The label is the field's, so a reader that follows labels finds the same name.
   const auto labels = field->relations(QAccessible::Label);
   ASSERT_EQ(labels.size(), 1);
   EXPECT_EQ(labels.first().first->object(), window->lblBalToDist);
+  // The last part ends the step, and the grid has nothing more to tell.
+  ByHandEntry(2, "70");
+  EXPECT_TRUE(window->editBalToDist->isHidden());
+  EXPECT_EQ(grid->text(QAccessible::Description), QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(ByHand, AmountLeft,
