@@ -277,7 +277,7 @@ void BudgetFile::RemoveLeftovers() {
 
 void BudgetFile::ReadBudgetFile(CategoryTable& table) {
   Examined examined = Examine(fs_, Path());
-  seen_ = Seen{examined.found, examined.identity, std::move(examined.bytes), examined.table};
+  seen_ = Seen{examined.found, examined.identity, std::move(examined.bytes)};
   if (examined.error) throw *examined.error;
   table = std::move(*examined.table);
 }
@@ -307,8 +307,7 @@ std::optional<std::string> BudgetFile::KeepReplacedFile(const std::filesystem::p
   std::optional<Seen> lookedAgain;
   if (!seen_ || seen_->identity != identity) {
     Examined examined = Examine(fs_, target);
-    lookedAgain = Seen{examined.found, examined.identity, std::move(examined.bytes),
-                       std::move(examined.table)};
+    lookedAgain = Seen{examined.found, examined.identity, std::move(examined.bytes)};
   }
   const Seen& found = lookedAgain ? *lookedAgain : *seen_;
   switch (found.found) {
@@ -322,7 +321,8 @@ std::optional<std::string> BudgetFile::KeepReplacedFile(const std::filesystem::p
     }
     case Found::Read:
       // Damaged, cut short or edited by hand: not what Brindlow writes for the table it gave.
-      if (FormatBudget(*found.table) != *found.bytes) {
+      // The bytes parsed when they were read, so they parse again.
+      if (FormatBudget(ParseBudget(*found.bytes)) != *found.bytes) {
         KeepInBackups(fs_, clock_, target, BackupKind::AsFound);
         return {};
       }
@@ -376,7 +376,7 @@ void BudgetFile::WriteBudgetFile(const CategoryTable& table) {
   struct stat written {};
   seen_ = Seen{Found::Written,
                fs_.Stat(target, written) == 0 ? std::optional(IdentityOf(written)) : std::nullopt,
-               std::move(bytes), std::nullopt};
+               std::move(bytes)};
   if (keptPlainCopy)
     RemoveOldBackups(fs_, target.parent_path() / BackupsFolderName, *keptPlainCopy);
 }

@@ -91,10 +91,10 @@ class BudgetFile {
   struct Seen {
     Found found = Found::Missing;
     std::optional<Identity> identity;
-    std::optional<std::string> bytes;  // those read, or written
-    // The table read, so that the save can tell whether the file was as Brindlow writes
-    // it; that check is left to the save, which is rarer than a read.
-    std::optional<ledger::CategoryTable> table;
+    // Those read, or written. Whether bytes read were as Brindlow writes them is left to
+    // the save, which is rarer than a read and parses them again: a load keeps no second
+    // table.
+    std::optional<std::string> bytes;
   };
 
   // Keeps target, about to be replaced, as what it is; the name of a plain copy.

@@ -11,6 +11,7 @@
 #include <string>
 #include <system_error>
 
+#include "ledger/PeriodTable.h"
 #include "ledger/WholeNumber.h"
 #include "storage/RealFieldReader.h"
 
@@ -116,9 +117,8 @@ std::optional<PeriodDays> NearestFloat(std::string_view digits, int scale) {
   return static_cast<float>(value);
 }
 
-}  // namespace
-
-std::optional<PeriodDays> ReadRealToken(std::string_view token) {
+// ReadRealToken for any token, by its digits.
+std::optional<PeriodDays> ReadAnyRealToken(std::string_view token) {
   std::size_t pos = 0;
   bool negative = false;
   if (pos < token.size() && (token[pos] == '+' || token[pos] == '-')) {
@@ -159,6 +159,29 @@ std::optional<PeriodDays> ReadRealToken(std::string_view token) {
     magnitude = *nearest;
   }
   return negative ? -magnitude : magnitude;
+}
+
+}  // namespace
+
+std::optional<PeriodDays> ReadRealToken(std::string_view token) {
+  // Nearly every field a load reads is the writer's text of a period; what those tokens read
+  // as is worked out once, by the same reading, instead of on every load.
+  struct Known {
+    std::string token;
+    std::optional<PeriodDays> value;
+  };
+  static const std::array<Known, PeriodTable.size()> periods = [] {
+    std::array<Known, PeriodTable.size()> known;
+    for (std::size_t i = 0; i < PeriodTable.size(); ++i) {
+      std::string field = FormatRealField(PeriodTable[i].days);
+      field.erase(0, field.find_first_not_of(' '));
+      known[i] = {field, ReadAnyRealToken(field)};
+    }
+    return known;
+  }();
+  for (const Known& known : periods)
+    if (token == known.token) return known.value;
+  return ReadAnyRealToken(token);
 }
 
 }  // namespace storage

@@ -100,8 +100,13 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"7", 7.0f}, ReadCase{"30.5", 30.5f}, ReadCase{"3.05E1", 30.5f},
         ReadCase{"305e-1", 30.5f}, ReadCase{"+7.", 7.0f}, ReadCase{".5", 0.5f},
         ReadCase{"-.5", -0.5f}, ReadCase{"0.0007e4", 7.0f},
-        ReadCase{"7.00000000000000E+0000", 7.0f}, ReadCase{"1.00000001490116E-0001", 0.1f},
-        ReadCase{"0.1", 0.1f}, ReadCase{"-7", -7.0f}, ReadCase{"0007", 7.0f},
+        // The fields of the seven periods as the writer gives them.
+        ReadCase{"7.00000000000000E+0000", 7.0f}, ReadCase{"1.40000000000000E+0001", 14.0f},
+        ReadCase{"3.05000000000000E+0001", 30.5f}, ReadCase{"6.07500000000000E+0001", 60.75f},
+        ReadCase{"9.12500000000000E+0001", 91.25f}, ReadCase{"1.82500000000000E+0002", 182.5f},
+        ReadCase{"3.65000000000000E+0002", 365.0f}, ReadCase{"-7.00000000000000E+0000", -7.0f},
+        ReadCase{"1.00000001490116E-0001", 0.1f}, ReadCase{"0.1", 0.1f}, ReadCase{"-7", -7.0f},
+        ReadCase{"0007", 7.0f},
         // 2^24 + 1 and a little more: extended precision holds it as 2^24 + 1 exactly,
         // a half-way case that goes to the even 2^24. Rounded straight to single
         // precision, it would go up to 2^24 + 2.
