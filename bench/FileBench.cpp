@@ -4,14 +4,18 @@
 #include "bench/FileBench.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <charconv>
+#include <cstdio>
 #include <stdexcept>
 #include <string_view>
-#include <vector>
+#include <system_error>
 
 #include "bench/PlainFiles.h"
 #include "bench/SampleBudget.h"
+#include "storage/Backups.h"
 #include "storage/BudgetFormat.h"
 
 using namespace ledger;
@@ -24,29 +28,75 @@ std::filesystem::path SubFolder(const std::filesystem::path& root, const char* n
   return root / name;
 }
 
-void SaveBytesPlainly(const std::filesystem::path& folder, std::string_view bytes) {
+void SyncFolderPlainly(const std::filesystem::path& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) FailSystemCall("open folder");
+  if (::fsync(fd) != 0) FailSystemCall("fsync folder");
+  ::close(fd);
+}
+
+std::filesystem::path CopyName(const std::filesystem::path& folder, std::uint64_t number) {
+  return folder / BackupsFolderName / ("Budget-" + std::to_string(number) + ".dta");
+}
+
+// The save's durability steps and nothing else: the new bytes synced in a file of their
+// own, the old file linked into the copies and that link synced, the swap, the folder
+// synced, and the copy beyond the newest 20 removed. The floor counts its copies itself
+// where the save reads the names in the folder.
+void SaveBytesPlainly(const std::filesystem::path& folder, std::string_view bytes,
+                      std::uint64_t& copies) {
+  const std::filesystem::path budget = folder / BudgetFileName;
   const std::filesystem::path temporary = folder / "Budget.dta.tmp";
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) FailSystemCall("open");
   WriteAll(fd, bytes);
   if (::fsync(fd) != 0) FailSystemCall("fsync");
   if (::close(fd) != 0) FailSystemCall("close");
-  if (::rename(temporary.c_str(), (folder / BudgetFileName).c_str()) != 0) FailSystemCall("rename");
-  // The rename itself is durable only once the folder is synced.
-  const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folderFd < 0) FailSystemCall("open folder");
-  if (::fsync(folderFd) != 0) FailSystemCall("fsync folder");
-  ::close(folderFd);
+  ++copies;
+  if (::link(budget.c_str(), CopyName(folder, copies).c_str()) != 0) FailSystemCall("link");
+  SyncFolderPlainly(folder / BackupsFolderName);
+  if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, budget.c_str(), RENAME_EXCHANGE) != 0)
+    FailSystemCall("renameat2");
+  // The old file now stands at the temporary name; its copy keeps it.
+  if (::unlink(temporary.c_str()) != 0) FailSystemCall("unlink");
+  SyncFolderPlainly(folder);
+  if (copies > KeptPlainBackups &&
+      ::unlink(CopyName(folder, copies - KeptPlainBackups).c_str()) != 0)
+    FailSystemCall("unlink copy");
 }
 
-std::vector<std::string> ReadLinesPlainly(const std::filesystem::path& path) {
+template <typename Number>
+Number ParseNumber(std::string_view field) {
+  while (!field.empty() && field.front() == ' ') field.remove_prefix(1);
+  Number value{};
+  if (std::from_chars(field.data(), field.data() + field.size(), value).ec != std::errc())
+    throw std::runtime_error("the floor read a bad number");
+  return value;
+}
+
+// The file read whole and split at its line ends, each field parsed into the table: the
+// count and the totals period, then name, balance, budget and period of each category. The
+// stat stands for the load's, which notes the file it read.
+void LoadPlainly(const std::filesystem::path& path, CategoryTable& table) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) FailSystemCall("stat");
   const std::string bytes = ReadPlainly(path);
-  std::vector<std::string> lines;
   std::string_view rest = bytes;
-  for (std::size_t end; (end = rest.find("\r\n")) != std::string_view::npos;
-       rest.remove_prefix(end + 2))
-    lines.emplace_back(rest.substr(0, end));
-  return lines;
+  const auto nextLine = [&rest] {
+    const std::size_t end = rest.find("\r\n");
+    if (end == std::string_view::npos) throw std::runtime_error("the floor found no line end");
+    const std::string_view line = rest.substr(0, end);
+    rest.remove_prefix(end + 2);
+    return line;
+  };
+  table.CatCount = ParseNumber<std::int16_t>(nextLine());
+  table.TotalsPeriod = ParseNumber<float>(nextLine());
+  for (std::size_t i = 1; i <= static_cast<std::size_t>(table.CatCount); ++i) {
+    table.CatName[i] = std::string(nextLine());
+    table.CatBalance[i] = ParseNumber<std::int16_t>(nextLine());
+    table.CatBudget[i] = ParseNumber<std::int16_t>(nextLine());
+    table.CatPeriod[i] = ParseNumber<float>(nextLine());
+  }
 }
 
 }  // namespace
@@ -59,6 +109,10 @@ FileBench::FileBench(const std::filesystem::path& parent)
       floorSaves_(SubFolder(root_, "save-floor")),
       loads_(SubFolder(root_, "load")) {
   loads_.WriteBudgetFile(table_);
+  // Both sides replace a budget from their first save on.
+  ourSaves_.WriteBudgetFile(table_);
+  std::filesystem::create_directory(floorSaves_ / BackupsFolderName);
+  WriteFilePlainly(floorSaves_ / BudgetFileName, bytes_);
   // As the program does, once per run.
   if (!ourSaves_.LockFolder()) throw std::runtime_error("the bench folder is locked");
 }
@@ -73,7 +127,7 @@ void FileBench::OursSave(benchmark::State& run) {
 }
 
 void FileBench::FloorSave(benchmark::State& run) {
-  for (auto _ : run) SaveBytesPlainly(floorSaves_, bytes_);
+  for (auto _ : run) SaveBytesPlainly(floorSaves_, bytes_, floorCopies_);
 }
 
 void FileBench::OursLoad(benchmark::State& run) {
@@ -88,12 +142,10 @@ void FileBench::OursLoad(benchmark::State& run) {
 
 void FileBench::FloorLoad(benchmark::State& run) {
   const std::filesystem::path path = loads_.Path();
-  std::size_t lineCount = 0;
+  CategoryTable table;
   for (auto _ : run) {
-    const std::vector<std::string> lines = ReadLinesPlainly(path);
-    lineCount = lines.size();
-    benchmark::DoNotOptimize(lines.data());
+    LoadPlainly(path, table);
+    benchmark::DoNotOptimize(table);
   }
-  if (lineCount != 2 + 4 * MaxCategories)
-    run.SkipWithError("the file did not split into its lines");
+  if (FormatBudget(table) != bytes_) run.SkipWithError("the floor read another budget");
 }

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Saving and loading a 100-category Budget.dta, and their floors: the same bytes written
-// with the same durability steps by hand (temporary file, fsync, rename, fsync of the
-// folder), and the file read whole and split into its lines.
+// with the same durability steps by hand (temporary file, fsync, a link into the copies and
+// its fsync, the swap, fsync of the folder, removal of the 21st copy), and the file read
+// whole and each of its fields parsed.
 #pragma once
 
 #include <benchmark/benchmark.h>
+
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -30,5 +33,6 @@ class FileBench {
   std::string bytes_;
   storage::BudgetFile ourSaves_;
   std::filesystem::path floorSaves_;
+  std::uint64_t floorCopies_ = 0;
   storage::BudgetFile loads_;
 };

@@ -29,6 +29,13 @@ void WriteAll(int fd, std::string_view bytes) {
   }
 }
 
+void WriteFilePlainly(const std::filesystem::path& path, std::string_view bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) FailSystemCall("open");
+  WriteAll(fd, bytes);
+  if (::close(fd) != 0) FailSystemCall("close");
+}
+
 std::string ReadPlainly(const std::filesystem::path& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) FailSystemCall("open");

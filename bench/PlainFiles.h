@@ -14,5 +14,8 @@ std::filesystem::path NewFolder(const std::filesystem::path& parent, const char*
 // Writes all of bytes to fd, however many calls it takes.
 void WriteAll(int fd, std::string_view bytes);
 
+// A new file at path holding bytes, not synced.
+void WriteFilePlainly(const std::filesystem::path& path, std::string_view bytes);
+
 // The whole file, read in large blocks.
 std::string ReadPlainly(const std::filesystem::path& path);

@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
       [&](benchmark::State& run) { files.OursSave(run); },
       [&](benchmark::State& run) { files.FloorSave(run); }, 0.1);
   runs.AddPair(
-      "Load (100)", "us", MicrosecondsPerSecond, 3.0,
+      "Load (100)", "us", MicrosecondsPerSecond, 1.5,
       [&](benchmark::State& run) { files.OursLoad(run); },
       [&](benchmark::State& run) { files.FloorLoad(run); }, 0.05);
   runs.AddPair(
