@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "bench/DepositBench.h"
+#include "bench/EnvelopeBench.h"
 #include "bench/FileBench.h"
 #include "bench/HistoryBench.h"
 #include "bench/InterleavedRuns.h"
@@ -62,6 +63,9 @@ int main(int argc, char** argv) {
       "Open history window (100,000 rows)", "ms", MillisecondsPerSecond, 1.5,
       [&](benchmark::State& run) { history.OursOpenWindow(run); },
       [&](benchmark::State& run) { history.FloorOpenWindow(run); }, 0.3);
+  // The goal is 2 ms a command, about three times the deposit itself.
+  runs.AddPair("Deposit with Envelopes open (100)", "ms", MillisecondsPerSecond, 3.0,
+               EnvelopeBench::Ours, EnvelopeBench::Floor, 0.1);
   runs.AddSingle("DistributeDeposit", "ns per category", NanosecondsPerCategory,
                  DistributeDepositBench, 0.05);
   runs.AddSingle(

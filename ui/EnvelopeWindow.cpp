@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A horizontal bar chart of Qt Charts, built when the window is opened.
+// A horizontal bar chart of Qt Charts, built when the window is opened and changed in place
+// after each command.
 #include "ui/EnvelopeWindow.h"
 
 #include <QBarCategoryAxis>
@@ -42,20 +43,39 @@ constexpr int LabelPadding = 10;
 // The window's size at least.
 constexpr QSize WindowSize(720, 560);
 
-// The table under the chart, rows in position order.
+// The set's bars take values, changing only those that differ. (Taking them all anew leaves
+// the bars' selected colour where it was.)
+void Follow(QBarSet& bars, const QList<qreal>& values) {
+  const int count = static_cast<int>(values.size());
+  if (bars.count() > count) bars.remove(count, bars.count() - count);
+  for (int i = 0; i < bars.count(); ++i)
+    if (bars.at(i) != values[i]) bars.replace(i, values[i]);
+  if (bars.count() < count) bars.append(values.mid(bars.count()));
+}
+
+// The table under the chart, rows in position order; a cell's item is kept and its text
+// changed only where it differs, so that a screen reader's place in the table stays.
 void ShowFigures(QStandardItemModel& figures, const std::vector<Envelope>& envelopes,
-                 PeriodDays totalsPeriod) {
-  figures.setHorizontalHeaderLabels(
-      {QStringLiteral("Category"), QStringLiteral("Balance"),
-       QStringLiteral("Budget per %1").arg(forms::ToQString(PeriodLabel(totalsPeriod))),
-       QStringLiteral("Days covered")});
+                 const QString& period) {
+  const QStringList headers = {QStringLiteral("Category"), QStringLiteral("Balance"),
+                               QStringLiteral("Budget per %1").arg(period),
+                               QStringLiteral("Days covered")};
+  for (int col = 0; col < 4; ++col)
+    if (figures.headerData(col, Qt::Horizontal).toString() != headers[col])
+      figures.setHeaderData(col, Qt::Horizontal, headers[col]);
   figures.setRowCount(static_cast<int>(envelopes.size()));
   int row = 0;
   for (const Envelope& envelope : envelopes) {
     const QString texts[] = {forms::ToQString(envelope.Name), QString::number(envelope.Balance),
                              QString::number(envelope.BudgetPerTotalsPeriod),
                              DaysText(envelope.DaysCovered)};
-    for (int col = 0; col < 4; ++col) figures.setItem(row, col, new QStandardItem(texts[col]));
+    for (int col = 0; col < 4; ++col) {
+      QStandardItem* item = figures.item(row, col);
+      if (!item)
+        figures.setItem(row, col, new QStandardItem(texts[col]));
+      else if (item->text() != texts[col])
+        item->setText(texts[col]);
+    }
     ++row;
   }
 }
@@ -76,12 +96,32 @@ EnvelopeWindow::EnvelopeWindow(BudgetState& state, TBudgetData& work)
     : QWidget(&work, Qt::Window),
       View(new QChartView(this)),
       Figures(new QTableView(this)),
+      Balances(new QBarSet(QStringLiteral("Balance"))),
+      Budgets(new QBarSet(QString())),
       state_(state),
-      figures_(new QStandardItemModel(0, 4, this)) {
+      figures_(new QStandardItemModel(0, 4, this)),
+      categories_(new QBarCategoryAxis),
+      values_(new QValueAxis) {
   setObjectName(QStringLiteral("EnvelopeWindow"));
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QStringLiteral("Brindlow: Envelopes"));
   forms::CloseOnKeys(this);
+  // One chart for the window's life: a command changes its values, which costs a fraction of
+  // building the chart again.
+  auto* chart = new QChart;
+  // Overdrawn balances are the set's selected bars, drawn in red.
+  Balances->setSelectedColor(Qt::red);
+  auto* series = new QHorizontalBarSeries;
+  series->append(Balances);
+  series->append(Budgets);
+  chart->addSeries(series);
+  chart->addAxis(categories_, Qt::AlignLeft);
+  series->attachAxis(categories_);
+  chart->addAxis(values_, Qt::AlignBottom);
+  series->attachAxis(values_);
+  values_->setLabelFormat(QStringLiteral("%.0f"));
+  chart->legend()->setAlignment(Qt::AlignTop);
+  View->setChart(chart);
   View->setObjectName(QStringLiteral("EnvelopeChart"));
   View->setAccessibleName(QStringLiteral("Envelopes"));
   View->setRenderHint(QPainter::Antialiasing);
@@ -114,59 +154,72 @@ EnvelopeWindow::EnvelopeWindow(BudgetState& state, TBudgetData& work)
 void EnvelopeWindow::Refresh() {
   const CategoryTable& table = state_.Table;
   const std::vector<Envelope> envelopes = Envelopes(table);
+  const QString period = forms::ToQString(PeriodLabel(table.TotalsPeriod));
+  QChart* chart = View->chart();
+  const QString title =
+      QStringLiteral("Balance and budget per %1; days each balance lasts").arg(period);
+  const bool titleChanged = chart->title() != title;
+  if (titleChanged) chart->setTitle(title);
+  if (const QString label = QStringLiteral("Budget per %1").arg(period); Budgets->label() != label)
+    Budgets->setLabel(label);
 
-  auto* chart = new QChart;
-  chart->setTitle(QStringLiteral("Balance and budget per %1; days each balance lasts")
-                      .arg(forms::ToQString(PeriodLabel(table.TotalsPeriod))));
-  Balances = new QBarSet(QStringLiteral("Balance"));
-  Budgets = new QBarSet(
-      QStringLiteral("Budget per %1").arg(forms::ToQString(PeriodLabel(table.TotalsPeriod))));
-  // Overdrawn balances are the set's selected bars, drawn in red.
-  Balances->setSelectedColor(Qt::red);
   // A horizontal bar chart draws its first bar at the bottom (and its axis cannot be turned
   // round for bars): the last category goes first, so that the first is at the top, as in
   // the work window's grid.
+  const int count = static_cast<int>(envelopes.size());
   QStringList labels;
+  QList<qreal> balances, budgets;
   QList<int> overdrawn;
-  for (int position = static_cast<int>(envelopes.size()); position >= 1; --position) {
+  for (int position = count; position >= 1; --position) {
     const Envelope& envelope = envelopes[static_cast<std::size_t>(position - 1)];
-    if (envelope.Balance < 0) overdrawn.append(Balances->count());
-    Balances->append(envelope.Balance);
-    Budgets->append(envelope.BudgetPerTotalsPeriod);
+    if (envelope.Balance < 0) overdrawn.append(balances.size());
+    balances.append(envelope.Balance);
+    budgets.append(envelope.BudgetPerTotalsPeriod);
     labels.append(EnvelopeLabel(position, envelope.Name, envelope.DaysCovered));
   }
-  Balances->selectBars(overdrawn);
-  ShowFigures(*figures_, envelopes, table.TotalsPeriod);
+  Follow(*Balances, balances);
+  Follow(*Budgets, budgets);
+  if (Balances->selectedBars() != overdrawn) {
+    Balances->deselectAllBars();
+    Balances->selectBars(overdrawn);
+  }
+  // Bars start at 0; the axis spans them all in round numbers, and is set only when those
+  // change, since a new range lays out the whole chart again.
+  qreal low = 0, high = 0;
+  for (const QList<qreal>* bars : {&balances, &budgets})
+    for (qreal value : *bars) low = std::min(low, value), high = std::max(high, value);
+  QValueAxis nice;
+  nice.setRange(low, high);
+  nice.applyNiceNumbers();
+  if (nice.min() != values_->min() || nice.max() != values_->max() ||
+      nice.tickCount() != values_->tickCount()) {
+    values_->setRange(nice.min(), nice.max());
+    values_->setTickCount(nice.tickCount());
+  }
+  ShowFigures(*figures_, envelopes, period);
   Figures->resizeColumnsToContents();
 
-  auto* series = new QHorizontalBarSeries;
-  series->append(Balances);
-  series->append(Budgets);
-  chart->addSeries(series);
-  auto* categories = new QBarCategoryAxis;
-  categories->append(labels);
-  chart->addAxis(categories, Qt::AlignLeft);
-  series->attachAxis(categories);
-  auto* values = new QValueAxis;
-  chart->addAxis(values, Qt::AlignBottom);
-  series->attachAxis(values);
-  values->applyNiceNumbers();
-  values->setLabelFormat(QStringLiteral("%.0f"));
-  chart->legend()->setAlignment(Qt::AlignTop);
-
-  // The view owns the chart it shows, but hands back the one it replaces.
-  QChart* previous = View->chart();
-  View->setChart(chart);
-  delete previous;
+  // A label changed alone is redrawn alone, where new categories lay out every label again
+  // (about 75 microseconds each). The positions keep every label apart.
+  const QStringList old = categories_->categories();
+  const bool labelsChanged = labels != old;
+  if (labelsChanged) {
+    if (old.size() == labels.size()) {
+      for (int i = 0; i < labels.size(); ++i)
+        if (old[i] != labels[i]) categories_->replace(old[i], labels[i]);
+    } else {
+      categories_->setCategories(labels);
+    }
+  }
+  if (!labelsChanged && !titleChanged) return;
   // Qt Charts cuts a label short that lacks the room; the view makes room for every text.
-  const QFontMetrics labelText(categories->labelsFont());
+  const QFontMetrics labelText(categories_->labelsFont());
   int widestLabel = 0;
   for (const QString& label : labels)
     widestLabel = std::max(widestLabel, labelText.horizontalAdvance(label));
   const int line = labelText.lineSpacing();
   View->setMinimumHeight(std::max(ChartFrame, ChartFrameLines * line) +
-                         std::max(PixelsPerCategory, LinesPerCategory * line) *
-                             static_cast<int>(envelopes.size()));
+                         std::max(PixelsPerCategory, LinesPerCategory * line) * count);
   View->setMinimumWidth(
       std::max(QFontMetrics(chart->titleFont()).horizontalAdvance(chart->title()),
                static_cast<int>(std::ceil((widestLabel + LabelPadding) / AxisShare))) +

@@ -4,10 +4,12 @@
 // figures as a table, which a screen reader can read.
 #pragma once
 
+#include <QBarCategoryAxis>
 #include <QBarSet>
 #include <QChartView>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QValueAxis>
 #include <QWidget>
 
 #include "ui/BudgetState.h"
@@ -20,22 +22,25 @@ class EnvelopeWindow : public QWidget {
   Q_OBJECT
 
  public:
-  // A window of its own over work (which owns it), drawn again each time work reports a change.
+  // A window of its own over work (which owns it), brought up to date each time work reports a
+  // change.
   EnvelopeWindow(BudgetState& state, TBudgetData& work);
 
-  // Draws state's table afresh.
+  // Shows state's table: values, names and the count of categories change in the same chart.
   void Refresh();
 
   QChartView* View;
   // Category, balance, budget per totals period and days covered, one row per category.
   QTableView* Figures;
   // One bar per category, the last category first (at the bottom of the picture).
-  QBarSet* Balances = nullptr;
-  QBarSet* Budgets = nullptr;
+  QBarSet* Balances;
+  QBarSet* Budgets;
 
  private:
   BudgetState& state_;
   QStandardItemModel* figures_;
+  QBarCategoryAxis* categories_;
+  QValueAxis* values_;
 };
 
 // How long a balance lasts: "1 day", "12 days", or "–" where that count has no meaning.

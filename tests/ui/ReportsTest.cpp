@@ -442,6 +442,62 @@ TEST_F(ReportsTest, AnOverdrawnBalanceIsDrawnInRedAndThePictureFollowsEditsAndUn
   EXPECT_GT(RedPixels(*envelopes), 100);
 }
 
+// The balance bars top to bottom (the chart lists them bottom up), the axis's labels the same
+// way, and the figures table's balance column.
+struct EnvelopesShown {
+  std::vector<qreal> bars;
+  std::vector<std::string> labels, figures;
+  bool operator==(const EnvelopesShown&) const = default;
+};
+
+EnvelopesShown Shown(const EnvelopeWindow& envelopes) {
+  EnvelopesShown shown;
+  auto* axis = static_cast<QBarCategoryAxis*>(envelopes.View->chart()->axes(Qt::Vertical).at(0));
+  for (int bar = envelopes.Balances->count() - 1; bar >= 0; --bar) {
+    shown.bars.push_back(envelopes.Balances->at(bar));
+    shown.labels.push_back(axis->categories().value(bar).toStdString());
+  }
+  const QAbstractItemModel* figures = envelopes.Figures->model();
+  for (int row = 0; row < figures->rowCount(); ++row)
+    shown.figures.push_back(figures->index(row, 1).data().toString().toStdString());
+  return shown;
+}
+
+TEST_F(ReportsTest, TheEnvelopeChartFollowsDepositsNewCategoriesAndUndoInPlace) {
+  Open(MakeTable({{"Food", 0, 100, WeeklyDays}, {"Rent", 0, 300, WeeklyDays}}));
+  EnvelopeWindow* envelopes = OpenEnvelopes();
+  ASSERT_NE(envelopes, nullptr);
+  const QChart* chart = envelopes->View->chart();
+  const QAbstractItemModel* figures = envelopes->Figures->model();
+  const EnvelopesShown before{{0, 0}, {"1. Food: 0 days", "2. Rent: 0 days"}, {"0", "0"}};
+  EXPECT_EQ(Shown(*envelopes), before);
+
+  Deposit("400");
+  Pick(window->grpDistribute, 0);
+  ASSERT_EQ(state.Table.CatBalance[2], 300);
+  const EnvelopesShown deposited{
+      {100, 300}, {"1. Food: 7 days", "2. Rent: 7 days"}, {"100", "300"}};
+  EXPECT_EQ(Shown(*envelopes), deposited);
+  // The value axis reaches the largest bar.
+  EXPECT_GE(static_cast<QValueAxis*>(envelopes->View->chart()->axes(Qt::Horizontal).at(0))->max(),
+            300);
+
+  window->BudData->SetRow(1);
+  dialogs.Answer("Bus");
+  Press(window->CatAdd);
+  EXPECT_EQ(Shown(*envelopes),
+            (EnvelopesShown{{0, 100, 300},
+                            {"1. Bus: \u2013", "2. Food: 7 days", "3. Rent: 7 days"},
+                            {"0", "100", "300"}}));
+
+  Choose("mnuUndo");
+  EXPECT_EQ(Shown(*envelopes), deposited);
+  Choose("mnuUndo");
+  EXPECT_EQ(Shown(*envelopes), before);
+  EXPECT_EQ(envelopes->View->chart(), chart);
+  EXPECT_EQ(envelopes->Figures->model(), figures);
+}
+
 // --- Export ---
 
 TEST_F(ReportsTest, TheExportWritesTheTableAsCsvWhereTheUserChooses) {
