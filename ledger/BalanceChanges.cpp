@@ -43,4 +43,29 @@ std::optional<HistoryRow> RemovedBalance(const CategoryTable& table, int p,
   return HistoryRow{time, HistoryAction::Delete, table.CatName[p], -table.CatBalance[p], 0, {}};
 }
 
+std::vector<HistoryRow> CommandChanges(const CategoryTable& before, const CategoryTable& after,
+                                       HistoryAction action, std::optional<Amount> total,
+                                       const std::string& time) {
+  const int oldCount = SlotsInUse(before);
+  const int newCount = SlotsInUse(after);
+  std::vector<HistoryRow> rows;
+  if (action == HistoryAction::Delete) {
+    if (newCount != oldCount - 1) return rows;
+    int p = 1;
+    while (p <= newCount && before.CatName[p] == after.CatName[p] &&
+           before.CatBalance[p] == after.CatBalance[p])
+      ++p;
+    if (auto row = RemovedBalance(before, p, time)) rows.push_back(std::move(*row));
+    return rows;
+  }
+  if (action == HistoryAction::Rename) {
+    for (int p = 1; p <= std::min(oldCount, newCount); ++p)
+      if (before.CatName[p] != after.CatName[p])
+        rows.push_back({time, action, before.CatName[p], 0, after.CatBalance[p], std::nullopt,
+                        after.CatName[p]});
+    return rows;
+  }
+  return BalanceChanges(before, after, action, total, time);
+}
+
 }  // namespace ledger

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The history rows of one command: a row for each category whose balance it changed.
+// The history rows of one command: a row for each category whose balance it changed, the
+// category a Delete removed, the names a Rename changed.
 #pragma once
 
 #include <optional>
@@ -24,5 +25,13 @@ std::vector<HistoryRow> BalanceChanges(const CategoryTable& before, const Catego
 // p is not in use.
 std::optional<HistoryRow> RemovedBalance(const CategoryTable& table, int p,
                                          const std::string& time);
+
+// The rows of a command of action that turned before into after. A Delete removed one
+// category: the first whose name or balance is not the one at that position after it (its
+// budget may be the guard's). A Rename changed names in place: a row for each. Any other
+// action: BalanceChanges.
+std::vector<HistoryRow> CommandChanges(const CategoryTable& before, const CategoryTable& after,
+                                       HistoryAction action, std::optional<Amount> total,
+                                       const std::string& time);
 
 }  // namespace ledger

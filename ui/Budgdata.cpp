@@ -6,6 +6,10 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <algorithm>
+#include <map>
+#include <stdexcept>
 
 #include "forms/Accessibility.h"
 #include "forms/Application.h"
@@ -19,8 +23,10 @@
 #include "ledger/BudgetArithmetic.h"
 #include "ledger/PeriodTable.h"
 #include "ui/BudgetState.h"
+#include "ui/Commands.h"
 #include "ui/HelpTopics.h"
 #include "ui/SessionHistory.h"
+#include "ui/UndoRecorder.h"
 
 namespace ui {
 
@@ -47,13 +53,26 @@ TBudgetData::TBudgetData(BudgetState& state, forms::Dialogs& dialogs)
       dialogs_(dialogs) {
   setObjectName(QStringLiteral("BudgetData"));
   CreateControls();
+  undo_ = std::make_unique<UndoRecorder>(
+      State, *BudData, *Totals, [this] { ShowRestored(); }, this);
+  // The report windows hear of a command once, when its history rows are in.
+  SetCommandWrapper([this](const QObject*, const std::function<void()>& run) {
+    {
+      commandRunning_ = true;
+      const auto done = qScopeGuard([this] { commandRunning_ = false; });
+      undo_->Record(run);
+    }
+    if (std::exchange(changedInCommand_, false)) Q_EMIT BudgetChanged();
+  });
   CreateMenu();
-  CreateReportsMenu();
+  NarrowMenuBar();
   forms::NameMenus(*menuBar());
   SetTabOrder();
   ConnectHandlers();
   FormCreate();
 }
+
+TBudgetData::~TBudgetData() = default;
 
 void TBudgetData::CreateControls() {
   QWidget* client = Client();
@@ -139,13 +158,25 @@ void TBudgetData::CreateMenu() {
     item(topic.menu ? static_cast<QWidget*>(helpMenu) : bar, topic.item, topic.caption,
          topic.handler);
   }
-  QMenu* defaults = submenu("mnuDefault", "Default Data");
-  item(defaults, "mnuPriorData", "Reload Prior Data", &TBudgetData::mnuPriorDataClick);
-  item(defaults, "mnuDefaultData", "Reload Default Data", &TBudgetData::mnuDefaultDataClick);
-  item(defaults, "mnuClearData", "Clear All Data", &TBudgetData::mnuClearDataClick);
-  item(defaults, "mnuClearCatsData", "Clear All Categories", &TBudgetData::mnuClearCatsDataClick);
-  item(bar, "mnuCloseHelp", "Close Help", &TBudgetData::mnuCloseHelpClick);
-  CreateUndo(bar);
+  // The menu items of the commands, each menu built as its first item comes.
+  std::map<const CommandMenu*, QMenu*> menus;
+  for (const Command& command : Commands) {
+    if (!command.menu) continue;
+    QWidget* menu = bar;
+    if (command.menu->name) {
+      QMenu*& submenuOf = menus[command.menu];
+      if (!submenuOf) submenuOf = submenu(command.menu->name, command.menu->caption);
+      menu = submenuOf;
+    }
+    auto* action = new QAction(QString::fromUtf8(command.caption), menu);
+    action->setObjectName(QString::fromLatin1(command.control));
+    menu->addAction(action);
+  }
+  // "Edit" stands before "Reports".
+  auto* edit = new QMenu(QStringLiteral("E&dit"), bar);
+  edit->setObjectName(QStringLiteral("mnuEdit"));
+  bar->insertMenu(menus.at(&Reports)->menuAction(), edit);
+  undo_->AddItems(*edit);
 }
 
 void TBudgetData::SetTabOrder() {
@@ -159,25 +190,70 @@ void TBudgetData::SetTabOrder() {
 }
 
 void TBudgetData::ConnectHandlers() {
-  const auto click = [this](QPushButton* button, void (TBudgetData::*handler)()) {
-    forms::On(button, &QPushButton::clicked, [this, handler] { (this->*handler)(); });
+  const auto sameControl = [](const Command& a, const Command& b) {
+    return std::string_view(a.control) == b.control && a.event == b.event;
   };
-  click(Exit, &TBudgetData::ExitClick);
-  click(btnExitNoSave, &TBudgetData::btnExitNoSaveClick);
-  click(CatAdd, &TBudgetData::CatAddClick);
-  click(CatDelete, &TBudgetData::CatDeleteClick);
-  click(btnRename, &TBudgetData::btnRenameClick);
-  click(btnUP, &TBudgetData::btnUPClick);
-  click(btnDOWN, &TBudgetData::btnDOWNClick);
-  click(btnDeposit, &TBudgetData::btnDepositClick);
-  click(btnExpense, &TBudgetData::btnExpenseClick);
-  click(btnEnterDepExp, &TBudgetData::btnEnterDepExpClick);
-  click(btnCloseHelp, &TBudgetData::btnCloseHelpClick);
-  BudData->OnClick = [this] { BudDataClick(); };
-  BudData->OnDblClick = [this] { BudDataDblClick(); };
-  Totals->OnClick = [this] { TotalsClick(); };
-  grpBudgetPeriods->OnClick = [this] { grpBudgetPeriodsClick(); };
-  grpDistribute->OnClick = [this] { grpDistributeClick(); };
+  // One connection for each control and event, made for the first of its rows.
+  for (const Command& command : Commands)
+    if (std::find_if(std::begin(Commands), &command, [&](const Command& earlier) {
+          return sameControl(earlier, command);
+        }) == &command)
+      ConnectCommand(findChild<QObject*>(QString::fromLatin1(command.control)), command);
+}
+
+void TBudgetData::ConnectCommand(QObject* control, const Command& first) {
+  if (!control) throw std::logic_error(std::string("no control named ") + first.control);
+  const auto run = [this, &first] {
+    for (const Command* command = &first; command != std::end(Commands); ++command)
+      if (std::string_view(command->control) == first.control && command->event == first.event &&
+          Holds(command->when)) {
+        undo_->Begin(*command);
+        break;
+      }
+    (this->*first.handler)();
+  };
+  if (auto* grid = dynamic_cast<forms::StringGrid*>(control))
+    (first.event == Event::DblClick ? grid->OnDblClick : grid->OnClick) = run;
+  else if (auto* group = dynamic_cast<forms::RadioGroup*>(control))
+    group->OnClick = run;
+  else if (auto* button = dynamic_cast<QAbstractButton*>(control))
+    forms::On(button, &QAbstractButton::clicked, run);
+  else if (auto* action = dynamic_cast<QAction*>(control))
+    forms::On(action, &QAction::triggered, run);
+}
+
+bool TBudgetData::Holds(When when) const {
+  switch (when) {
+    case When::Always:
+      return true;
+    case When::BalanceColumn:
+      return BudData->Col() == 1;
+    case When::BudgetColumn:
+      return BudData->Col() == 2;
+    case When::FirstItem:
+      return grpDistribute->ItemIndex() == 0;
+    case When::SecondItem:
+      return grpDistribute->ItemIndex() == 1;
+    case When::DepositByHand:
+      return State.CurrentStep() == Step::DepositByHand;
+    case When::ExpenseByHand:
+      return State.CurrentStep() == Step::ExpenseByHand;
+  }
+  return false;
+}
+
+// After an undo or redo: the period choice starts afresh, the step's controls show.
+void TBudgetData::ShowRestored() {
+  grpBudgetPeriods->SetItemIndex(-1);
+  ShowStep();
+  Changed();
+}
+
+void TBudgetData::Changed() {
+  if (commandRunning_)
+    changedInCommand_ = true;
+  else
+    Q_EMIT BudgetChanged();
 }
 
 void TBudgetData::FormCreate() {
@@ -213,7 +289,7 @@ void TBudgetData::UpDateScreen(forms::StringGrid& grid, forms::StringGrid& total
       State.PeriodText[i] = DisplayText(*name);
   for (int i = 1; i <= count; ++i) grid.SetCells(3, i, State.PeriodText[i]);
   if (const auto name = PeriodNameOf(table.TotalsPeriod)) totals.SetCells(3, 0, *name);
-  Q_EMIT BudgetChanged();
+  Changed();
 }
 
 void TBudgetData::ExitClick() {
@@ -222,7 +298,7 @@ void TBudgetData::ExitClick() {
     return;
   SaveWithHistory(State);
   // The saved rows have left the session: an open history window must let go of them.
-  Q_EMIT BudgetChanged();
+  Changed();
   forms::Application::Terminate();
 }
 

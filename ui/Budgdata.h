@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The work window: the category and totals grids, the category, deposit and expense
-// controls, the help pane and the menu, with every handler behind them, and the undo
-// history of its commands.
+// controls, the help pane and the menu, with every handler behind them.
 #pragma once
 
 #include <QPointer>
@@ -19,7 +18,6 @@ class QLineEdit;
 class QMenuBar;
 class QObject;
 class QPushButton;
-class QUndoStack;
 namespace forms {
 class Dialogs;
 class Memo;
@@ -30,7 +28,9 @@ class StringGrid;
 namespace ui {
 
 struct BudgetState;
-struct SessionSnapshot;
+struct Command;
+class UndoRecorder;
+enum class When;
 
 class TBudgetData : public forms::Form {
   Q_OBJECT
@@ -38,6 +38,7 @@ class TBudgetData : public forms::Form {
  public:
   // The window is created hidden and filled from state.Table at once.
   TBudgetData(BudgetState& state, forms::Dialogs& dialogs);
+  ~TBudgetData() override;
 
   // Refresh: display texts, both totals and every data cell of both grids.
   void UpDateScreen(forms::StringGrid& grid, forms::StringGrid& totals);
@@ -122,7 +123,7 @@ class TBudgetData : public forms::Form {
  private:
   void CreateControls();
   void CreateMenu();
-  void CreateReportsMenu();
+  void NarrowMenuBar();
   void SetTabOrder();
   void ConnectHandlers();
   void FormCreate();
@@ -138,21 +139,22 @@ class TBudgetData : public forms::Form {
   bool HandOut(const std::string& prompt, int direction);
   void EditAmountCell(int col);
 
-  // Undo and redo: every command that changes the budget is one step. The undo stack, its
-  // "Edit" menu and the command wrapper that fills it.
-  void CreateUndo(QMenuBar* bar);
-  void RunCommand(const QObject* sender, const std::function<void()>& run);
-  QString StepName(const QObject* sender) const;
-  std::shared_ptr<const SessionSnapshot> TakeSnapshot();
-  void RestoreSnapshot(const std::shared_ptr<const SessionSnapshot>& snapshot);
+  // The commands of ui/Commands.h and their undo: each menu item and connection from its row,
+  // and which row of a control's runs.
+  void ConnectCommand(QObject* control, const Command& command);
+  bool Holds(When when) const;
+  void CreateEditMenu(QMenuBar* bar);
+  void ShowRestored();
+  // Emits BudgetChanged, at the end of the command when one runs.
+  void Changed();
 
   BudgetState& State;
   forms::Dialogs& dialogs_;
   // Where the keyboard focus was when the help pane opened; it goes back there on closing.
   QPointer<QWidget> focusBeforeHelp_;
-  QUndoStack* undoStack_;
-  // The snapshot of the last step's end, shared with the next step that starts from it.
-  std::shared_ptr<const SessionSnapshot> lastSnapshot_;
+  std::unique_ptr<UndoRecorder> undo_;
+  bool commandRunning_ = false;
+  bool changedInCommand_ = false;
   QPointer<QWidget> historyWindow_;
   QPointer<QWidget> envelopeWindow_;
 

@@ -7,7 +7,6 @@
 #include "ledger/BudgetArithmetic.h"
 #include "ui/Budgdata.h"
 #include "ui/BudgetState.h"
-#include "ui/SessionHistory.h"
 
 namespace ui {
 
@@ -41,8 +40,7 @@ void TBudgetData::CatAddClick() {
 void TBudgetData::CatDeleteClick() {
   CategoryTable& table = State.Table;
   if (!table.InUse(BudData->Row())) return;
-  const CategoryTable before = table;
-  if (table.DeleteCategory(BudData->Row())) RecordRemoval(State, before, BudData->Row());
+  table.DeleteCategory(BudData->Row());
   SumBudgets(table);
   if (GuardTotalBudget(table)) BudData->SetCells(2, 1, "1");
   UpDateScreen(*BudData, *Totals);
@@ -54,9 +52,7 @@ void TBudgetData::btnRenameClick() {
   if (!table.InUse(p)) return;
   const auto answer = dialogs_.InputBox(NameCaption, NamePrompt, table.CatName[p]);
   if (!answer || *answer == table.CatName[p]) return;
-  const std::string oldName = table.CatName[p];
   table.RenameCategory(p, *answer);
-  if (table.CatName[p] != oldName) RecordRename(State, p, oldName);
   UpDateScreen(*BudData, *Totals);
 }
 
@@ -81,33 +77,25 @@ bool TBudgetData::Confirmed(const std::string& question) {
 
 void TBudgetData::mnuPriorDataClick() {
   if (!Confirmed("Reload previously saved data?")) return;
-  const CategoryTable before = State.Table;
   State.File.ReadBudgetFile(State.Table);
-  RecordChanges(State, before, HistoryAction::Reload);
   UpDateScreen(*BudData, *Totals);
 }
 
 void TBudgetData::mnuDefaultDataClick() {
   if (!Confirmed("Reload original default budget categories?")) return;
-  const CategoryTable before = State.Table;
   State.Table.LoadDefaultCategories();
-  RecordChanges(State, before, HistoryAction::Reload);
   UpDateScreen(*BudData, *Totals);
 }
 
 void TBudgetData::mnuClearDataClick() {
   if (!Confirmed("Clear all budget and balance data?")) return;
-  const CategoryTable before = State.Table;
   State.Table.ClearAmounts();
-  RecordChanges(State, before, HistoryAction::Clear);
   UpDateScreen(*BudData, *Totals);
 }
 
 void TBudgetData::mnuClearCatsDataClick() {
   if (!Confirmed("Clear all budget categories?")) return;
-  const CategoryTable before = State.Table;
   State.Table.ClearCategories();
-  RecordChanges(State, before, HistoryAction::Clear);
   UpDateScreen(*BudData, *Totals);
 }
 

@@ -14,7 +14,6 @@
 #include "ledger/WholeNumber.h"
 #include "ui/Budgdata.h"
 #include "ui/BudgetState.h"
-#include "ui/SessionHistory.h"
 
 namespace ui {
 
@@ -106,9 +105,7 @@ std::optional<std::string> TBudgetData::ShareOutDeposit() {
     case DistributeResult::Distributed:
       break;
   }
-  const CategoryTable before = State.Table;
   State.Table = shared;
-  RecordChanges(State, before, HistoryAction::Deposit, State.DepositAmount);
   State.DepositAmount = 0;
   UpDateScreen(*BudData, *Totals);
   return std::nullopt;
@@ -124,10 +121,7 @@ bool TBudgetData::HandOut(const std::string& prompt, int direction) {
   const Amount x = AskAmount(table.CatName[r], prompt);
   if (x > State.BalToDist) return false;
   const Amount left = CheckedSum(State.BalToDist, -x, BalToDistOutOfRange);
-  const CategoryTable before = table;
   table.CatBalance[r] = CheckedSum(table.CatBalance[r], direction * x, BalanceOutOfRange);
-  RecordChanges(State, before, direction > 0 ? HistoryAction::Deposit : HistoryAction::Expense,
-                direction > 0 ? State.DepositAmount : State.ExpenseAmount);
   State.BalToDist = left;
   UpDateScreen(*BudData, *Totals);
   return true;

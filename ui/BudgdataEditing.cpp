@@ -9,7 +9,6 @@
 #include "ledger/WholeNumber.h"
 #include "ui/Budgdata.h"
 #include "ui/BudgetState.h"
-#include "ui/SessionHistory.h"
 
 namespace ui {
 
@@ -58,9 +57,7 @@ void TBudgetData::EditAmountCell(int col) {
                               : dialogs_.InputBox("New Budget for Selected Category",
                                                   "Enter new category budget ", text);
   if (const auto value = answer ? TryParseAmount(*answer) : std::nullopt) {
-    const CategoryTable before = table;
     (balance ? table.CatBalance[r] : table.CatBudget[r]) = *value;
-    if (balance) RecordChanges(State, before, HistoryAction::Edit);
     text = DisplayText(AmountText(*value));
     BudData->SetCells(col, r, text);
   }
@@ -72,7 +69,7 @@ void TBudgetData::EditAmountCell(int col) {
     if (GuardTotalBudget(table)) BudData->SetCells(2, 1, "1");
     Totals->SetCells(2, 0, AmountText(table.TotalBudget));
   }
-  Q_EMIT BudgetChanged();
+  Changed();
 }
 
 }  // namespace ui

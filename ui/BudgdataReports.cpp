@@ -49,24 +49,12 @@ class NarrowMenuTitles final : public QProxyStyle {
 
 }  // namespace
 
-void TBudgetData::CreateReportsMenu() {
+void TBudgetData::NarrowMenuBar() {
   // The window's width was laid out for fewer menus: narrower titles keep every one on the
   // bar in view instead of behind its overflow button.
   auto* narrow = new NarrowMenuTitles;
   narrow->setParent(this);
   menuBar()->setStyle(narrow);
-  QMenu* reports = menuBar()->addMenu(QStringLiteral("&Reports"));
-  reports->setObjectName(QStringLiteral("mnuReports"));
-  const auto item = [this, reports](const char* name, const char* caption,
-                                    void (TBudgetData::*handler)()) {
-    auto* action = new QAction(QString::fromUtf8(caption), reports);
-    action->setObjectName(QString::fromLatin1(name));
-    reports->addAction(action);
-    forms::On(action, &QAction::triggered, [this, handler] { (this->*handler)(); });
-  };
-  item("mnuHistory", "&History\u2026", &TBudgetData::mnuHistoryClick);
-  item("mnuEnvelopes", "&Envelopes\u2026", &TBudgetData::mnuEnvelopesClick);
-  item("mnuExportCsv", "E&xport to CSV\u2026", &TBudgetData::mnuExportCsvClick);
 }
 
 void TBudgetData::mnuHistoryClick() { Open<HistoryWindow>(historyWindow_, State, *this); }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Everything the work window keeps for the whole run: the session that undo takes back (the
 // table, its display texts, the target of the period choice, the deposit and expense in
-// progress, the history rows not yet saved), and the folder and the file.
+// progress), the folder and the file, and the history rows not yet saved.
 #pragma once
 
 #include <array>
@@ -50,10 +50,6 @@ struct SessionState {
     return Step::Idle;
   }
 
-  // The balance changes of this session, oldest first: appended to History.csv once
-  // Budget.dta has been saved. Undo takes them back with the balances they record.
-  std::vector<ledger::HistoryRow> PendingHistory;
-
   bool operator==(const SessionState&) const = default;
 };
 
@@ -71,13 +67,19 @@ struct BudgetState : SessionState {
   storage::DataFolder Folder;
   std::filesystem::path ShippedHelp;
   storage::BudgetFile File;
+
+  // The balance changes of this session, oldest first: appended to History.csv once
+  // Budget.dta has been saved. Kept apart from the snapshots, which would otherwise each copy
+  // all of them: an undo step takes back its own rows (ui/UndoRecorder.h).
+  std::vector<ledger::HistoryRow> PendingHistory;
 };
 
-// Only the folders and the file lie outside what undo takes back: a field added to
-// BudgetState instead of SessionState would survive every undo.
+// Only the folders, the file and the history rows lie outside the snapshots that undo takes
+// back: a field added to BudgetState instead of SessionState would survive every undo.
 static_assert(sizeof(BudgetState) == sizeof(SessionState) + sizeof(storage::DataFolder) +
                                          sizeof(std::filesystem::path) +
-                                         sizeof(storage::BudgetFile),
+                                         sizeof(storage::BudgetFile) +
+                                         sizeof(std::vector<ledger::HistoryRow>),
               "a field of the session belongs in SessionState, where undo takes it back");
 
 // A display text as stored: cut to its first 10 characters.

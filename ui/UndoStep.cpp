@@ -3,38 +3,33 @@
 // event loop and the grid clicks it causes count as part of it, not as commands.
 #include "ui/UndoStep.h"
 
-#include <algorithm>
-
 #include "forms/Application.h"
+#include "ui/UndoRecorder.h"
 
 namespace ui {
 
 namespace {
 
-// The session with the selection set aside and a total that starts nothing taken as none.
-SessionState BudgetPart(const SessionState& session) {
-  SessionState budget = session;
-  budget.PeriodTarget = Target::SelectedCategory;
-  budget.DepositAmount = std::max<ledger::Amount>(budget.DepositAmount, 0);
-  budget.ExpenseAmount = std::max<ledger::Amount>(budget.ExpenseAmount, 0);
-  return budget;
-}
+constexpr int DepositOrExpense = 1;
 
 }  // namespace
 
-bool ChangesBudget(const SessionSnapshot& before, const SessionSnapshot& after) {
-  return !(BudgetPart(before.Session) == BudgetPart(after.Session));
-}
-
-UndoStep::UndoStep(const QString& name, std::shared_ptr<const SessionSnapshot> before,
-                   std::shared_ptr<const SessionSnapshot> after, Restore restore)
+UndoStep::UndoStep(UndoRecorder& recorder, const QString& name, Flow flow,
+                   std::shared_ptr<const SessionSnapshot> before,
+                   std::shared_ptr<const SessionSnapshot> after, std::size_t rows)
     : QUndoCommand(name),
+      recorder_(recorder),
       before_(std::move(before)),
       after_(std::move(after)),
-      restore_(std::move(restore)) {}
+      rows_(rows),
+      open_(flow == Flow::Starts || flow == Flow::Continues),
+      joins_(flow == Flow::Continues || flow == Flow::Ends) {}
 
 void UndoStep::undo() {
-  forms::RunHandler([this] { restore_(before_); });
+  forms::RunHandler([this] {
+    undone_ = recorder_.TakeRows(rows_);
+    recorder_.Restore(before_);
+  });
 }
 
 void UndoStep::redo() {
@@ -42,7 +37,29 @@ void UndoStep::redo() {
     pushed_ = true;
     return;
   }
-  forms::RunHandler([this] { restore_(after_); });
+  forms::RunHandler([this] {
+    recorder_.PutRows(std::move(undone_));
+    undone_.clear();
+    recorder_.Restore(after_);
+  });
+}
+
+int UndoStep::id() const { return joins_ || open_ ? DepositOrExpense : -1; }
+
+bool UndoStep::mergeWith(const QUndoCommand* other) {
+  const auto* next = static_cast<const UndoStep*>(other);
+  if (!open_ || !next->joins_) return false;
+  after_ = next->after_;
+  rows_ += next->rows_;
+  open_ = next->open_;
+  setText(next->text());
+  return true;
+}
+
+std::size_t UndoStep::Bytes() const {
+  std::size_t bytes = sizeof(*this) + after_->Bytes();
+  for (const ledger::HistoryRow& row : undone_) bytes += sizeof(row);
+  return bytes;
 }
 
 }  // namespace ui

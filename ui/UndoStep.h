@@ -1,50 +1,50 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // One undo step of the work window: the session as it was before a command and as the
-// command left it, put back by the window on undo and on redo.
+// command left it, and how many of the session's history rows the command added.
 #pragma once
 
 #include <QUndoCommand>
-#include <functional>
 #include <memory>
-#include <string>
 #include <vector>
 
-#include "ui/BudgetState.h"
+#include "ledger/HistoryRow.h"
+#include "ui/Commands.h"
+#include "ui/SessionSnapshot.h"
 
 namespace ui {
 
-// The session, the category grid's current row, and the texts of both grids as the window
-// showed them, row by row: a command may show what a refresh would not (the budget guard's 1).
-struct SessionSnapshot {
-  SessionState Session;
-  int Row = 1;
-  int GridRows = 1;
-  std::vector<std::string> Cells;
-
-  bool operator==(const SessionSnapshot&) const = default;
-};
-
-// Whether a command changed the budget, so that it is an undo step. The selection (the
-// current row and the period target) does not count, though undo puts it back too; nor does
-// a deposit or expense total of 0 or less, which starts nothing.
-bool ChangesBudget(const SessionSnapshot& before, const SessionSnapshot& after);
+class UndoRecorder;
 
 class UndoStep : public QUndoCommand {
  public:
-  using Restore = std::function<void(const std::shared_ptr<const SessionSnapshot>&)>;
-
-  // Pushed once the command has run: the first redo, which the stack calls on the push,
-  // leaves the window as it is. Snapshots are shared with the neighbouring steps.
-  UndoStep(const QString& name, std::shared_ptr<const SessionSnapshot> before,
-           std::shared_ptr<const SessionSnapshot> after, Restore restore);
+  // Pushed once the command has run and its rows were added to the session's: the first
+  // redo, which the stack calls on the push, leaves everything as it is. Snapshots are
+  // shared with the neighbouring steps.
+  UndoStep(UndoRecorder& recorder, const QString& name, Flow flow,
+           std::shared_ptr<const SessionSnapshot> before,
+           std::shared_ptr<const SessionSnapshot> after, std::size_t rows);
 
   void undo() override;
   void redo() override;
+  // The part of a deposit or expense that continues the step of its total joins it.
+  int id() const override;
+  bool mergeWith(const QUndoCommand* other) override;
+
+  // What the step adds to the memory of the session: the snapshot it leads to, and its rows
+  // while it is undone. Those of a step that is done are in the session's.
+  std::size_t Bytes() const;
+  std::size_t Rows() const { return rows_; }
 
  private:
+  UndoRecorder& recorder_;
   std::shared_ptr<const SessionSnapshot> before_;
   std::shared_ptr<const SessionSnapshot> after_;
-  Restore restore_;
+  std::size_t rows_;
+  // The rows taken out of the session by the undo, for the redo to put back.
+  std::vector<ledger::HistoryRow> undone_;
+  // A deposit or expense whose first distribution is still to come joins this step.
+  bool open_;
+  bool joins_;
   bool pushed_ = false;
 };
 

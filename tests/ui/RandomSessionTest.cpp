@@ -287,7 +287,8 @@ class RandomSessionTest : public WorkWindowTest {
   void Help(const HelpTopic& topic);
   void ChangeTheFile();
   void UndoOrRedo(bool undo);
-  void CheckOneStep(const Command& command, int index, const CategoryTable& before);
+  void CheckOneStep(const Command& command, int index, const CategoryTable& before,
+                    const QUndoCommand* topBefore, const QString& stepBefore);
   void UndoAndRedoEverything();
 
   const std::uint64_t seed = SeedOfRun();
@@ -299,6 +300,8 @@ class RandomSessionTest : public WorkWindowTest {
   QUndoStack* undoStack = nullptr;
   // The table as each step on the undo stack left it; the first one as loaded.
   std::vector<CategoryTable> tableAtStep;
+  // Whether the stack was full and forgot its oldest steps.
+  bool forgotten = false;
 };
 
 std::vector<RandomSessionTest::Command> RandomSessionTest::Commands() {
@@ -647,11 +650,28 @@ void RandomSessionTest::UndoOrRedo(bool undo) {
   ExpectReports({});
 }
 
-// A command is at most one step, and one that changed the table is one.
-void RandomSessionTest::CheckOneStep(const Command& command, int index,
-                                     const CategoryTable& before) {
+// A command is at most one step, and one that changed the table is one, or joins the step of
+// its deposit's or expense's total, which then bears its name. A full stack forgets its oldest.
+void RandomSessionTest::CheckOneStep(const Command& command, int index, const CategoryTable& before,
+                                     const QUndoCommand* topBefore, const QString& stepBefore) {
   const std::string name = command.name;
   if (name == "Undo" || name == "Redo") return;
+  if (undoStack->index() == index && index > 0 && undoStack->command(index - 1) != topBefore) {
+    ASSERT_EQ(undoStack->count(), 1000) << "a step forgotten before the stack was full";
+    tableAtStep.erase(tableAtStep.begin());
+    tableAtStep.push_back(state.Table);
+    forgotten = true;
+    return;
+  }
+  if (undoStack->index() == index && index > 0 && undoStack->undoText() != stepBefore) {
+    const QString joined = undoStack->undoText();
+    EXPECT_TRUE(joined == "All Categories" || joined == "Selected Categories" ||
+                joined == "Deposit to Category" || joined == "Expense from Category")
+        << joined.toStdString() << " joined " << stepBefore.toStdString();
+    tableAtStep.resize(static_cast<std::size_t>(index + 1));
+    tableAtStep.back() = state.Table;
+    return;
+  }
   if (undoStack->index() == index) {
     // The refresh called straight, not as a command, may sum the totals again.
     if (name != "UpDateScreen") {
@@ -671,7 +691,9 @@ void RandomSessionTest::UndoAndRedoEverything() {
     CheckInvariants();
   }
   EXPECT_EQ(state.Table, tableAtStep.front()) << "undoing every step gives the loaded table";
-  EXPECT_EQ(FormatBudget(state.Table), startBytes);
+  if (!forgotten) {
+    EXPECT_EQ(FormatBudget(state.Table), startBytes);
+  }
   while (undoStack->canRedo() && !HasFailure()) {
     Choose("mnuRedo");
     CheckInvariants();
@@ -706,10 +728,12 @@ TEST_F(RandomSessionTest, TheLedgerStaysWholeOverTenThousandCommands) {
     QWidget* focusBefore = window->focusWidget();
     const int undoIndex = undoStack->index();
     const CategoryTable before = state.Table;
+    const QUndoCommand* topBefore = undoIndex > 0 ? undoStack->command(undoIndex - 1) : nullptr;
+    const QString stepBefore = undoStack->undoText();
     command.run();
     EXPECT_TRUE(!FocusOnAnExit() || window->focusWidget() == focusBefore || command.pressesAnExit)
         << "the focus was handed on to " << window->focusWidget()->objectName().toStdString();
-    CheckOneStep(command, undoIndex, before);
+    CheckOneStep(command, undoIndex, before, topBefore, stepBefore);
     // Let the windows paint now and then, as an event loop would.
     if (step % 25 == 0) QCoreApplication::processEvents();
     history.push_back(StepLog(step, command.name));

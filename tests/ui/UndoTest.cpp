@@ -61,11 +61,21 @@ struct FocusCase {
   std::function<QWidget*(UndoTest&)> focus;
 };
 
+// A deposit or an expense from its total to its first distribution, the name the Edit menu
+// gives that one step and where the focus is put before Ctrl+Z takes it back.
+struct WholeDepositCase {
+  const char* test;
+  const char* step;
+  std::function<void(UndoTest&)> commands;
+  std::function<QWidget*(UndoTest&)> focus;
+};
+
 class UndoTest : public WorkWindowTest {
  public:
   static std::vector<StepCase> StepCases();
   static std::vector<NoStepCase> NoStepCases();
   static std::vector<FocusCase> FocusCases();
+  static std::vector<WholeDepositCase> WholeDepositCases();
 
  protected:
   // Three categories with budgets, so that a deposit can be shared out, and a saved file
@@ -155,17 +165,6 @@ std::vector<StepCase> UndoTest::StepCases() {
       {"TotalsPeriod", "Change Period", [](UndoTest& t) { t.ClickCell(t.window->Totals, 3, 0); },
        [](UndoTest& t) { t.Pick(t.window->grpBudgetPeriods, 0); }},
       {"Deposit", "Deposit", [](UndoTest&) {}, [](UndoTest& t) { t.Deposit("120"); }},
-      {"AllCategories", "All Categories", [](UndoTest& t) { t.Deposit("120"); },
-       [](UndoTest& t) { t.Pick(t.window->grpDistribute, 0); }},
-      {"SelectedCategories", "Selected Categories", [](UndoTest& t) { t.Deposit("120"); },
-       [](UndoTest& t) { t.Pick(t.window->grpDistribute, 1); }},
-      {"FirstByHandDeposit", "Deposit to Category",
-       [](UndoTest& t) {
-         t.Deposit("120");
-         t.Pick(t.window->grpDistribute, 1);
-         t.window->BudData->SetRow(2);
-       },
-       [](UndoTest& t) { t.ByHandEntry("20"); }},
       {"LastByHandDeposit", "Deposit to Category",
        [](UndoTest& t) {
          t.Deposit("120");
@@ -176,8 +175,12 @@ std::vector<StepCase> UndoTest::StepCases() {
        },
        [](UndoTest& t) { t.ByHandEntry("100"); }},
       {"Expense", "Expense", [](UndoTest&) {}, [](UndoTest& t) { t.Expense("30"); }},
-      {"LastByHandExpense", "Expense from Category", [](UndoTest& t) { t.Expense("30"); },
-       [](UndoTest& t) { t.ByHandEntry("30"); }},
+      {"SecondByHandExpense", "Expense from Category",
+       [](UndoTest& t) {
+         t.Expense("30");
+         t.ByHandEntry("10");
+       },
+       [](UndoTest& t) { t.ByHandEntry("20"); }},
       {"ReloadPriorData", "Reload Prior Data", [](UndoTest&) {},
        [](UndoTest& t) { t.Confirm("mnuPriorData"); }},
       {"ReloadDefaultData", "Reload Default Data", [](UndoTest&) {},
@@ -399,21 +402,82 @@ INSTANTIATE_TEST_SUITE_P(FocusOn, ShortcutTest, testing::ValuesIn(UndoTest::Focu
                            return std::string(param.param.test);
                          });
 
-TEST_F(UndoTest, AnUndoThatHidesTheFocusedControlMovesTheFocusWhereTheStepGoesOn) {
+void PrintTo(const WholeDepositCase& c, std::ostream* out) { *out << c.test; }
+
+class WholeDepositTest : public UndoTest, public testing::WithParamInterface<WholeDepositCase> {};
+
+std::vector<WholeDepositCase> UndoTest::WholeDepositCases() {
+  const auto grid = [](UndoTest& t) -> QWidget* { return t.window->BudData; };
+  const auto enter = [](UndoTest& t) -> QWidget* { return t.window->btnEnterDepExp; };
+  return {
+      {"AllCategories", "All Categories",
+       [](UndoTest& t) {
+         t.Deposit("120");
+         t.Pick(t.window->grpDistribute, 0);
+       },
+       grid},
+      // Still choosing: Ctrl+Z cancels the deposit from the group that has the focus.
+      {"WhileChoosing", "Deposit", [](UndoTest& t) { t.Deposit("120"); },
+       [](UndoTest& t) -> QWidget* { return t.window->grpDistribute; }},
+      {"SelectedCategoriesBeforeAnyPart", "Selected Categories",
+       [](UndoTest& t) {
+         t.Deposit("120");
+         t.Pick(t.window->grpDistribute, 1);
+       },
+       enter},
+      {"FirstByHandDeposit", "Deposit to Category",
+       [](UndoTest& t) {
+         t.Deposit("120");
+         t.Pick(t.window->grpDistribute, 1);
+         t.window->BudData->SetRow(2);
+         t.ByHandEntry("20");
+       },
+       enter},
+      {"FirstByHandExpense", "Expense from Category",
+       [](UndoTest& t) {
+         t.Expense("30");
+         t.ByHandEntry("10");
+       },
+       enter},
+      {"WholeExpenseInOnePart", "Expense from Category",
+       [](UndoTest& t) {
+         t.Expense("30");
+         t.ByHandEntry("30");
+       },
+       grid},
+  };
+}
+
+TEST_P(WholeDepositTest, OneCtrlZGoesBackToBeforeTheTotal) {
+  const WholeDepositCase& c = GetParam();
   OpenABC();
   ShowWindow();
   window->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-  Deposit("120");
-  Pick(window->grpDistribute, 1);
-  window->btnEnterDepExp->setFocus();
-  QTest::keyClick(window->btnEnterDepExp, Qt::Key_Z, Qt::ControlModifier);
-  EXPECT_EQ(state.CurrentStep(), Step::Choosing);
-  EXPECT_TRUE(window->grpDistribute->isAncestorOf(QApplication::focusWidget()) ||
-              QApplication::focusWidget() == window->grpDistribute);
+  Press(window->btnDOWN);
+  const View before = Seen();
+  c.commands(*this);
+  ASSERT_TRUE(dialogs.AllUsed());
+  ASSERT_EQ(reports, std::vector<std::string>{});
+  const View after = Seen();
+  EXPECT_EQ(Stack()->count(), 2);
+  EXPECT_EQ(UndoItem()->text(), QStringLiteral("&Undo ") + c.step);
+
+  QWidget* focus = c.focus(*this);
+  if (focus->isVisible()) focus->setFocus();
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Seen(), before);
   EXPECT_EQ(state.CurrentStep(), Step::Idle);
-  EXPECT_EQ(QApplication::focusWidget(), window->BudData);
+  EXPECT_EQ(QApplication::focusWidget(), window->BudData) << "where the next command starts";
+  EXPECT_EQ(UndoItem()->text(), QStringLiteral("&Undo Move Down"));
+  RedoItem()->trigger();
+  EXPECT_EQ(Seen(), after);
 }
+
+INSTANTIATE_TEST_SUITE_P(FromTotalToFirstDistribution, WholeDepositTest,
+                         testing::ValuesIn(UndoTest::WholeDepositCases()),
+                         [](const testing::TestParamInfo<WholeDepositCase>& param) {
+                           return std::string(param.param.test);
+                         });
 
 }  // namespace

@@ -1,0 +1,69 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Undo and redo of the work window's commands and the history rows they leave: a snapshot of
+// the session before and after each command; a command that changed the budget is one step,
+// and its rows are what changed from one snapshot to the other.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "ledger/HistoryRow.h"
+
+class QMenu;
+class QObject;
+class QUndoStack;
+namespace forms {
+class StringGrid;
+}
+
+namespace ui {
+
+struct BudgetState;
+struct Command;
+class SessionSnapshot;
+
+class UndoRecorder {
+ public:
+  // Steps beyond this many are forgotten, the oldest first; their rows stay to be saved.
+  static constexpr int UndoLimit = 1000;
+
+  // Records the commands that change state, which grid and totals show. After each undo and
+  // redo has put a snapshot back, restored runs (the window shows its step again). The undo
+  // stack is a child of parent.
+  UndoRecorder(BudgetState& state, forms::StringGrid& grid, forms::StringGrid& totals,
+               std::function<void()> restored, QObject* parent);
+  ~UndoRecorder();
+
+  // The "Undo" and "Redo" items, named after the step they take back or do again.
+  void AddItems(QMenu& menu);
+
+  // Runs a command between two snapshots: when it changed the budget, its history rows join
+  // the session's and it becomes a step.
+  void Record(const std::function<void()>& run);
+  // Which command Record runs, its name and history action: the first handler to run within
+  // it says so, before it changes anything. A command without one makes a step without a
+  // name or rows.
+  void Begin(const Command& command);
+
+  QUndoStack& Stack() const { return *stack_; }
+
+  // For the steps: put a snapshot back; take a step's rows out of the session and back in.
+  void Restore(const std::shared_ptr<const SessionSnapshot>& snapshot);
+  std::vector<ledger::HistoryRow> TakeRows(std::size_t count);
+  void PutRows(std::vector<ledger::HistoryRow> rows);
+
+ private:
+  std::shared_ptr<const SessionSnapshot> TakeSnapshot();
+
+  BudgetState& state_;
+  forms::StringGrid& grid_;
+  forms::StringGrid& totals_;
+  std::function<void()> restored_;
+  QUndoStack* stack_;
+  const Command* command_ = nullptr;
+  // The snapshot of the last step's end, shared with the next step that starts from it.
+  std::shared_ptr<const SessionSnapshot> lastSnapshot_;
+};
+
+}  // namespace ui
