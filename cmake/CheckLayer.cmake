@@ -12,7 +12,8 @@ set(quoted "${BRINDLOW_LAYER_${LAYER}_QUOTED}")
 set(angle "${BRINDLOW_LAYER_${LAYER}_ANGLE}")
 
 # Globbed here, not when the build was generated, so that a header added since is checked.
-file(GLOB files RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/${LAYER}/*.h" "${SOURCE_DIR}/${LAYER}/*.cpp")
+file(GLOB_RECURSE files RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/${LAYER}/*.h"
+     "${SOURCE_DIR}/${LAYER}/*.cpp")
 list(SORT files)
 set(broken 0)
 foreach(file IN LISTS files)

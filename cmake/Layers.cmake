@@ -2,9 +2,20 @@
 # Makes the build refuse an include that breaks a layer's rule (cmake/LayerRules.cmake).
 include(${CMAKE_CURRENT_LIST_DIR}/LayerRules.cmake)
 
+# The targets defined in dir and in the folders it adds.
+function(brindlow_targets_under dir out)
+  get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
+  foreach(subdir IN LISTS subdirs)
+    brindlow_targets_under("${subdir}" more)
+    list(APPEND targets ${more})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
 # Called once every layer's folder has been added: each target a layer's CMakeLists.txt
-# defines waits for the check of that folder, which runs again whenever one of its files
-# changes and stops the build before anything of the layer compiles.
+# (or one below it) defines waits for the check of that folder, which runs again whenever
+# one of its files changes and stops the build before anything of the layer compiles.
 function(brindlow_enforce_layers)
   get_property(added DIRECTORY "${PROJECT_SOURCE_DIR}" PROPERTY SUBDIRECTORIES)
   foreach(layer IN LISTS BRINDLOW_LAYERS)
@@ -12,7 +23,7 @@ function(brindlow_enforce_layers)
     if(NOT dir IN_LIST added)
       continue()
     endif()
-    file(GLOB files CONFIGURE_DEPENDS "${dir}/*.h" "${dir}/*.cpp")
+    file(GLOB_RECURSE files CONFIGURE_DEPENDS "${dir}/*.h" "${dir}/*.cpp")
     set(stamp "${PROJECT_BINARY_DIR}/layers/${layer}.checked")
     add_custom_command(
       OUTPUT "${stamp}"
@@ -22,7 +33,7 @@ function(brindlow_enforce_layers)
       COMMENT "Checking what ${layer}/ includes"
       VERBATIM)
     add_custom_target(${layer}_includes DEPENDS "${stamp}")
-    get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
+    brindlow_targets_under("${dir}" targets)
     foreach(target IN LISTS targets)
       add_dependencies(${target} ${layer}_includes)
     endforeach()

@@ -18,6 +18,7 @@ set(cases
   "forms|forms/Foo.cpp|#include \"ledger/Windows1252.h\"&#include <QWidget>|"
   "ui|ui/Foo.cpp|#include \"app/CommandLine.h\"|ui/ may include only ledger/, storage/, forms/, Qt and the standard library: ui/Foo.cpp includes app/CommandLine.h"
   "ui|ui/Foo.cpp|#include \"storage/../app/CommandLine.h\"|ui/ may include only ledger/, storage/, forms/, Qt and the standard library: ui/Foo.cpp includes storage/../app/CommandLine.h"
+  "ui|ui/charts/Foo.cpp|#include \"app/CommandLine.h\"|ui/ may include only ledger/, storage/, forms/, Qt and the standard library: ui/charts/Foo.cpp includes app/CommandLine.h"
   "ui|ui/Foo.cpp|#include \"storage/BudgetFile.h\"&#include \"forms/Form.h\"&#include <QChartView>|"
   "app|app/Foo.cpp|#include \"storage/BudgetFile.h\"|app/ may include only ui/, forms/, Qt and the standard library: app/Foo.cpp includes storage/BudgetFile.h"
   "app|app/Foo.cpp|#include \"ui/Budgdata.h\"&#include <QApplication>|"
