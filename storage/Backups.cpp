@@ -98,11 +98,16 @@ std::string SequenceText(std::uint64_t sequence) {
   return digits;
 }
 
-// One above the highest sequence number in folder, of any kind. Throws EInOutError when the
-// folder cannot be listed: a number picked blind could sort the new copy among the oldest.
-std::uint64_t NextSequence(FileSystem& fs, const std::filesystem::path& folder) {
+// The names in folder. Throws EInOutError when the folder cannot be listed: a number picked
+// blind could sort the new copy among the oldest.
+std::vector<std::string> ListCopies(FileSystem& fs, const std::filesystem::path& folder) {
   std::vector<std::string> names;
   if (fs.ListFolder(folder, names) != 0) FailWithErrno(errno, folder);
+  return names;
+}
+
+// One above the highest sequence number among names, of any kind.
+std::uint64_t NextSequence(const std::vector<std::string>& names) {
   std::uint64_t highest = 0;
   for (const std::string& name : names)
     if (const auto parsed = ParseBackupName(name)) highest = std::max(highest, parsed->sequence);
@@ -147,31 +152,38 @@ bool CopyFile(FileSystem& fs, const std::filesystem::path& file, const std::file
 
 std::filesystem::path BackupsFolderOf(FileSystem& fs, const std::filesystem::path& file) {
   const std::filesystem::path folder = file.parent_path() / BackupsFolderName;
-  if (MakeFolderLike(fs, folder, CreationModeOf(fs, file))) return folder;
-  // Not followed: a link would send the copies, and the removal of old ones, elsewhere.
+  // Looked at before anything is made: at every save but the first it is there. Not
+  // followed: a link would send the copies, and the removal of old ones, elsewhere.
   struct stat status {};
-  if (fs.Lstat(folder, status) != 0) FailWithErrno(errno, folder);
+  if (fs.Lstat(folder, status) != 0) {
+    if (errno != ENOENT) FailWithErrno(errno, folder);
+    if (MakeFolderLike(fs, folder, CreationModeOf(fs, file))) return folder;
+    // Made by another save in the moment between.
+    if (fs.Lstat(folder, status) != 0) FailWithErrno(errno, folder);
+  }
   if (!S_ISDIR(status.st_mode))
     throw EInOutError(1000 + ENOTDIR, std::string(BackupsFolderName) + ": " + NotThisBudgetsFolder);
   return folder;
 }
 
-std::string KeepInBackups(FileSystem& fs, Clock& clock, const std::filesystem::path& file,
-                          BackupKind kind) {
+KeptCopy KeepInBackups(FileSystem& fs, Clock& clock, const std::filesystem::path& file,
+                       BackupKind kind) {
   const std::filesystem::path folder = BackupsFolderOf(fs, file);
   const std::string stem = std::string(Prefix) + LocalTimeStamp(clock.Now()) + "-";
   const char* ending = kind == BackupKind::AsFound ? "-as-found.dta"
                        : kind == BackupKind::Bad   ? ".bad"
                                                    : ".dta";
   // Past every number already taken, never into a gap that the retention left.
-  std::uint64_t sequence = NextSequence(fs, folder);
+  KeptCopy kept{{}, ListCopies(fs, folder)};
+  std::uint64_t sequence = NextSequence(kept.folderNames);
   for (int attempt = 0; attempt < NameAttempts; ++attempt, ++sequence) {
-    const std::string name = stem + SequenceText(sequence) + ending;
-    const std::filesystem::path to = folder / name;
+    kept.name = stem + SequenceText(sequence) + ending;
+    const std::filesystem::path to = folder / kept.name;
     if (fs.Link(file, to) == 0) {
       if (kind == BackupKind::Bad && fs.Unlink(file) != 0) FailWithErrno(errno, file);
       SyncFolder(fs, folder);
-      return name;
+      kept.folderNames.push_back(kept.name);
+      return kept;
     }
     if (errno == EEXIST) continue;
     if (!LinksRefused(errno)) FailWithErrno(errno, folder);
@@ -184,7 +196,8 @@ std::string KeepInBackups(FileSystem& fs, Clock& clock, const std::filesystem::p
       continue;
     }
     SyncFolder(fs, folder);
-    return name;
+    kept.folderNames.push_back(kept.name);
+    return kept;
   }
   FailWithErrno(EEXIST, folder);
 }
@@ -196,19 +209,16 @@ void LinkOrCopy(FileSystem& fs, const std::filesystem::path& file,
   if (!CopyFile(fs, file, to)) FailWithErrno(EEXIST, to);
 }
 
-void RemoveOldBackups(FileSystem& fs, const std::filesystem::path& folder,
-                      const std::string& kept) {
-  std::vector<std::string> names;
-  if (fs.ListFolder(folder, names) != 0) return;
+void RemoveOldBackups(FileSystem& fs, const std::filesystem::path& folder, const KeptCopy& kept) {
   std::vector<std::pair<BackupName, std::string>> plain;
-  for (std::string& name : names)
+  for (const std::string& name : kept.folderNames)
     if (auto parsed = ParseBackupName(name); parsed && parsed->kind == BackupKind::Plain)
-      plain.emplace_back(std::move(*parsed), std::move(name));
+      plain.emplace_back(std::move(*parsed), name);
   if (plain.size() <= KeptPlainBackups) return;
   std::sort(plain.begin(), plain.end(),
             [](const auto& a, const auto& b) { return a.first.Order() < b.first.Order(); });
   for (std::size_t i = 0; i + KeptPlainBackups < plain.size(); ++i)
-    if (plain[i].second != kept) fs.Unlink(folder / plain[i].second);
+    if (plain[i].second != kept.name) fs.Unlink(folder / plain[i].second);
 }
 
 }  // namespace storage

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "storage/Clock.h"
 #include "storage/FileSystem.h"
@@ -32,20 +33,28 @@ enum class BackupKind {
 // folder stands at that name.
 std::filesystem::path BackupsFolderOf(FileSystem& fs, const std::filesystem::path& file);
 
+// A copy just kept: its name, and the names its folder held then, its own among them, as
+// read for its number.
+struct KeptCopy {
+  std::string name;
+  std::vector<std::string> folderNames;
+};
+
 // Keeps file in the backups folder beside it under the next sequence number, stamped with
 // clock's local time, makes that name durable and returns it. A Bad copy is moved there; the
 // others stay where they are as well. Throws EInOutError with the file where it was.
-std::string KeepInBackups(FileSystem& fs, Clock& clock, const std::filesystem::path& file,
-                          BackupKind kind);
+KeptCopy KeepInBackups(FileSystem& fs, Clock& clock, const std::filesystem::path& file,
+                       BackupKind kind);
 
 // A second name for file: a hard link, or a copy where links are not allowed. Throws
 // EInOutError, leaving no part of a copy.
 void LinkOrCopy(FileSystem& fs, const std::filesystem::path& file, const std::filesystem::path& to);
 
-// Removes the plain copies in folder beyond the newest 20 by sequence number, never the one
-// named kept (the copy the running save made). Copies named before they were numbered
-// (Budget-YYYYMMDD-HHMMSS[-N].dta) count as older than every numbered one, in the order of
-// their names. Nothing but those names is touched; failures only leave more behind.
-void RemoveOldBackups(FileSystem& fs, const std::filesystem::path& folder, const std::string& kept);
+// Removes the plain copies among kept's folder names beyond the newest 20 by sequence
+// number, never kept itself (the copy the running save made); the folder is not read again.
+// Copies named before they were numbered (Budget-YYYYMMDD-HHMMSS[-N].dta) count as older
+// than every numbered one, in the order of their names. Nothing but those names is touched;
+// failures, and copies another save made since, only leave more behind.
+void RemoveOldBackups(FileSystem& fs, const std::filesystem::path& folder, const KeptCopy& kept);
 
 }  // namespace storage

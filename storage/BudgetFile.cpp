@@ -66,7 +66,7 @@ Examined Examine(FileSystem& fs, const std::filesystem::path& path) {
   result.identity = IdentityOf(status);
   result.found = BudgetFile::Found::Unreadable;
   try {
-    result.bytes = ReadWholeFileUpTo(path, MaxBudgetFileBytes, fs);
+    result.bytes = ReadWholeFileUpTo(path, MaxBudgetFileBytes, fs, &status);
     if (!result.bytes) {
       result.error = EInOutError::FromErrno(EFBIG, BudgetFileName);
       return result;
@@ -301,8 +301,8 @@ bool BudgetFile::ChangedOnDisk() {
   }
 }
 
-std::optional<std::string> BudgetFile::KeepReplacedFile(const std::filesystem::path& target,
-                                                        const Identity& identity) {
+std::optional<KeptCopy> BudgetFile::KeepReplacedFile(const std::filesystem::path& target,
+                                                     const Identity& identity) {
   // What this run saw, unless the file is another one by now.
   std::optional<Seen> lookedAgain;
   if (!seen_ || seen_->identity != identity) {
@@ -347,7 +347,7 @@ void BudgetFile::WriteBudgetFile(const CategoryTable& table) {
   TemporaryFile temporary(fs_, target, exists ? &old : nullptr);
   temporary.Write(bytes);
   temporary.Finish();
-  const std::optional<std::string> keptPlainCopy =
+  const std::optional<KeptCopy> keptPlainCopy =
       exists ? KeepReplacedFile(target, IdentityOf(old)) : std::nullopt;
   if (temporary.SwapIn(target)) {
     // A file that took the old one's place after it was kept (a sync tool's, another

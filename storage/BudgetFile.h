@@ -12,6 +12,7 @@
 #include <string>
 
 #include "ledger/CategoryTable.h"
+#include "storage/Backups.h"
 #include "storage/Clock.h"
 #include "storage/FileSystem.h"
 #include "storage/FolderLock.h"
@@ -97,9 +98,9 @@ class BudgetFile {
     std::optional<std::string> bytes;
   };
 
-  // Keeps target, about to be replaced, as what it is; the name of a plain copy.
-  std::optional<std::string> KeepReplacedFile(const std::filesystem::path& target,
-                                              const Identity& identity);
+  // Keeps target, about to be replaced, as what it is; a plain copy, for the pruning.
+  std::optional<KeptCopy> KeepReplacedFile(const std::filesystem::path& target,
+                                           const Identity& identity);
   void RemoveLeftovers();
 
   std::filesystem::path folder_;

@@ -20,11 +20,15 @@ void RequireRegularFile(const struct stat& status, const std::string& fileName) 
 }
 
 std::optional<std::string> ReadWholeFileUpTo(const std::filesystem::path& path,
-                                             std::size_t maxBytes, FileSystem& fs) {
+                                             std::size_t maxBytes, FileSystem& fs,
+                                             const struct stat* lookedAt) {
   const std::string name = path.filename().string();
   // Looked at before it is opened, so that no device is ever opened.
   struct stat status {};
-  if (fs.Stat(path, status) != 0) throw EInOutError::FromErrno(errno, name);
+  if (lookedAt)
+    status = *lookedAt;
+  else if (fs.Stat(path, status) != 0)
+    throw EInOutError::FromErrno(errno, name);
   RequireRegularFile(status, name);
   // O_NONBLOCK, so that a FIFO that slipped in after the check opens at once instead of
   // waiting for a writer. Nothing is written through it, so its close loses nothing.

@@ -279,8 +279,12 @@ TEST_F(KeptCopiesTest, PruningNeverRemovesTheCopyJustMade) {
     std::string number = std::to_string(k);
     return "Budget-20260301-120000-" + std::string(6 - number.size(), '0') + number + ".dta";
   };
-  for (int k = 1; k <= 22; ++k) WriteFile(BackupsPath() / name(k), "copy");
-  RemoveOldBackups(PosixFileSystem(), BackupsPath(), name(1));
+  KeptCopy kept{name(1), {}};
+  for (int k = 1; k <= 22; ++k) {
+    WriteFile(BackupsPath() / name(k), "copy");
+    kept.folderNames.push_back(name(k));
+  }
+  RemoveOldBackups(PosixFileSystem(), BackupsPath(), kept);
   EXPECT_TRUE(fs::exists(BackupsPath() / name(1)));
   EXPECT_FALSE(fs::exists(BackupsPath() / name(2)));
   for (int k = 3; k <= 22; ++k) EXPECT_TRUE(fs::exists(BackupsPath() / name(k))) << k;
