@@ -218,7 +218,7 @@ std::uint64_t HistoryFile::Size() const {
   return static_cast<std::uint64_t>(status.st_size);
 }
 
-std::vector<HistoryRow> HistoryFile::Read() const {
+HistoryRead HistoryFile::ReadNewest() const {
   std::optional<std::string> bytes;
   try {
     bytes = ReadWholeFileUpTo(Path(), MaxHistoryBytes, fs_);
@@ -226,8 +226,21 @@ std::vector<HistoryRow> HistoryFile::Read() const {
     if (error.Code() == IoCode::FileNotFound) return {};
     throw;
   }
-  if (!bytes) FailWithErrno(EFBIG);
-  return ParseHistory(*bytes);
+  if (bytes) return {ParseHistory(*bytes), false};
+  // Over the limit: the file only grows at its end, where the newest rows are. One byte more
+  // than the limit tells whether the first line read starts at its first byte.
+  const Descriptor file(fs_, Path(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (!file.IsOpen()) FailWithErrno(errno);
+  struct stat status {};
+  if (fs_.Fstat(file.Get(), status) != 0) FailWithErrno(errno);
+  RequireRegularFile(status, HistoryFileName);
+  const auto size = static_cast<std::uint64_t>(status.st_size);
+  const std::uint64_t from = size > MaxHistoryBytes ? size - MaxHistoryBytes - 1 : 0;
+  std::string tail = ReadAtMost(fs_, file.Get(), from, MaxHistoryBytes + 1);
+  std::string_view lines(tail);
+  // The rest of a line cut by the start is no row; a line that starts there is.
+  lines.remove_prefix(std::min(lines.size(), lines.find('\n') + 1));
+  return {ParseHistory(lines), true};
 }
 
 std::string FailureReason(const EInOutError& error) {

@@ -33,6 +33,12 @@ std::vector<ledger::HistoryRow> ParseHistory(std::string_view bytes);
 // The row of one line without its line end; nothing for a header or a damaged line.
 std::optional<ledger::HistoryRow> ParseHistoryLine(std::string_view line);
 
+// The rows a read could hold: all of them, or of a file over the reading limit its newest.
+struct HistoryRead {
+  std::vector<ledger::HistoryRow> Rows;
+  bool OlderLeftOut = false;
+};
+
 class HistoryFile {
  public:
   explicit HistoryFile(std::filesystem::path folder = ".", FileSystem& fs = PosixFileSystem());
@@ -54,9 +60,12 @@ class HistoryFile {
   // The size of the regular file at Path(); 0 when there is none or it is something else.
   std::uint64_t Size() const;
 
-  // Every row of the file; none when there is no file. Only a regular file of at most 64 MiB
-  // is read. Throws EInOutError.
-  std::vector<ledger::HistoryRow> Read() const;
+  // The rows of the file in file order; none when there is no file. Only a regular file is
+  // read, and of one over 64 MiB only its last 64 MiB, from the first line that starts in
+  // them: the newest rows, with OlderLeftOut set. Throws EInOutError.
+  HistoryRead ReadNewest() const;
+  // The rows of ReadNewest.
+  std::vector<ledger::HistoryRow> Read() const { return ReadNewest().Rows; }
 
   std::filesystem::path Path() const { return folder_ / HistoryFileName; }
 

@@ -35,12 +35,15 @@ constexpr int CategoryChars = 12;
 constexpr int WindowWidth = 680;
 constexpr int WindowHeight = 480;
 
-// The file's rows, or none with the reason in failure, then the saved rows that still wait in
-// the journal for History.csv to take them.
-std::vector<HistoryRow> SavedRows(const BudgetState& state, QString& failure) {
+// The file's rows (of a very long file its newest, with olderLeftOut set), or none with the
+// reason in failure, then the saved rows that still wait in the journal for History.csv to
+// take them.
+std::vector<HistoryRow> SavedRows(const BudgetState& state, QString& failure, bool& olderLeftOut) {
   std::vector<HistoryRow> rows;
   try {
-    rows = HistoryFile(state.Folder.path, *state.Folder.fs).Read();
+    HistoryRead read = HistoryFile(state.Folder.path, *state.Folder.fs).ReadNewest();
+    rows = std::move(read.Rows);
+    olderLeftOut = read.OlderLeftOut;
   } catch (const EInOutError& error) {
     failure = QStringLiteral("History.csv could not be read: %1.")
                   .arg(QString::fromStdString(FailureReason(error)));
@@ -64,7 +67,7 @@ HistoryWindow::HistoryWindow(BudgetState& state, TBudgetData& work)
   setWindowTitle(QStringLiteral("Brindlow: History"));
   forms::CloseOnKeys(this);
 
-  std::vector<HistoryRow> saved = SavedRows(state, readFailure_);
+  std::vector<HistoryRow> saved = SavedRows(state, readFailure_, olderLeftOut_);
   AddCategories(saved);
   AddCategories(state.PendingHistory);
   Model = new HistoryModel(std::move(saved), state.PendingHistory, this);
@@ -202,6 +205,9 @@ void HistoryWindow::ShowStatus() {
     text += QStringLiteral("; the 1 in italics is not saved yet");
   else if (unsaved > 1)
     text += QStringLiteral("; the %1 in italics are not saved yet").arg(unsaved);
+  if (olderLeftOut_)
+    text = QStringLiteral("History.csv is too long to show whole: its older rows are left out. ") +
+           text;
   if (!readFailure_.isEmpty()) text = readFailure_ + QStringLiteral(" ") + text;
   Status->setText(text + QStringLiteral("."));
 }

@@ -42,6 +42,7 @@ class HistoryWindow : public QWidget {
 
   std::set<std::string> categories_;
   QString readFailure_;
+  bool olderLeftOut_ = false;
 };
 
 }  // namespace ui

@@ -289,19 +289,56 @@ TEST_F(HistoryFileTest, AllRowsGoInOneWriteAndShortWritesAreCompleted) {
   EXPECT_EQ(HistoryFile(folder).Read().size(), 100u);
 }
 
-TEST_F(HistoryFileTest, AFileOver64MiBIsNotRead) {
+// Of a file over 64 MiB, the rows of its last 64 MiB: the file holds A, then nothing readable
+// (a hole of zero bytes), then B and C at its end; A starts where the last 64 MiB start, or
+// just before, cut by them.
+struct TailCase {
+  const char* name;
+  std::int64_t aStartsBeforeTheTail;
+  std::vector<std::string> read;
+};
+
+void PrintTo(const TailCase& tail, std::ostream* out) { *out << tail.name; }
+
+class HistoryTailTest : public HistoryFileTest, public testing::WithParamInterface<TailCase> {};
+
+TEST_P(HistoryTailTest, AFileOver64MiBGivesItsNewestRowsFromTheirFirstWholeLine) {
+  constexpr std::int64_t Limit = std::int64_t{64} << 20;
+  const std::string a = FormatHistoryRows({Row("A", 1, 1, 1)});
+  const std::string bc = FormatHistoryRows({Row("B", 2, 2, 2), Row("C", 3, 3, 3)});
+  const std::int64_t bcAt = Limit + 1000;
+  const std::int64_t size = bcAt + 2 + static_cast<std::int64_t>(bc.size());
   {
     std::ofstream file(Path(), std::ios::binary);
     file << Header;
-    file.seekp((std::streamoff{64} << 20) + 1);
-    file << '\n';
+    file.seekp(size - Limit - GetParam().aStartsBeforeTheTail - 2);
+    file << "\r\n" << a;
+    file.seekp(bcAt);
+    file << "\r\n" << bc;
   }
-  try {
-    HistoryFile(folder).Read();
-    FAIL() << "read a file over the bound";
-  } catch (const EInOutError& error) {
-    EXPECT_EQ(FailureReason(error), "File too large");
-  }
+  ASSERT_EQ(static_cast<std::int64_t>(fs::file_size(Path())), size);
+  const HistoryRead read = HistoryFile(folder).ReadNewest();
+  std::vector<std::string> names;
+  for (const HistoryRow& row : read.Rows) names.push_back(row.Category);
+  EXPECT_EQ(names, GetParam().read);
+  EXPECT_TRUE(read.OlderLeftOut);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boundaries, HistoryTailTest,
+    testing::Values(TailCase{"LineStartsTheTail", 0, {"A", "B", "C"}},
+                    TailCase{"LineCutByTheTail", 5, {"B", "C"}},
+                    TailCase{
+                        "LineEndsJustBeforeTheTail",
+                        static_cast<std::int64_t>(FormatHistoryRows({Row("A", 1, 1, 1)}).size()),
+                        {"B", "C"}}),
+    [](const testing::TestParamInfo<TailCase>& tail) { return std::string(tail.param.name); });
+
+TEST_F(HistoryFileTest, AFileWithinTheLimitIsReadWhole) {
+  std::ofstream(Path(), std::ios::binary) << Header << FormatHistoryRows({Row("A", 1, 1, 1)});
+  const HistoryRead read = HistoryFile(folder).ReadNewest();
+  EXPECT_EQ(read.Rows.size(), 1u);
+  EXPECT_FALSE(read.OlderLeftOut);
 }
 
 }  // namespace

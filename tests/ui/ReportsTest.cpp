@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QToolButton>
 #include <QValueAxis>
+#include <fstream>
 
 #include "storage/BudgetCsv.h"
 #include "storage/BudgetFormat.h"
@@ -294,6 +295,27 @@ TEST_F(ReportsTest, AnUnreadableHistoryIsSaidAndTheSessionRowsStillShown) {
   EXPECT_TRUE(history->Status->text().startsWith(QStringLiteral("History.csv could not be read: ")))
       << history->Status->text().toStdString();
   EXPECT_EQ(history->Table->model()->rowCount(), 1);
+}
+
+TEST_F(ReportsTest, AHistoryOverTheReadingLimitShowsItsNewestRowsAndSaysOlderOnesAreLeftOut) {
+  {
+    // Older rows, then a hole that puts the file over 64 MiB, then the newest rows.
+    std::ofstream file(folder / "History.csv", std::ios::binary);
+    file << "Time,Action,Category,Amount,Balance,Total\r\n"
+         << FormatHistoryRows({Row("2026-01-01T10:00:00", HistoryAction::Deposit, "Old", 5, 5)});
+    file.seekp(std::streamoff{65} << 20);
+    file << "\r\n"
+         << FormatHistoryRows({Row("2026-03-01T10:00:00", HistoryAction::Deposit, "Food", 60, 60),
+                               Row("2026-03-02T10:00:00", HistoryAction::Expense, "Rent", -9, 1)});
+  }
+  Open(MakeTable({{"A", 0, 100, 7}}));
+  HistoryWindow* history = OpenHistory();
+  ASSERT_NE(history, nullptr);
+  EXPECT_EQ(Column(*history, HistoryModel::CategoryColumn),
+            (std::vector<std::string>{"Rent", "Food"}));
+  EXPECT_EQ(history->Status->text().toStdString(),
+            "History.csv is too long to show whole: its older rows are left out. 2 of 2 rows "
+            "shown.");
 }
 
 TEST_F(ReportsTest, AReportWindowIsOneOfItsOwnThatClosesByItselfAndOpensAgain) {
