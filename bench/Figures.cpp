@@ -30,3 +30,11 @@ void PrintFigure(const std::string& name, const std::vector<double>& ours,
               unit.c_str(), ours.size());
   std::fflush(stdout);
 }
+
+void PrintFigure(const std::string& name, const std::vector<double>& ours, const std::string& unit,
+                 double goal) {
+  const double median = Median(ours);
+  std::printf("%-22s ours %10.3f %s (goal <= %.2f %s: %s), n = %zu\n", (name + ":").c_str(), median,
+              unit.c_str(), goal, unit.c_str(), median <= goal ? "met" : "MISSED", ours.size());
+  std::fflush(stdout);
+}

@@ -13,3 +13,7 @@ void PrintFigure(const std::string& name, const std::vector<double>& ours,
 
 // A figure without a floor: "name: 12.3 ns per category, n = 21"
 void PrintFigure(const std::string& name, const std::vector<double>& ours, const std::string& unit);
+
+// A figure against an absolute goal: "name: ours 12.3 MiB (goal <= 30.00 MiB: met), n = 5"
+void PrintFigure(const std::string& name, const std::vector<double>& ours, const std::string& unit,
+                 double goal);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Undo and redo of one step of the work window with 100 categories, measured per step; no
-// floor, the goal is an absolute one.
+// Undo and redo of one step of the work window with 100 categories, measured per step, and a
+// session of deposits: what its undo steps and history rows hold, and what a command costs at
+// its end. No floors: the goals are absolute ones.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -12,6 +13,18 @@
 #include "ui/BudgetState.h"
 
 class QAction;
+
+// What a session of deposits left: the memory it holds in MiB, allocated and resident, and
+// the time of one command near its end in ms.
+struct SessionFigures {
+  double heldMiB;
+  double residentMiB;
+  double msPerCommand;
+};
+
+// A fresh window over 100 categories, then deposits "All Categories" deposits, each Deposit
+// and its share-out, as a user makes them.
+SessionFigures DepositSession(int deposits);
 
 class UndoBench {
  public:

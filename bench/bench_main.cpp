@@ -5,9 +5,12 @@
 #include <benchmark/benchmark.h>
 #include <QApplication>
 #include <filesystem>
+#include <string_view>
+#include <vector>
 
 #include "bench/DepositBench.h"
 #include "bench/EnvelopeBench.h"
+#include "bench/Figures.h"
 #include "bench/FileBench.h"
 #include "bench/HistoryBench.h"
 #include "bench/InterleavedRuns.h"
@@ -24,9 +27,18 @@ constexpr int Rounds = 21;
 constexpr double MicrosecondsPerSecond = 1e6;
 constexpr double MillisecondsPerSecond = 1e3;
 constexpr double NanosecondsPerCategory = 1e9 / MaxCategories;
+// Each session is a fresh window through as many deposits as the undo stack keeps steps.
+constexpr int SessionRounds = 5;
+constexpr int SessionDeposits = 1000;
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A filter picks the figures of the runs below; the session of deposits runs when it names
+  // "Undo" or when there is none.
+  bool depositSession = true;
+  for (int i = 1; i < argc; ++i)
+    if (std::string_view arg(argv[i]); arg.starts_with("--benchmark_filter="))
+      depositSession = arg.find("Undo") != std::string_view::npos;
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
@@ -71,5 +83,19 @@ int main(int argc, char** argv) {
   runs.AddSingle(
       "Undo or redo (100)", "us", MicrosecondsPerSecond,
       [&](benchmark::State& run) { undo.UndoOrRedo(run); }, 0.05);
-  return runs.Run(Rounds) ? 0 : 1;
+  const bool ran = runs.Run(Rounds);
+  if (depositSession) {
+    std::vector<double> held, resident, perCommand;
+    for (int round = 0; round < SessionRounds; ++round) {
+      const SessionFigures figures = DepositSession(SessionDeposits);
+      held.push_back(figures.heldMiB);
+      resident.push_back(figures.residentMiB);
+      perCommand.push_back(figures.msPerCommand);
+    }
+    PrintFigure("Undo memory (1,000 deposits)", held, "MiB", 30.0);
+    // Resident growth counts only the first session: later ones reuse what it freed.
+    PrintFigure("Undo RSS growth (first 1,000 deposits)", {resident.front()}, "MiB", 30.0);
+    PrintFigure("Command after 1,000 deposits", perCommand, "ms", 1.0);
+  }
+  return ran ? 0 : 1;
 }
