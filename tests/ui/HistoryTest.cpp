@@ -171,6 +171,16 @@ INSTANTIATE_TEST_SUITE_P(
                                   s.Press(s.window->CatDelete);
                                 },
                                 {{HistoryAction::Delete, "B", 5, 0, NoTotal}}},
+                    // The guard makes the first budget 1: the row is still the deleted one's.
+                    SessionCase{"DeleteWhereTheGuardSetsTheFirstBudget",
+                                [](HistoryOfCommandsTest& s) {
+                                  s.ClickCell(s.window->BudData, 2, 1);
+                                  s.dialogs.Answer("0");
+                                  s.DoubleClickCell(2, 1);
+                                  s.window->BudData->SetRow(2);
+                                  s.Press(s.window->CatDelete);
+                                },
+                                {{HistoryAction::Delete, "B", 5, 0, NoTotal}}},
                     SessionCase{"ReloadPriorData",
                                 [](HistoryOfCommandsTest& s) { s.Menu("mnuPriorData"); },
                                 {{HistoryAction::Reload, "A", -10, 0, NoTotal},

@@ -4,9 +4,12 @@
 #include <QMenuBar>
 #include <QUndoStack>
 #include <functional>
+#include <set>
 
 #include "storage/BudgetFormat.h"
 #include "tests/ui/WorkWindowFixture.h"
+#include "ui/Commands.h"
+#include "ui/UndoStep.h"
 
 using namespace ledger;
 using namespace storage;
@@ -479,5 +482,52 @@ INSTANTIATE_TEST_SUITE_P(FromTotalToFirstDistribution, WholeDepositTest,
                          [](const testing::TestParamInfo<WholeDepositCase>& param) {
                            return std::string(param.param.test);
                          });
+
+// The Edit menu's texts come from the table: every step it names is one the cases above show
+// there after running its command, and they show no other.
+TEST(UndoStepNames, AreTheCommandTablesAndEachIsShownByACase) {
+  std::set<std::string> table, shown;
+  for (const Command& command : Commands)
+    if (command.step) table.insert(command.step);
+  for (const StepCase& c : UndoTest::StepCases()) shown.insert(c.step);
+  for (const WholeDepositCase& c : UndoTest::WholeDepositCases()) shown.insert(c.step);
+  EXPECT_EQ(shown, table);
+}
+
+TEST_F(UndoTest, AStepHoldsItsOwnRowsAndNoMoreMemoryAfterManySteps) {
+  OpenABC();
+  const auto depositAll = [this] {
+    Deposit("30");
+    Pick(window->grpDistribute, 0);
+  };
+  const auto top = [this] {
+    return dynamic_cast<const UndoStep*>(Stack()->command(Stack()->index() - 1));
+  };
+  depositAll();
+  ASSERT_NE(top(), nullptr);
+  const std::size_t firstBytes = top()->Bytes();
+  EXPECT_EQ(top()->Rows(), 3u);
+  for (int i = 0; i < 40; ++i) depositAll();
+  ASSERT_EQ(Stack()->count(), 41);
+  EXPECT_EQ(top()->Rows(), 3u);
+  EXPECT_EQ(top()->Bytes(), firstBytes);
+  // About the table's size: not the display texts and cells a refresh gives again.
+  EXPECT_LE(firstBytes, sizeof(CategoryTable) + 1024);
+  EXPECT_EQ(state.PendingHistory.size(), 41u * 3u);
+  UndoItem()->trigger();
+  EXPECT_EQ(state.PendingHistory.size(), 40u * 3u);
+  RedoItem()->trigger();
+  EXPECT_EQ(state.PendingHistory.size(), 41u * 3u);
+}
+
+TEST_F(UndoTest, KeepsTheLastThousandSteps) {
+  OpenABC();
+  Press(window->btnDOWN);
+  const CategoryTable afterTheFirst = state.Table;
+  for (int i = 0; i < 1000; ++i) Press(i % 2 == 0 ? window->btnUP : window->btnDOWN);
+  EXPECT_EQ(Stack()->count(), 1000);
+  while (UndoItem()->isEnabled()) UndoItem()->trigger();
+  EXPECT_EQ(state.Table, afterTheFirst) << "the first step was forgotten, the others undone";
+}
 
 }  // namespace
