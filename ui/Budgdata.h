@@ -143,7 +143,6 @@ class TBudgetData : public forms::Form {
   // and which row of a control's runs.
   void ConnectCommand(QObject* control, const Command& command);
   bool Holds(When when) const;
-  void CreateEditMenu(QMenuBar* bar);
   void ShowRestored();
   // Emits BudgetChanged, at the end of the command when one runs.
   void Changed();

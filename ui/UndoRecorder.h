@@ -46,8 +46,6 @@ class UndoRecorder {
   // name or rows.
   void Begin(const Command& command);
 
-  QUndoStack& Stack() const { return *stack_; }
-
   // For the steps: put a snapshot back; take a step's rows out of the session and back in.
   void Restore(const std::shared_ptr<const SessionSnapshot>& snapshot);
   std::vector<ledger::HistoryRow> TakeRows(std::size_t count);
