@@ -97,6 +97,26 @@ TEST(RemovedBalance, IsARowOnlyForABalanceThatWasThere) {
   EXPECT_EQ(RemovedBalance(table, 0, Now), std::nullopt);
 }
 
+TEST(CommandChanges, ADeleteIsTheRowOfTheCategoryThatLeft) {
+  const auto deleted = [](std::vector<Entry> before, std::vector<Entry> after) {
+    return CommandChanges(MakeTable(before), MakeTable(after), HistoryAction::Delete, {}, Now);
+  };
+  // Of two of one name, the balance tells which left.
+  EXPECT_EQ(deleted({{"A", 5}, {"A", 7}, {"B", 1}}, {{"A", 7}, {"B", 1}}),
+            (std::vector<HistoryRow>{{Now, HistoryAction::Delete, "A", -5, 0, {}}}));
+  // The guard's budget of 1 on the first does not make it the one that left.
+  EXPECT_EQ(deleted({{"A", 5, 0}, {"B", 3, 0}}, {{"A", 5, 1}}),
+            (std::vector<HistoryRow>{{Now, HistoryAction::Delete, "B", -3, 0, {}}}));
+  EXPECT_EQ(deleted({{"A", 5}, {"B", 0}}, {{"A", 5}}), std::vector<HistoryRow>{});
+  EXPECT_EQ(deleted({{"A", 5}}, {{"A", 5}}), std::vector<HistoryRow>{}) << "refused";
+}
+
+TEST(CommandChanges, ARenameIsARowForTheNameItChanged) {
+  EXPECT_EQ(CommandChanges(MakeTable({{"A", 5}, {"B", 2}}), MakeTable({{"A", 5}, {"C", 2}}),
+                           HistoryAction::Rename, {}, Now),
+            (std::vector<HistoryRow>{{Now, HistoryAction::Rename, "B", 0, 2, {}, "C"}}));
+}
+
 TEST(ActionNames, GoBothWays) {
   for (const HistoryAction action :
        {HistoryAction::Deposit, HistoryAction::Expense, HistoryAction::Edit, HistoryAction::Delete,
