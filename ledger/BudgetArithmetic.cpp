@@ -95,9 +95,13 @@ std::optional<std::int32_t> RoundHalfEven(long double value) {
 std::string AmountText(std::int64_t value) { return std::to_string(value); }
 
 std::int32_t ConvertBudget(const CategoryTable& table, int i) {
+  return ConvertBudget(table, i, table.TotalsPeriod);
+}
+
+std::int32_t ConvertBudget(const CategoryTable& table, int i, PeriodDays to) {
   if (!HasUsablePeriod(table, i)) return 0;
   const long double budget = table.CatBudget[i];
-  const long double totalsPeriod = table.TotalsPeriod;
+  const long double totalsPeriod = to;
   const long double period = table.CatPeriod[i];
   const long double product = budget * totalsPeriod;
   const long double quotient = product / period;

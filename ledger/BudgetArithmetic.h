@@ -22,6 +22,8 @@ std::string AmountText(std::int64_t value);
 // Budget of entry i converted to the totals period: (budget x TotalsPeriod) / period,
 // rounded half-even. 0 when the period is 0 or not finite, or the result does not fit 32 bits.
 std::int32_t ConvertBudget(const CategoryTable& table, int i);
+// The same conversion to a period of `to` days instead of the totals period.
+std::int32_t ConvertBudget(const CategoryTable& table, int i, PeriodDays to);
 
 // TotalBudget := the sum of ConvertBudget over the entries in use, held at the
 // 32-bit limits when periods read from a file make the sum larger.

@@ -55,4 +55,10 @@ std::optional<int> EnvelopeTrail::LastNamed(const std::string& name) const {
   return found->second;
 }
 
+std::optional<int> EnvelopeTrail::Bearing(const std::string& name) const {
+  const auto found = current_.find(name);
+  if (found == current_.end()) return std::nullopt;
+  return found->second;
+}
+
 }  // namespace ledger

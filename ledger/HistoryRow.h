@@ -43,6 +43,9 @@ class EnvelopeTrail {
 
   // The envelope that last bore name; nothing for a name no row has had.
   std::optional<int> LastNamed(const std::string& name) const;
+  // The envelope that bears name after the rows so far: nothing when none does, as after its
+  // Rename to another name or its Delete.
+  std::optional<int> Bearing(const std::string& name) const;
 
  private:
   std::map<std::string, int> current_, last_;

@@ -28,6 +28,8 @@ inline constexpr std::array<Period, 7> PeriodTable{{
 
 // The period every new or cleared category gets.
 inline constexpr PeriodDays WeeklyDays = 7.0f;
+// The length of a month, as the Monthly period has it.
+inline constexpr PeriodDays MonthlyDays = 30.5f;
 
 // The grid name of the period whose length equals days exactly, if any.
 std::optional<std::string_view> PeriodNameOf(PeriodDays days);

@@ -1,0 +1,106 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Sums of the history by month and envelope, and the lines of a month against the table.
+#include "ledger/Spending.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ledger/BudgetArithmetic.h"
+#include "ledger/PeriodTable.h"
+
+namespace ledger {
+
+namespace {
+
+std::optional<std::int64_t> Percentage(std::int64_t spent, std::int64_t budget) {
+  if (budget <= 0) return std::nullopt;
+  // Both fit 53 bits by far, so the quotient is as exact as extended precision gets.
+  return static_cast<std::int64_t>(std::rint(100.0L * spent / budget));
+}
+
+}  // namespace
+
+std::string_view MonthOf(const HistoryRow& row) { return std::string_view(row.Time).substr(0, 7); }
+
+void SpendingHistory::Add(const HistoryRow& row) {
+  const int envelope = trail_.Follow(row);
+  if (row.Action == HistoryAction::Rename) return;
+  const std::string_view month = MonthOf(row);
+  auto found = months_.find(month);
+  if (found == months_.end()) found = months_.emplace(std::string(month), 0).first;
+  std::vector<Sums>& sums = found->second;
+  if (sums.size() <= static_cast<std::size_t>(envelope))
+    sums.resize(static_cast<std::size_t>(envelope) + 1);
+  Sums& sum = sums[static_cast<std::size_t>(envelope)];
+  switch (row.Action) {
+    case HistoryAction::Deposit:
+      sum.Deposited += row.Change;
+      break;
+    case HistoryAction::Expense:
+      sum.Spent -= row.Change;
+      break;
+    default:
+      sum.OtherChanges += row.Change;
+      break;
+  }
+}
+
+void SpendingHistory::Add(const std::vector<HistoryRow>& rows) {
+  for (const HistoryRow& row : rows) Add(row);
+}
+
+std::vector<std::string> SpendingHistory::Months(std::string_view current) const {
+  std::vector<std::string> months;
+  months.reserve(months_.size() + 1);
+  for (auto each = months_.rbegin(); each != months_.rend(); ++each) months.push_back(each->first);
+  const auto at = std::find_if(months.begin(), months.end(),
+                               [current](const std::string& month) { return month <= current; });
+  if (at == months.end() || *at != current) months.insert(at, std::string(current));
+  return months;
+}
+
+std::vector<SpendingLine> SpendingHistory::Figures(std::string_view month,
+                                                   const CategoryTable& table) const {
+  static const std::vector<Sums> None;
+  const auto found = months_.find(month);
+  const std::vector<Sums>& sums = found != months_.end() ? found->second : None;
+  std::vector<bool> shown(sums.size(), false);
+
+  std::vector<SpendingLine> lines;
+  SpendingLine total{std::string(TotalLine), 0, 0, 0, 0, std::nullopt, 0};
+  for (int p = 1; p <= table.EntriesInUse(); ++p) {
+    SpendingLine line{
+        table.CatName[p],   ConvertBudget(table, p, MonthlyDays), 0, 0, 0, std::nullopt,
+        table.CatBalance[p]};
+    const auto envelope = trail_.Bearing(table.CatName[p]);
+    if (envelope && static_cast<std::size_t>(*envelope) < sums.size() &&
+        !shown[static_cast<std::size_t>(*envelope)]) {
+      const Sums& sum = sums[static_cast<std::size_t>(*envelope)];
+      shown[static_cast<std::size_t>(*envelope)] = true;
+      line.Deposited = sum.Deposited;
+      line.Spent = sum.Spent;
+      line.OtherChanges = sum.OtherChanges;
+    }
+    line.SpentOfBudget = Percentage(line.Spent, *line.BudgetPerMonth);
+    *total.BudgetPerMonth += *line.BudgetPerMonth;
+    *total.Balance += *line.Balance;
+    lines.push_back(std::move(line));
+  }
+  SpendingLine deleted{std::string(DeletedCategoriesLine)};
+  for (std::size_t envelope = 0; envelope < sums.size(); ++envelope) {
+    const Sums& sum = sums[envelope];
+    total.Deposited += sum.Deposited;
+    total.Spent += sum.Spent;
+    total.OtherChanges += sum.OtherChanges;
+    if (shown[envelope]) continue;
+    deleted.Deposited += sum.Deposited;
+    deleted.Spent += sum.Spent;
+    deleted.OtherChanges += sum.OtherChanges;
+  }
+  total.SpentOfBudget = Percentage(total.Spent, *total.BudgetPerMonth);
+  lines.push_back(std::move(deleted));
+  lines.push_back(std::move(total));
+  return lines;
+}
+
+}  // namespace ledger

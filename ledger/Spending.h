@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The figures of the spending report: for a calendar month, what each category of the table
+// received, spent and changed otherwise, against its budget per month.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ledger/CategoryTable.h"
+#include "ledger/HistoryRow.h"
+
+namespace ledger {
+
+inline constexpr std::string_view DeletedCategoriesLine = "Deleted categories";
+inline constexpr std::string_view TotalLine = "Total";
+
+// "YYYY-MM" of a history row's time.
+std::string_view MonthOf(const HistoryRow& row);
+
+struct SpendingLine {
+  std::string Category;  // Windows-1252, as stored; or one of the two lines above
+  // The budget converted to 30.5 days (ConvertBudget); nothing on the deleted categories' line.
+  std::optional<std::int64_t> BudgetPerMonth = std::nullopt;
+  std::int64_t Deposited = 0;     // the month's Deposit rows
+  std::int64_t Spent = 0;         // the month's Expense rows, as a positive sum
+  std::int64_t OtherChanges = 0;  // the month's Edit, Reload, Clear and Delete rows
+  // Spent / BudgetPerMonth as a whole percentage, rounded to the nearest (a half to the even
+  // neighbour); nothing when the budget is 0 or less.
+  std::optional<std::int64_t> SpentOfBudget = std::nullopt;
+  // The balance now; nothing on the deleted categories' line.
+  std::optional<std::int64_t> Balance = std::nullopt;
+
+  bool operator==(const SpendingLine&) const = default;
+};
+
+// The sums of a history by month and envelope, added to row by row in recorded order.
+class SpendingHistory {
+ public:
+  void Add(const HistoryRow& row);
+  void Add(const std::vector<HistoryRow>& rows);
+
+  // Every month with a row, and current ("YYYY-MM"), newest first.
+  std::vector<std::string> Months(std::string_view current) const;
+
+  // One line per category of table in position order, then the deleted categories and the
+  // total. A category takes the rows of the envelope that bears its name after all rows (a
+  // name twice in the table: its first position); the rows of envelopes no category bears
+  // are the deleted categories'. The total sums every row of the month.
+  std::vector<SpendingLine> Figures(std::string_view month, const CategoryTable& table) const;
+
+ private:
+  struct Sums {
+    std::int64_t Deposited = 0, Spent = 0, OtherChanges = 0;
+  };
+
+  EnvelopeTrail trail_;
+  // Per month, the sums of each envelope by its number.
+  std::map<std::string, std::vector<Sums>, std::less<>> months_;
+};
+
+}  // namespace ledger
