@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Qt's command line parser, in two passes: the first, before QApplication, only looks for the
-// two requests, since Qt's own options are still in the arguments then.
+// Qt's command line parser, told Qt's own options too, so that the whole command line is
+// judged before QApplication exists: without a display, QApplication would abort first.
 #include "app/CommandLine.h"
 
 #include <QCommandLineParser>
@@ -11,43 +11,67 @@
 namespace app {
 namespace {
 
+// The options QGuiApplication and QApplication take out of the arguments (Qt's
+// documentation of their constructors); the program only lets them pass.
+constexpr const char* QtOptionsWithValue[] = {"platform",     "platformpluginpath", "platformtheme",
+                                              "plugin",       "qwindowgeometry",    "qwindowicon",
+                                              "qwindowtitle", "qmljsdebugger",      "session",
+                                              "display",      "geometry",           "style",
+                                              "stylesheet"};
+constexpr const char* QtFlags[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
+
 void Describe(QCommandLineParser& parser) {
   QCoreApplication::setApplicationName(QStringLiteral("brindlow"));
   QCoreApplication::setApplicationVersion(QStringLiteral(BRINDLOW_VERSION));
-  parser.setApplicationDescription(
-      QStringLiteral("Brindlow, a household budget: shares deposits out over budget categories\n"
-                     "and keeps them in Budget.dta in the working folder."));
+  parser.setApplicationDescription(QStringLiteral(
+      "Brindlow, a household budget: shares deposits out over budget categories.\n"
+      "Keeps the budget in Budget.dta in the folder it is started in; the brindlow command\n"
+      "starts it in the data folder, ${XDG_DATA_HOME:-~/.local/share}/brindlow."));
   parser.addHelpOption();
   parser.addVersionOption();
+  // Qt writes its options with one dash: -platform offscreen.
+  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+  for (const char* name : QtOptionsWithValue) {
+    QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
+    option.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(option);
+  }
+  for (const char* name : QtFlags) {
+    QCommandLineOption option(QString::fromLatin1(name));
+    option.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(option);
+  }
+}
+
+[[noreturn]] void RefuseUsage(const QString& error) {
+  std::fprintf(stderr, "brindlow: %s\nTry 'brindlow --help' for what it takes.\n",
+               error.toLocal8Bit().constData());
+  std::exit(2);
 }
 
 }  // namespace
 
-void AnswerHelpOrVersion(int argc, char** argv) {
+void AnswerOrRefuseArguments(int argc, char** argv) {
   QStringList arguments;
   for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
   QCommandLineParser parser;
   Describe(parser);
-  // Unknown options are left for the second pass.
-  parser.parse(arguments);
+  if (!parser.parse(arguments)) RefuseUsage(parser.errorText());
   const bool asked = parser.isSet(QStringLiteral("help")) ||
                      parser.isSet(QStringLiteral("help-all")) ||
                      parser.isSet(QStringLiteral("version"));
-  if (!asked) return;
-  // Qt takes the program's name for the usage line from the application object.
-  QCoreApplication core(argc, argv);
-  parser.process(core);
-}
-
-void RefuseOtherArguments(const QStringList& arguments) {
-  QCommandLineParser parser;
-  Describe(parser);
-  // Reports an unknown option on standard error and exits with 1.
-  parser.process(arguments);
-  if (parser.positionalArguments().isEmpty()) return;
-  std::fprintf(stderr, "brindlow: no arguments are taken, but \"%s\" was given\n",
-               parser.positionalArguments().constFirst().toLocal8Bit().constData());
-  std::exit(EXIT_FAILURE);
+  if (asked) {
+    // Qt takes the usage line's program from the application object's first argument: the
+    // command's name, not the path of the program file behind the launcher.
+    char name[] = "brindlow";
+    char* nameOnly[] = {name, nullptr};
+    int one = 1;
+    QCoreApplication core(one, nameOnly);
+    parser.process(arguments);
+  }
+  if (!parser.positionalArguments().isEmpty())
+    RefuseUsage(QStringLiteral("no arguments are taken, but \"%1\" was given")
+                    .arg(parser.positionalArguments().constFirst()));
 }
 
 }  // namespace app

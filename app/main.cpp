@@ -21,9 +21,8 @@ using namespace storage;
 using namespace ui;
 
 int main(int argc, char* argv[]) {
-  app::AnswerHelpOrVersion(argc, argv);
+  app::AnswerOrRefuseArguments(argc, argv);
   QApplication application(argc, argv);
-  app::RefuseOtherArguments(QCoreApplication::arguments());
   app::NameTheDesktopEntry();
   QApplication::setQuitOnLastWindowClosed(false);
   forms::UseSystemFontForApplication();

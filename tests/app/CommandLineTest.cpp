@@ -46,7 +46,15 @@ TEST(CommandLine, HelpPrintsTheUsageWithoutADisplay) {
     const ProgramRun run = RunProgram("", option);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out.rfind("Usage: ", 0), 0u) << run.out;
+    EXPECT_EQ(run.out.rfind("Usage: brindlow [options]\n", 0), 0u) << run.out;
     EXPECT_NE(run.out.find("Budget.dta"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("${XDG_DATA_HOME:-~/.local/share}/brindlow"), std::string::npos)
+        << run.out;
+    // Neither the program file's folder nor Qt's own options, which it only lets pass.
+    const std::string programFolder =
+        std::filesystem::path(BRINDLOW_PROGRAM_FILE).parent_path().string();
+    for (const std::string& unlisted : {programFolder, std::string("-platform")})
+      EXPECT_EQ(run.out.find(unlisted), std::string::npos) << unlisted;
     for (const char* listed : {"--help", "--version"})
       EXPECT_NE(run.out.find(listed), std::string::npos) << listed;
     EXPECT_EQ(run.err, "");
@@ -63,15 +71,28 @@ TEST(CommandLine, VersionPrintsNameAndVersionWithoutADisplay) {
   }
 }
 
-// Qt's own options are taken by Qt; what is left is refused before any window opens.
-TEST(CommandLine, AnythingElseIsRefusedOnStandardError) {
-  for (const char* arguments : {"--bogus", "-platform offscreen Budget.dta"}) {
-    SCOPED_TRACE(arguments);
-    const ProgramRun run = RunProgram("QT_QPA_PLATFORM=offscreen", arguments);
-    EXPECT_EQ(run.status, 1);
+struct Refusal {
+  const char* environment;
+  const char* arguments;
+  const char* named;
+};
+
+// Qt's own options are left to Qt; anything else is a usage error, refused before any window
+// opens, with a display or without one (no DISPLAY, no QT_QPA_PLATFORM).
+TEST(CommandLine, AnythingElseIsAUsageErrorOnStandardError) {
+  for (const Refusal& refusal : {
+           Refusal{"", "--bogus", "bogus"},
+           Refusal{"QT_QPA_PLATFORM=offscreen", "--bogus", "bogus"},
+           Refusal{"", "-platform offscreen --bogus", "bogus"},
+           Refusal{"", "Budget.dta", "Budget.dta"},
+           Refusal{"QT_QPA_PLATFORM=offscreen", "-platform offscreen Budget.dta", "Budget.dta"},
+       }) {
+    SCOPED_TRACE(std::string(refusal.environment) + " " + refusal.arguments);
+    const ProgramRun run = RunProgram(refusal.environment, refusal.arguments);
+    EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
-    EXPECT_NE(run.err.find(arguments[1] == '-' ? "bogus" : "Budget.dta"), std::string::npos)
-        << run.err;
+    EXPECT_NE(run.err.find(refusal.named), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("brindlow --help"), std::string::npos) << run.err;
   }
 }
 
