@@ -10,7 +10,8 @@ CTEST = QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 300 -j $(J
 # The user's build: optimised, without the tests and benchmarks or their libraries.
 RUN_CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRINDLOW_TESTS=OFF
 
-.PHONY: deps deps-run deps-fuzz build test test-asan format-check run bench fuzz verify-floats clean
+.PHONY: deps deps-run deps-fuzz deps-deb deb build test test-build test-check asan-build asan-check test-asan \
+        format-check run bench fuzz verify-floats clean
 
 deps:
 	@scripts/install-deps test
@@ -21,16 +22,32 @@ deps-run:
 deps-fuzz:
 	@scripts/install-deps fuzz
 
+deps-deb:
+	@scripts/install-deps deb
+
 build/build.ninja:
 	cmake -S . -B build $(CMAKE_FLAGS)
 
 build: deps build/build.ninja
 	cmake --build build -j $(JOBS)
 
-test-asan: deps
+# The test command's stages, which ./test runs one by one with their output in logs.
+test-build: deps
+	cmake -S . -B build $(CMAKE_FLAGS) $(TEST_FLAGS)
+	cmake --build build -j $(JOBS)
+
+test-check:
+	cd build && $(CTEST)
+
+asan-build: deps
 	cmake -S . -B build-asan $(CMAKE_FLAGS) $(TEST_FLAGS) -DBRINDLOW_SANITIZE=ON
 	cmake --build build-asan -j $(JOBS)
+
+asan-check:
 	cd build-asan && $(CTEST)
+
+test-asan: asan-build
+	$(MAKE) --no-print-directory asan-check
 
 # Every C++ file of the source tree as .clang-format lays it out; found without git, which
 # a copy of the tree may not have.
@@ -39,9 +56,8 @@ format-check: deps
 	  | xargs -0 clang-format-14 --dry-run --Werror
 
 test: format-check
-	cmake -S . -B build $(CMAKE_FLAGS) $(TEST_FLAGS)
-	cmake --build build -j $(JOBS)
-	cd build && $(CTEST)
+	$(MAKE) --no-print-directory test-build
+	$(MAKE) --no-print-directory test-check
 	$(MAKE) --no-print-directory test-asan
 
 build-run/build.ninja:
@@ -52,6 +68,18 @@ build-run/build.ninja:
 run: deps-run build-run/build.ninja
 	cmake --build build-run -j $(JOBS) --target brindlow
 	build-run/brindlow-launch
+
+# The Debian package, dist/brindlow_VERSION_ARCH.deb, from a build of its own without the
+# tests, with every one of Debian's hardening flags.
+DEB_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+DEB_CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRINDLOW_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr
+deb: deps-deb
+	cmake -S . -B build-deb $(DEB_CMAKE_FLAGS) \
+	  -DCMAKE_CXX_FLAGS="$$($(DEB_FLAGS) CXXFLAGS) $$($(DEB_FLAGS) CPPFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$($(DEB_FLAGS) LDFLAGS)" \
+	  -DCMAKE_SHARED_LINKER_FLAGS="$$($(DEB_FLAGS) LDFLAGS)"
+	cmake --build build-deb -j $(JOBS)
+	cd build-deb && cpack -D CPACK_OUTPUT_FILE_PREFIX=$(CURDIR)/dist
 
 build-fuzz/build.ninja:
 	cmake -S . -B build-fuzz $(CMAKE_FLAGS) -DCMAKE_CXX_COMPILER=clang++-14 -DBRINDLOW_GUI=OFF -DBRINDLOW_FUZZ=ON
@@ -69,4 +97,4 @@ verify-floats: build
 	build/tests/storage/verify_floats
 
 clean:
-	rm -rf build build-asan build-bench build-fuzz build-run
+	rm -rf build build-asan build-bench build-deb build-fuzz build-run dist

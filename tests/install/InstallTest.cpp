@@ -243,7 +243,8 @@ TEST_F(InstalledTree, MenuEntryPassesDesktopFileValidate) {
   EXPECT_EQ(check.output, "");
 }
 
-// What software centres read: AppStream metainfo beside the menu entry, naming it.
+// What software centres read: AppStream metainfo beside the menu entry, naming it, with its
+// releases and screenshots.
 TEST_F(InstalledTree, TheMetainfoNamesTheMenuEntryAndPassesAppStreamValidation) {
   const fs::path metainfo =
       Prefix / "share/metainfo" / (std::string(BRINDLOW_APPSTREAM_ID) + ".metainfo.xml");
@@ -253,8 +254,17 @@ TEST_F(InstalledTree, TheMetainfoNamesTheMenuEntryAndPassesAppStreamValidation) 
   for (const std::string& element :
        {"<id>" + std::string(BRINDLOW_APPSTREAM_ID) + "</id>",
         "<launchable type=\"desktop-id\">" + DesktopEntry().filename().string() + "</launchable>",
-        std::string("<project_license>GPL-3.0-or-later</project_license>")}) {
+        std::string("<project_license>GPL-3.0-or-later</project_license>"),
+        std::string("<release version=\"1.0\" date=\"2026-12-24\"/>")}) {
     EXPECT_NE(text.find(element), std::string::npos) << element;
+  }
+  // Every picture of docs/screenshots, under an https address.
+  for (const auto& picture :
+       fs::directory_iterator(fs::path(BRINDLOW_SOURCE_DIR) / "docs/screenshots")) {
+    const std::string name = picture.path().filename().string();
+    const std::size_t at = text.find("/docs/screenshots/" + name + "</image>");
+    EXPECT_NE(at, std::string::npos) << name;
+    EXPECT_EQ(text.rfind("<image>https://", at), text.rfind("<image>", at)) << name;
   }
   const CommandResult check = RunCommand("appstreamcli validate --no-net " + ShellQuoted(metainfo));
   EXPECT_EQ(check.status, 0) << check.output;
