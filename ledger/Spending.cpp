@@ -20,6 +20,28 @@ std::optional<std::int64_t> Percentage(std::int64_t spent, std::int64_t budget) 
 
 }  // namespace
 
+std::string SpendingCell(const SpendingLine& line, std::size_t column) {
+  const auto number = [](const std::optional<std::int64_t>& value) {
+    return value ? std::to_string(*value) : std::string();
+  };
+  switch (column) {
+    case 0:
+      return line.Category;
+    case 1:
+      return number(line.BudgetPerMonth);
+    case 2:
+      return std::to_string(line.Deposited);
+    case 3:
+      return std::to_string(line.Spent);
+    case 4:
+      return std::to_string(line.OtherChanges);
+    case 5:
+      return line.SpentOfBudget ? std::to_string(*line.SpentOfBudget) + "%" : std::string();
+    default:
+      return number(line.Balance);
+  }
+}
+
 std::string_view MonthOf(const HistoryRow& row) { return std::string_view(row.Time).substr(0, 7); }
 
 void SpendingHistory::Add(const HistoryRow& row) {

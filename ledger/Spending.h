@@ -3,6 +3,7 @@
 // received, spent and changed otherwise, against its budget per month.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -18,6 +19,11 @@ namespace ledger {
 
 inline constexpr std::string_view DeletedCategoriesLine = "Deleted categories";
 inline constexpr std::string_view TotalLine = "Total";
+
+// The columns of the report, in order.
+inline constexpr std::array<std::string_view, 7> SpendingColumns{
+    "Category",      "Budget per month", "Deposited", "Spent",
+    "Other changes", "Spent of budget",  "Balance"};
 
 // "YYYY-MM" of a history row's time.
 std::string_view MonthOf(const HistoryRow& row);
@@ -37,6 +43,10 @@ struct SpendingLine {
 
   bool operator==(const SpendingLine&) const = default;
 };
+
+// The text of a line's column as the report shows it: amounts in whole units, the percentage
+// with "%", nothing where a figure has no meaning; the category as stored.
+std::string SpendingCell(const SpendingLine& line, std::size_t column);
 
 // The sums of a history by month and envelope, added to row by row in recorded order.
 class SpendingHistory {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QPointer>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -96,7 +97,14 @@ class TBudgetData : public forms::Form {
   // The "Reports" menu: windows of their own, built when opened, and the CSV export.
   void mnuHistoryClick();
   void mnuEnvelopesClick();
+  void mnuSpendingClick();
   void mnuExportCsvClick();
+
+  // Asks where to write a CSV export, offering fileName in the folder of the run's last
+  // export (the home folder before the first), and writes bytes there; nothing after Cancel.
+  // Throws std::runtime_error when the file cannot be written.
+  void WriteExport(const std::string& caption, const std::string& fileName,
+                   const std::string& bytes);
 
   // Controls, in creation order: later ones lie above earlier ones.
   QLabel* CatChanges;
@@ -156,6 +164,9 @@ class TBudgetData : public forms::Form {
   bool changedInCommand_ = false;
   QPointer<QWidget> historyWindow_;
   QPointer<QWidget> envelopeWindow_;
+  QPointer<QWidget> spendingWindow_;
+  // The folder of the last export of the run; empty before the first.
+  std::filesystem::path exportFolder_;
 
  Q_SIGNALS:
   // After every command that may have changed the table: open report windows follow it.

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The "Reports" menu of the work window: the history and envelope windows, each built when it
-// is first opened, and the export of the table as CSV.
+// The "Reports" menu of the work window: the history, envelope and spending windows, each built
+// when it is first opened, and the exports as CSV.
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
@@ -16,6 +16,7 @@
 #include "ui/Budgdata.h"
 #include "ui/EnvelopeWindow.h"
 #include "ui/HistoryWindow.h"
+#include "ui/SpendingWindow.h"
 
 namespace ui {
 
@@ -61,11 +62,18 @@ void TBudgetData::mnuHistoryClick() { Open<HistoryWindow>(historyWindow_, State,
 
 void TBudgetData::mnuEnvelopesClick() { Open<EnvelopeWindow>(envelopeWindow_, State, *this); }
 
+void TBudgetData::mnuSpendingClick() { Open<SpendingWindow>(spendingWindow_, State, *this); }
+
 void TBudgetData::mnuExportCsvClick() {
-  const auto path = dialogs_.SaveFileName(
-      "Export to CSV", std::filesystem::path(QDir::homePath().toStdString()) / "Budget.csv");
+  WriteExport("Export to CSV", "Budget.csv", FormatBudgetCsv(State.Table));
+}
+
+void TBudgetData::WriteExport(const std::string& caption, const std::string& fileName,
+                              const std::string& bytes) {
+  const std::filesystem::path folder =
+      exportFolder_.empty() ? std::filesystem::path(QDir::homePath().toStdString()) : exportFolder_;
+  const auto path = dialogs_.SaveFileName(caption, folder / fileName);
   if (!path) return;
-  const std::string bytes = FormatBudgetCsv(State.Table);
   QSaveFile file(QFile::decodeName(path->c_str()));
   // A folder that takes no new file may still hold a file that can be written in place.
   file.setDirectWriteFallback(true);
@@ -77,6 +85,7 @@ void TBudgetData::mnuExportCsvClick() {
                                                 QStringLiteral(" could not be written: ") +
                                                 file.errorString()));
   }
+  exportFolder_ = path->parent_path();
 }
 
 }  // namespace ui

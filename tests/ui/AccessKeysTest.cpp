@@ -70,6 +70,7 @@ TEST_F(AccessKeysTest, NoWindowOrMenuGivesOneAccessKeyTwoMeanings) {
   ShowWindow();
   Choose("mnuHistory");
   Choose("mnuEnvelopes");
+  Choose("mnuSpending");
   // The help topics' entries bear the names of the texts they open; two of those begin alike.
   const std::map<QString, std::vector<std::string>> sharedOnPurpose = {
       {"mnuInstruct", {"Alt+A: Money &Availability, &Adjustments"}}};
@@ -83,8 +84,9 @@ TEST_F(AccessKeysTest, NoWindowOrMenuGivesOneAccessKeyTwoMeanings) {
               exception == sharedOnPurpose.end() ? std::vector<std::string>{} : exception->second);
     walked.insert(name);
   }
-  for (const char* name : {"TitlePage", "BudgetData", "HistoryWindow", "EnvelopeWindow",
-                           "mnuInstruct", "mnuShareWare1", "mnuDefault", "mnuEdit", "mnuReports"})
+  for (const char* name :
+       {"TitlePage", "BudgetData", "HistoryWindow", "EnvelopeWindow", "SpendingWindow",
+        "mnuInstruct", "mnuShareWare1", "mnuDefault", "mnuEdit", "mnuReports"})
     EXPECT_TRUE(walked.count(QString::fromLatin1(name))) << name << " was not walked";
 }
 

@@ -13,6 +13,7 @@
 #include "tests/ui/WorkWindowFixture.h"
 #include "ui/EnvelopeWindow.h"
 #include "ui/HistoryWindow.h"
+#include "ui/SpendingWindow.h"
 #include "ui/Title.h"
 
 using namespace ui;
@@ -112,6 +113,7 @@ class AccessibilityTest : public WorkWindowTest {
       case Step::ReportsOpen:
         Choose("mnuHistory");
         Choose("mnuEnvelopes");
+        Choose("mnuSpending");
         break;
     }
   }
@@ -176,7 +178,8 @@ TEST(Dialogs, EveryControlOfTheRealBoxesHasARoleAndAName) {
 TEST_F(AccessibilityTest, TheReportWindowsAreWindowsOfTheApplicationWithTheirTitles) {
   Enter(Step::ReportsOpen);
   for (QWidget* report : {static_cast<QWidget*>(window->findChild<HistoryWindow*>()),
-                          static_cast<QWidget*>(window->findChild<EnvelopeWindow*>())}) {
+                          static_cast<QWidget*>(window->findChild<EnvelopeWindow*>()),
+                          static_cast<QWidget*>(window->findChild<SpendingWindow*>())}) {
     ASSERT_NE(report, nullptr);
     SCOPED_TRACE(report->windowTitle().toStdString());
     QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(report);
@@ -212,6 +215,40 @@ TEST_F(AccessibilityTest, TheEnvelopeFiguresAreATableWithNamedColumns) {
   Pick(window->grpDistribute, 1);
   ByHandEntry(2, "100");
   EXPECT_EQ(table->cellAt(1, 1)->text(QAccessible::Name), QStringLiteral("95"));
+}
+
+TEST_F(AccessibilityTest, TheSpendingFiguresAreATableReadCellByCellWithItsHeaders) {
+  Enter(Step::ReportsOpen);
+  auto* spending = window->findChild<SpendingWindow*>();
+  ASSERT_NE(spending, nullptr);
+  QAccessibleInterface* figures = QAccessible::queryAccessibleInterface(spending->Figures);
+  ASSERT_EQ(figures->role(), QAccessible::Table);
+  EXPECT_EQ(figures->text(QAccessible::Name), QStringLiteral("Spending figures"));
+  QAccessibleTableInterface* table = figures->tableInterface();
+  ASSERT_NE(table, nullptr);
+  ASSERT_EQ(table->rowCount(), 4);
+  ASSERT_EQ(table->columnCount(), 7);
+  // 100 a week is 436 a month, 300 in 30 days 305.
+  const std::vector<std::vector<std::string>> expected = {
+      {"Category", "Food", "Rent", "Deleted categories", "Total"},
+      {"Budget per month", "436", "305", "", "741"},
+      {"Deposited", "0", "0", "0", "0"},
+      {"Spent", "0", "0", "0", "0"},
+      {"Other changes", "0", "0", "0", "0"},
+      {"Spent of budget", "0%", "0%", "", "0%"},
+      {"Balance", "40", "-5", "", "35"}};
+  for (int col = 0; col < 7; ++col) {
+    std::vector<std::string> column;
+    column.push_back(ColumnName(table->cellAt(0, col)).toStdString());
+    for (int row = 0; row < 4; ++row)
+      column.push_back(table->cellAt(row, col)->text(QAccessible::Name).toStdString());
+    EXPECT_EQ(column, expected[static_cast<std::size_t>(col)]);
+  }
+  // 30 of 436 is 7%.
+  Expense("30");
+  ByHandEntry(1, "30");
+  EXPECT_EQ(table->cellAt(0, 3)->text(QAccessible::Name), QStringLiteral("30"));
+  EXPECT_EQ(table->cellAt(0, 5)->text(QAccessible::Name), QStringLiteral("7%"));
 }
 
 }  // namespace

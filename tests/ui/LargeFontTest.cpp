@@ -9,6 +9,7 @@
 #include "tests/ui/WorkWindowFixture.h"
 #include "ui/EnvelopeWindow.h"
 #include "ui/HistoryWindow.h"
+#include "ui/SpendingWindow.h"
 
 using namespace ui;
 
@@ -103,6 +104,32 @@ TEST_F(LargeFontTest, TheEnvelopeLabelsTitleAndFiguresAreWhole) {
   EXPECT_TRUE(drawn.contains("Balance and budget per Weekly; days each balance lasts"));
   EXPECT_EQ(cut, std::set<std::string>{});
   EXPECT_EQ(CutShort(*envelopes->Figures), std::vector<std::string>{});
+}
+
+TEST_F(LargeFontTest, TheSpendingLabelsTitleAndFiguresAreWhole) {
+  SpendingWindow* spending = Shown<SpendingWindow>("mnuSpending");
+  ASSERT_NE(spending, nullptr);
+  QCoreApplication::processEvents();
+  QChart* chart = spending->View->chart();
+  const auto* categories = qobject_cast<QBarCategoryAxis*>(chart->axes(Qt::Vertical).value(0));
+  ASSERT_NE(categories, nullptr);
+  EXPECT_FALSE(categories->labelsTruncated());
+  std::set<std::string> drawn, cut;
+  for (const QGraphicsItem* item : spending->View->scene()->items()) {
+    if (const auto* text = dynamic_cast<const QGraphicsTextItem*>(item)) {
+      drawn.insert(text->toPlainText().toStdString());
+      if (text->toPlainText().endsWith(QStringLiteral("...")))
+        cut.insert(text->toPlainText().toStdString());
+    }
+  }
+  EXPECT_TRUE(drawn.contains("3. Entertainment and such"));
+  EXPECT_TRUE(drawn.contains(chart->title().toStdString()));
+  EXPECT_EQ(cut, std::set<std::string>{});
+  EXPECT_EQ(CutShort(*spending->Figures), std::vector<std::string>{});
+  // The month's name is whole in its chooser.
+  const QComboBox* month = spending->Month;
+  EXPECT_LE(month->fontMetrics().horizontalAdvance(month->currentText()),
+            month->contentsRect().width());
 }
 
 }  // namespace

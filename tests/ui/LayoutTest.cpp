@@ -323,7 +323,8 @@ TEST_F(WorkWindowTest, TheMenuBarReadsLeftToRightWithItsItems) {
                      "Default Data: Reload Prior Data, Reload Default Data, Clear All Data, Clear "
                      "All Categories",
                      "Close Help", "E&dit: &Undo, &Redo",
-                     "&Reports: &History\u2026, &Envelopes\u2026, E&xport to CSV\u2026"}));
+                     "&Reports: &History\u2026, &Envelopes\u2026, &Spending\u2026, "
+                     "E&xport to CSV\u2026"}));
 }
 
 TEST_F(WorkWindowTest, TheStartWindowIsLaidOut) {

@@ -16,6 +16,7 @@
 #include "tests/ui/WorkWindowFixture.h"
 #include "ui/EnvelopeWindow.h"
 #include "ui/HistoryWindow.h"
+#include "ui/SpendingWindow.h"
 
 using namespace ledger;
 using namespace storage;
@@ -323,14 +324,19 @@ TEST_F(ReportsTest, AReportWindowIsOneOfItsOwnThatClosesByItselfAndOpensAgain) {
   ShowWindow();
   const auto reportWindows = [this] {
     return window->findChildren<HistoryWindow*>().size() +
-           window->findChildren<EnvelopeWindow*>().size();
+           window->findChildren<EnvelopeWindow*>().size() +
+           window->findChildren<SpendingWindow*>().size();
   };
-  for (const char* action : {"mnuHistory", "mnuEnvelopes"}) {
+  const auto shownReport = [this]() -> QWidget* {
+    if (auto* history = window->findChild<HistoryWindow*>()) return history;
+    if (auto* envelopes = window->findChild<EnvelopeWindow*>()) return envelopes;
+    return window->findChild<SpendingWindow*>();
+  };
+  for (const char* action : {"mnuHistory", "mnuEnvelopes", "mnuSpending"}) {
     SCOPED_TRACE(action);
     Choose(action);
     ASSERT_EQ(reportWindows(), 1);
-    QPointer<QWidget> opened = window->findChild<HistoryWindow*>();
-    if (!opened) opened = window->findChild<EnvelopeWindow*>();
+    QPointer<QWidget> opened = shownReport();
     ASSERT_TRUE(opened);
     EXPECT_TRUE(opened->isWindow());
     EXPECT_TRUE(opened->isVisible());
@@ -343,8 +349,7 @@ TEST_F(ReportsTest, AReportWindowIsOneOfItsOwnThatClosesByItselfAndOpensAgain) {
     EXPECT_FALSE(forms::Application::TerminateRequested());
     Choose(action);
     EXPECT_EQ(reportWindows(), 1);
-    QPointer<QWidget> again = window->findChild<HistoryWindow*>();
-    if (!again) again = window->findChild<EnvelopeWindow*>();
+    QPointer<QWidget> again = shownReport();
     again->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
@@ -381,12 +386,15 @@ TEST_P(ReportCloseKeyTest, ClosesTheReportWindowAndNothingElse) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    HistoryAndEnvelopes, ReportCloseKeyTest,
+    EachReport, ReportCloseKeyTest,
     testing::Values(
         CloseKey{"HistoryEscape", "mnuHistory", "HistoryWindow", QKeySequence(Qt::Key_Escape)},
         CloseKey{"HistoryCtrlW", "mnuHistory", "HistoryWindow", QKeySequence(Qt::CTRL | Qt::Key_W)},
         CloseKey{"EnvelopesEscape", "mnuEnvelopes", "EnvelopeWindow", QKeySequence(Qt::Key_Escape)},
         CloseKey{"EnvelopesCtrlW", "mnuEnvelopes", "EnvelopeWindow",
+                 QKeySequence(Qt::CTRL | Qt::Key_W)},
+        CloseKey{"SpendingEscape", "mnuSpending", "SpendingWindow", QKeySequence(Qt::Key_Escape)},
+        CloseKey{"SpendingCtrlW", "mnuSpending", "SpendingWindow",
                  QKeySequence(Qt::CTRL | Qt::Key_W)}),
     [](const testing::TestParamInfo<CloseKey>& row) { return row.param.name; });
 

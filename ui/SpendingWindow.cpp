@@ -1,0 +1,283 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The spending window is built when it is opened: it sums the history once, then only the
+// session's rows after each command, and changes its table and chart in place.
+#include "ui/SpendingWindow.h"
+
+#include <QDate>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QHorizontalBarSeries>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+#include "forms/Application.h"
+#include "forms/CloseKeys.h"
+#include "forms/Text.h"
+#include "storage/EInOutError.h"
+#include "storage/HistoryFile.h"
+#include "storage/HistoryJournal.h"
+#include "storage/SpendingCsv.h"
+#include "ui/Budgdata.h"
+
+namespace ui {
+
+using namespace ledger;
+using namespace storage;
+
+namespace {
+
+// Room for each category's pair of bars and its label, at least, and two lines of the labels'
+// font, so that a label never has less height than its text.
+constexpr int PixelsPerCategory = 34;
+constexpr int LinesPerCategory = 2;
+// Room for the title, the legend, the value axis and the margins: at least, and in lines.
+constexpr int ChartFrame = 110;
+constexpr int ChartFrameLines = 7;
+// Qt Charts gives the axis beside the plot at most this share of the chart's width.
+constexpr double AxisShare = 0.4;
+constexpr int ChartMargins = 120;
+constexpr int LabelPadding = 10;
+constexpr QSize WindowSize(760, 600);
+
+// The set's bars take values, changing only those that differ. (Taking them all anew leaves
+// the bars' selected colour where it was.)
+void Follow(QBarSet& bars, const QList<qreal>& values) {
+  const int count = static_cast<int>(values.size());
+  if (bars.count() > count) bars.remove(count, bars.count() - count);
+  for (int i = 0; i < bars.count(); ++i)
+    if (bars.at(i) != values[i]) bars.replace(i, values[i]);
+  if (bars.count() < count) bars.append(values.mid(bars.count()));
+}
+
+std::string CurrentMonth(const BudgetState& state) {
+  return LocalIsoTime(state.Folder.clock->Now()).substr(0, 7);
+}
+
+}  // namespace
+
+QString MonthText(const std::string& month) {
+  const QDate first = QDate::fromString(QString::fromStdString(month) + QStringLiteral("-01"),
+                                        QStringLiteral("yyyy-MM-dd"));
+  // QDate's own month names are English whatever the system's language, as the program is.
+  return first.isValid() ? first.toString(QStringLiteral("MMMM yyyy"))
+                         : QString::fromStdString(month);
+}
+
+SpendingWindow::SpendingWindow(BudgetState& state, TBudgetData& work)
+    : QWidget(&work, Qt::Window),
+      Month(new QComboBox(this)),
+      Export(new QPushButton(QStringLiteral("&Export\u2026"), this)),
+      View(new QChartView(this)),
+      Figures(new QTableView(this)),
+      Status(new QLabel(this)),
+      Model(new SpendingModel(this)),
+      Budgets(new QBarSet(QString::fromLatin1(SpendingColumns[1]))),
+      Spent(new QBarSet(QString::fromLatin1(SpendingColumns[3]))),
+      state_(state),
+      work_(work),
+      categories_(new QBarCategoryAxis),
+      values_(new QValueAxis) {
+  setObjectName(QStringLiteral("SpendingWindow"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle(QStringLiteral("Brindlow: Spending"));
+  forms::CloseOnKeys(this);
+
+  Month->setObjectName(QStringLiteral("SpendingMonth"));
+  Month->setAccessibleName(QStringLiteral("Month"));
+  Export->setObjectName(QStringLiteral("SpendingExport"));
+  Export->setAccessibleName(QStringLiteral("Export the month as CSV"));
+  Status->setObjectName(QStringLiteral("SpendingStatus"));
+  Status->setWordWrap(true);
+  Status->hide();
+
+  auto* chart = new QChart;
+  // Spending over its budget is the set's selected bars, drawn in red.
+  Spent->setSelectedColor(Qt::red);
+  auto* series = new QHorizontalBarSeries;
+  series->append(Budgets);
+  series->append(Spent);
+  chart->addSeries(series);
+  chart->addAxis(categories_, Qt::AlignLeft);
+  series->attachAxis(categories_);
+  chart->addAxis(values_, Qt::AlignBottom);
+  series->attachAxis(values_);
+  values_->setLabelFormat(QStringLiteral("%.0f"));
+  chart->legend()->setAlignment(Qt::AlignTop);
+  View->setChart(chart);
+  View->setObjectName(QStringLiteral("SpendingChart"));
+  View->setAccessibleName(QStringLiteral("Budget and spending"));
+  View->setRenderHint(QPainter::Antialiasing);
+  auto* scroll = new QScrollArea(this);
+  scroll->setWidgetResizable(true);
+  scroll->setWidget(View);
+  scroll->setAccessibleName(QStringLiteral("Spending chart"));
+
+  Figures->setObjectName(QStringLiteral("SpendingFigures"));
+  Figures->setAccessibleName(QStringLiteral("Spending figures"));
+  Figures->setModel(Model);
+  Figures->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  Figures->setSelectionBehavior(QAbstractItemView::SelectRows);
+  Figures->verticalHeader()->hide();
+
+  auto* monthLabel = new QLabel(QStringLiteral("&Month:"), this);
+  monthLabel->setBuddy(Month);
+  auto* top = new QHBoxLayout;
+  top->addWidget(monthLabel);
+  top->addWidget(Month);
+  top->addStretch(1);
+  top->addWidget(Export);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(top);
+  layout->addWidget(Status);
+  layout->addWidget(scroll, 3);
+  layout->addWidget(Figures, 2);
+  setTabOrder(Month, Export);
+  setTabOrder(Export, Figures);
+
+  ReadSaved();
+  Refresh();
+  QObject::connect(Month, &QComboBox::currentIndexChanged, this, [this] { ShowMonth(); });
+  forms::On(Export, &QPushButton::clicked, [this] { ExportClick(); });
+  QObject::connect(&work, &TBudgetData::BudgetChanged, this, [this] { Refresh(); });
+
+  // The whole chart and the whole table in view, as far as the screen allows.
+  const int chartWidth = View->minimumWidth() + 2 * scroll->frameWidth() +
+                         scroll->verticalScrollBar()->sizeHint().width();
+  const int tableWidth = Figures->horizontalHeader()->length() + 2 * Figures->frameWidth() +
+                         Figures->verticalScrollBar()->sizeHint().width() +
+                         layout->contentsMargins().left() + layout->contentsMargins().right();
+  const int widest = std::max({WindowSize.width(), chartWidth, tableWidth, sizeHint().width()});
+  resize(screen() ? std::min(widest, screen()->availableGeometry().width()) : widest,
+         WindowSize.height());
+}
+
+void SpendingWindow::ReadSaved() {
+  saved_ = SpendingHistory();
+  QString status;
+  const HistoryFile file(state_.Folder.path, *state_.Folder.fs);
+  savedSize_ = file.Size();
+  try {
+    const HistoryRead read = file.ReadNewest();
+    saved_.Add(read.Rows);
+    if (read.OlderLeftOut && !read.Rows.empty())
+      status = QStringLiteral(
+                   "History.csv is longer than this window reads: rows before %1 "
+                   "are left out.")
+                   .arg(QString::fromStdString(read.Rows.front().Time.substr(0, 10)));
+  } catch (const EInOutError& error) {
+    status = QStringLiteral(
+                 "History.csv could not be read: %1. The figures hold only the rows "
+                 "of this session.")
+                 .arg(QString::fromStdString(FailureReason(error)));
+  }
+  waiting_ = HistoryJournal(state_.Folder.path, *state_.Folder.fs).Waiting();
+  saved_.Add(waiting_);
+  Status->setText(status);
+  Status->setVisible(!status.isEmpty());
+}
+
+bool SpendingWindow::SavedChanged() const {
+  // A save moves the session's rows to the journal and on to History.csv.
+  return HistoryFile(state_.Folder.path, *state_.Folder.fs).Size() != savedSize_ ||
+         HistoryJournal(state_.Folder.path, *state_.Folder.fs).Waiting() != waiting_;
+}
+
+void SpendingWindow::Refresh() {
+  if (SavedChanged()) ReadSaved();
+  all_ = saved_;
+  all_.Add(state_.PendingHistory);
+  const std::string current = CurrentMonth(state_);
+  ShowMonths(all_.Months(current), current);
+  ShowMonth();
+}
+
+// The chooser's months newest first; the month chosen stays chosen, and at first it is the
+// current one, which months always holds.
+void SpendingWindow::ShowMonths(const std::vector<std::string>& months,
+                                const std::string& current) {
+  bool same = Month->count() == static_cast<int>(months.size());
+  for (int i = 0; same && i < Month->count(); ++i)
+    same = Month->itemData(i).toString().toStdString() == months[static_cast<std::size_t>(i)];
+  if (same) return;
+  const QString chosen =
+      Month->count() > 0 ? Month->currentData().toString() : QString::fromStdString(current);
+  const QSignalBlocker quiet(Month);
+  Month->clear();
+  for (const std::string& month : months)
+    Month->addItem(MonthText(month), QString::fromStdString(month));
+  const int at = Month->findData(chosen);
+  Month->setCurrentIndex(at >= 0 ? at : 0);
+}
+
+void SpendingWindow::ShowMonth() {
+  const std::string month = Month->currentData().toString().toStdString();
+  Model->Show(all_.Figures(month, state_.Table));
+  Figures->resizeColumnsToContents();
+  const std::vector<SpendingLine>& lines = Model->Lines();
+
+  QChart* chart = View->chart();
+  const QString title =
+      QStringLiteral("Budget per month and spent in %1; overspent in red").arg(MonthText(month));
+  const bool titleChanged = chart->title() != title;
+  if (titleChanged) chart->setTitle(title);
+  // The categories without the lines of deleted categories and the total; a horizontal bar
+  // chart draws its first bar at the bottom, so the last category goes first.
+  const int count = static_cast<int>(lines.size()) - 2;
+  QStringList labels;
+  QList<qreal> budgets, spent;
+  QList<int> overspent;
+  for (int position = count; position >= 1; --position) {
+    const SpendingLine& line = lines[static_cast<std::size_t>(position - 1)];
+    const auto budget = static_cast<qreal>(line.BudgetPerMonth.value_or(0));
+    if (static_cast<qreal>(line.Spent) > budget) overspent.append(spent.size());
+    budgets.append(budget);
+    spent.append(static_cast<qreal>(line.Spent));
+    // The position keeps equal names apart, which the axis needs.
+    labels.append(QStringLiteral("%1. %2").arg(position).arg(forms::ToQString(line.Category)));
+  }
+  Follow(*Budgets, budgets);
+  Follow(*Spent, spent);
+  if (Spent->selectedBars() != overspent) {
+    Spent->deselectAllBars();
+    Spent->selectBars(overspent);
+  }
+  qreal low = 0, high = 0;
+  for (const QList<qreal>* bars : {&budgets, &spent})
+    for (qreal value : *bars) low = std::min(low, value), high = std::max(high, value);
+  QValueAxis nice;
+  nice.setRange(low, high);
+  nice.applyNiceNumbers();
+  if (nice.min() != values_->min() || nice.max() != values_->max() ||
+      nice.tickCount() != values_->tickCount()) {
+    values_->setRange(nice.min(), nice.max());
+    values_->setTickCount(nice.tickCount());
+  }
+  const QStringList old = categories_->categories();
+  const bool labelsChanged = labels != old;
+  if (labelsChanged) categories_->setCategories(labels);
+  if (!labelsChanged && !titleChanged) return;
+  // Qt Charts cuts a label short that lacks the room; the view makes room for every text.
+  const QFontMetrics labelText(categories_->labelsFont());
+  int widestLabel = 0;
+  for (const QString& label : labels)
+    widestLabel = std::max(widestLabel, labelText.horizontalAdvance(label));
+  const int line = labelText.lineSpacing();
+  View->setMinimumHeight(std::max(ChartFrame, ChartFrameLines * line) +
+                         std::max(PixelsPerCategory, LinesPerCategory * line) * count);
+  View->setMinimumWidth(
+      std::max(QFontMetrics(chart->titleFont()).horizontalAdvance(chart->title()),
+               static_cast<int>(std::ceil((widestLabel + LabelPadding) / AxisShare))) +
+      ChartMargins);
+}
+
+void SpendingWindow::ExportClick() {
+  const std::string month = Month->currentData().toString().toStdString();
+  work_.WriteExport("Export Spending", "Spending-" + month + ".csv",
+                    FormatSpendingCsv(Model->Lines()));
+}
+
+}  // namespace ui
