@@ -3,6 +3,7 @@
 #include "ledger/Envelopes.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -37,6 +38,15 @@ std::string PeriodLabel(PeriodDays days) {
   char text[32];
   const auto end = std::to_chars(text, text + sizeof text, days).ptr;
   return std::string(text, end) + " days";
+}
+
+std::string PeriodInWords(PeriodDays days) {
+  // In the order of the period table.
+  constexpr std::array<std::string_view, 7> Words{"week",    "two weeks", "month", "two months",
+                                                  "quarter", "half year", "year"};
+  for (std::size_t i = 0; i < PeriodTable.size(); ++i)
+    if (PeriodTable[i].days == days) return std::string(Words[i]);
+  return PeriodLabel(days);
 }
 
 std::vector<Envelope> Envelopes(const CategoryTable& table) {

@@ -24,6 +24,10 @@ std::optional<std::int32_t> DaysCovered(Amount balance, Amount budget, PeriodDay
 // seven, as a file may hold.
 std::string PeriodLabel(PeriodDays days);
 
+// A period as running text names it after "per": "week", "two weeks", "month", "two months",
+// "quarter", "half year", "year", or its length ("30 days") when it is none of the seven.
+std::string PeriodInWords(PeriodDays days);
+
 struct Envelope {
   std::string Name;  // Windows-1252, as stored
   Amount Balance = 0;

@@ -14,7 +14,7 @@ std::string FormatBudgetCsv(const CategoryTable& table) {
   std::string out;
   AppendCsvField(out, "Category", true);
   for (const char* column : {"Balance", "Budget", "Period"}) AppendCsvField(out, column);
-  AppendCsvField(out, "Budget per " + PeriodLabel(table.TotalsPeriod));
+  AppendCsvField(out, "Budget per " + PeriodInWords(table.TotalsPeriod));
   AppendCsvField(out, "Days covered");
   out += "\r\n";
   for (const Envelope& envelope : Envelopes(table)) {
@@ -23,7 +23,9 @@ std::string FormatBudgetCsv(const CategoryTable& table) {
     AppendCsvField(out, std::to_string(envelope.Budget));
     AppendCsvField(out, PeriodLabel(envelope.Period));
     AppendCsvField(out, std::to_string(envelope.BudgetPerTotalsPeriod));
-    AppendCsvField(out, envelope.DaysCovered ? std::to_string(*envelope.DaysCovered) : "");
+    AppendCsvField(out, envelope.Balance < 0   ? "overdrawn"
+                        : envelope.DaysCovered ? std::to_string(*envelope.DaysCovered)
+                                               : "");
     out += "\r\n";
   }
   return out;

@@ -8,9 +8,9 @@
 
 namespace storage {
 
-// "Category,Balance,Budget,Period,Budget per <totals period>,Days covered", then one line per
-// category; UTF-8, RFC 4180 quoting, CR LF line ends. Days covered is empty where the envelope
-// picture shows a dash, so that a spreadsheet still reads the column as numbers.
+// "Category,Balance,Budget,Period,Budget per <totals period in words>,Days covered", then one
+// line per category; UTF-8, RFC 4180 quoting, CR LF line ends. Days covered is "overdrawn" for
+// a balance below 0, as the envelope picture says, and empty where it shows a dash.
 std::string FormatBudgetCsv(const ledger::CategoryTable& table);
 
 }  // namespace storage

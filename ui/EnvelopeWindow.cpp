@@ -68,7 +68,7 @@ void ShowFigures(QStandardItemModel& figures, const std::vector<Envelope>& envel
   for (const Envelope& envelope : envelopes) {
     const QString texts[] = {forms::ToQString(envelope.Name), QString::number(envelope.Balance),
                              QString::number(envelope.BudgetPerTotalsPeriod),
-                             DaysText(envelope.DaysCovered)};
+                             DaysText(envelope.Balance, envelope.DaysCovered)};
     for (int col = 0; col < 4; ++col) {
       QStandardItem* item = figures.item(row, col);
       if (!item)
@@ -82,14 +82,17 @@ void ShowFigures(QStandardItemModel& figures, const std::vector<Envelope>& envel
 
 }  // namespace
 
-QString DaysText(std::optional<std::int32_t> days) {
-  return !days        ? QStringLiteral("\u2013")
+QString DaysText(Amount balance, std::optional<std::int32_t> days) {
+  return balance < 0  ? QStringLiteral("overdrawn")
+         : !days      ? QStringLiteral("\u2013")
          : *days == 1 ? QStringLiteral("1 day")
                       : QStringLiteral("%1 days").arg(*days);
 }
 
-QString EnvelopeLabel(int position, const std::string& name, std::optional<std::int32_t> days) {
-  return QStringLiteral("%1. %2: %3").arg(position).arg(forms::ToQString(name), DaysText(days));
+QString EnvelopeLabel(int position, const Envelope& envelope) {
+  return QStringLiteral("%1. %2: %3")
+      .arg(position)
+      .arg(forms::ToQString(envelope.Name), DaysText(envelope.Balance, envelope.DaysCovered));
 }
 
 EnvelopeWindow::EnvelopeWindow(BudgetState& state, TBudgetData& work)
@@ -154,7 +157,7 @@ EnvelopeWindow::EnvelopeWindow(BudgetState& state, TBudgetData& work)
 void EnvelopeWindow::Refresh() {
   const CategoryTable& table = state_.Table;
   const std::vector<Envelope> envelopes = Envelopes(table);
-  const QString period = forms::ToQString(PeriodLabel(table.TotalsPeriod));
+  const QString period = forms::ToQString(PeriodInWords(table.TotalsPeriod));
   QChart* chart = View->chart();
   const QString title =
       QStringLiteral("Balance and budget per %1; days each balance lasts").arg(period);
@@ -175,7 +178,7 @@ void EnvelopeWindow::Refresh() {
     if (envelope.Balance < 0) overdrawn.append(balances.size());
     balances.append(envelope.Balance);
     budgets.append(envelope.BudgetPerTotalsPeriod);
-    labels.append(EnvelopeLabel(position, envelope.Name, envelope.DaysCovered));
+    labels.append(EnvelopeLabel(position, envelope));
   }
   Follow(*Balances, balances);
   Follow(*Budgets, budgets);

@@ -12,6 +12,7 @@
 #include <QValueAxis>
 #include <QWidget>
 
+#include "ledger/Envelopes.h"
 #include "ui/BudgetState.h"
 
 namespace ui {
@@ -43,11 +44,12 @@ class EnvelopeWindow : public QWidget {
   QValueAxis* values_;
 };
 
-// How long a balance lasts: "1 day", "12 days", or "–" where that count has no meaning.
-QString DaysText(std::optional<std::int32_t> days);
+// How long a balance lasts: "1 day", "12 days", "overdrawn" below 0, or "–" where that count
+// has no meaning.
+QString DaysText(ledger::Amount balance, std::optional<std::int32_t> days);
 
 // The category axis's text for an envelope: its position (which keeps equal names apart),
-// its name and the days it lasts, "–" where that count has no meaning.
-QString EnvelopeLabel(int position, const std::string& name, std::optional<std::int32_t> days);
+// its name and DaysText.
+QString EnvelopeLabel(int position, const ledger::Envelope& envelope);
 
 }  // namespace ui

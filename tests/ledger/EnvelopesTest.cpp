@@ -54,6 +54,13 @@ INSTANTIATE_TEST_SUITE_P(
                     DaysCase{10, 10, NotANumber, std::nullopt}, DaysCase{10, 10, 30.0f, 30},
                     DaysCase{32767, 1, 1e30f, std::nullopt}));
 
+TEST(PeriodInWords, NamesTheSevenAsRunningTextDoesAndGivesOtherLengthsInDays) {
+  const std::vector<std::pair<PeriodDays, std::string>> cases = {
+      {7.0f, "week"},      {14.0f, "two weeks"},  {30.5f, "month"}, {60.75f, "two months"},
+      {91.25f, "quarter"}, {182.5f, "half year"}, {365.0f, "year"}, {30.0f, "30 days"}};
+  for (const auto& [days, words] : cases) EXPECT_EQ(PeriodInWords(days), words) << days;
+}
+
 TEST(PeriodLabel, NamesTheSevenAndGivesOtherLengthsInDays) {
   EXPECT_EQ(PeriodLabel(Monthly), "Monthly");
   EXPECT_EQ(PeriodLabel(182.5f), "SemiAnnual");

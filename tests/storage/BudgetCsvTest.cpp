@@ -16,9 +16,9 @@ TEST(BudgetCsv, OneLinePerCategoryInUtf8WithTheTotalsPeriodInTheHeader) {
                                          {"Caf\xE9 \"big\"", 0, 0, 30.0f}},
                                         Monthly);
   EXPECT_EQ(FormatBudgetCsv(table),
-            "Category,Balance,Budget,Period,Budget per Monthly,Days covered\r\n"
+            "Category,Balance,Budget,Period,Budget per month,Days covered\r\n"
             "Food,120,50,Weekly,218,16\r\n"
-            "\"Rent, flat\",-15,400,Monthly,400,-2\r\n"
+            "\"Rent, flat\",-15,400,Monthly,400,overdrawn\r\n"
             "\"Caf\xC3\xA9 \"\"big\"\"\",0,0,30 days,0,\r\n");
 }
 
@@ -33,8 +33,8 @@ TEST(BudgetCsv, NamesThatASpreadsheetWouldEvaluateAreWrittenAsTextAndNumbersStay
   const CategoryTable table =
       MakeTable({{"=HYPERLINK(\"x\")", -15, 7, WeeklyDays}, {"-2", 0, 7, WeeklyDays}});
   EXPECT_EQ(FormatBudgetCsv(table),
-            "Category,Balance,Budget,Period,Budget per Weekly,Days covered\r\n"
-            "\"'=HYPERLINK(\"\"x\"\")\",-15,7,Weekly,7,-15\r\n"
+            "Category,Balance,Budget,Period,Budget per week,Days covered\r\n"
+            "\"'=HYPERLINK(\"\"x\"\")\",-15,7,Weekly,7,overdrawn\r\n"
             "'-2,0,7,Weekly,7,0\r\n");
 }
 

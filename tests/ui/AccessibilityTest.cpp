@@ -201,8 +201,8 @@ TEST_F(AccessibilityTest, TheEnvelopeFiguresAreATableWithNamedColumns) {
   // Food: 40 left of 100 a week lasts 2 days; Rent is overdrawn.
   const std::vector<std::vector<std::string>> expected = {{"Category", "Food", "Rent"},
                                                           {"Balance", "40", "-5"},
-                                                          {"Budget per Weekly", "100", "70"},
-                                                          {"Days covered", "2 days", "-1 days"}};
+                                                          {"Budget per week", "100", "70"},
+                                                          {"Days covered", "2 days", "overdrawn"}};
   for (int col = 0; col < 4; ++col) {
     std::vector<std::string> column;
     column.push_back(ColumnName(table->cellAt(0, col)).toStdString());

@@ -101,7 +101,7 @@ TEST_F(LargeFontTest, TheEnvelopeLabelsTitleAndFiguresAreWhole) {
     }
   }
   EXPECT_TRUE(drawn.contains("3. Entertainment and such: 7 days"));
-  EXPECT_TRUE(drawn.contains("Balance and budget per Weekly; days each balance lasts"));
+  EXPECT_TRUE(drawn.contains("Balance and budget per week; days each balance lasts"));
   EXPECT_EQ(cut, std::set<std::string>{});
   EXPECT_EQ(CutShort(*envelopes->Figures), std::vector<std::string>{});
 }

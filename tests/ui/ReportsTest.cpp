@@ -410,7 +410,7 @@ struct EnvelopeCase {
 TEST_F(ReportsTest, TheEnvelopeBarsAndDaysFollowTheTableFromTheFile) {
   const EnvelopeCase cases[] = {
       {{"Food", 120, 50, WeeklyDays}, 120, 218, "1. Food: 16 days"},
-      {{"Rent", -15, 400, Monthly}, -15, 400, "2. Rent: -2 days"},
+      {{"Rent", -15, 400, Monthly}, -15, 400, "2. Rent: overdrawn"},
       {{"Gift", 30, 0, Annual}, 30, 0, "3. Gift: \u2013"},
       {{"Lent", 30, -5, WeeklyDays}, 30, -22, "4. Lent: \u2013"},
       {{"Odd", 5, 10, 0.0f}, 5, 0, "5. Odd: \u2013"},
@@ -441,7 +441,7 @@ TEST_F(ReportsTest, TheEnvelopeBarsAndDaysFollowTheTableFromTheFile) {
   }
   EXPECT_EQ(envelopes->Balances->selectedBars(), QList<int>{count - 2});
   EXPECT_EQ(envelopes->View->chart()->title(),
-            QStringLiteral("Balance and budget per Monthly; days each balance lasts"));
+            QStringLiteral("Balance and budget per month; days each balance lasts"));
 }
 
 // Pixels of pure red in the drawn chart.
@@ -540,8 +540,8 @@ TEST_F(ReportsTest, TheExportWritesTheTableAsCsvWhereTheUserChooses) {
   EXPECT_EQ(dialogs.fileDialogs[0].second,
             std::filesystem::path(QDir::homePath().toStdString()) / "Budget.csv");
   EXPECT_EQ(ReadFile(chosen),
-            "Category,Balance,Budget,Period,Budget per Weekly,Days covered\r\n"
-            "\"Caf\xC3\xA9, \"\"Bar\"\"\",-15,400,Monthly,92,-2\r\n");
+            "Category,Balance,Budget,Period,Budget per week,Days covered\r\n"
+            "\"Caf\xC3\xA9, \"\"Bar\"\"\",-15,400,Monthly,92,overdrawn\r\n");
   EXPECT_TRUE(reports.empty());
 }
 
