@@ -41,7 +41,7 @@ constexpr int ChartFrameLines = 7;
 constexpr double AxisShare = 0.4;
 constexpr int ChartMargins = 120;
 constexpr int LabelPadding = 10;
-constexpr QSize WindowSize(760, 600);
+constexpr QSize WindowSize(720, 560);
 
 // The set's bars take values, changing only those that differ. (Taking them all anew leaves
 // the bars' selected colour where it was.)
