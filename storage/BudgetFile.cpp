@@ -268,10 +268,32 @@ void BudgetFile::RemoveLeftovers() {
     std::vector<std::string> names;
     if (fs_.ListFolder(target.parent_path(), names) != 0) continue;
     const std::string stem = target.filename().string();
-    for (const std::string& name : names)
-      if (IsTemporaryName(name, stem) || IsTemporaryName(name, UnreadableFileName) ||
-          (target == Path() && name == std::string(JournalFileName) + ".tmp"))
-        fs_.Unlink(target.parent_path() / name);
+    for (const std::string& name : names) {
+      const std::filesystem::path leftover = target.parent_path() / name;
+      if (IsTemporaryName(name, stem) || IsTemporaryName(name, UnreadableFileName)) {
+        if (!KeepLoneLeftover(leftover)) continue;
+      } else if (target != Path() || name != std::string(JournalFileName) + ".tmp") {
+        continue;
+      }
+      fs_.Unlink(leftover);
+    }
+  }
+}
+
+bool BudgetFile::KeepLoneLeftover(const std::filesystem::path& leftover) {
+  // A leftover with content and no other name may be the only copy of a file: what a save
+  // killed right after its swap had taken out of Budget.dta at the last moment, or the new
+  // budget of a save killed before the swap. It is kept as found rather than lost.
+  struct stat status {};
+  if (fs_.Lstat(leftover, status) != 0 || !S_ISREG(status.st_mode) || status.st_nlink != 1 ||
+      status.st_size == 0)
+    return true;
+  try {
+    KeepInBackups(fs_, clock_, leftover, BackupKind::AsFound);
+    return true;
+  } catch (const EInOutError&) {
+    // Left where it is, under its name, until a later start can keep it.
+    return false;
   }
 }
 

@@ -102,6 +102,9 @@ class BudgetFile {
   std::optional<KeptCopy> KeepReplacedFile(const std::filesystem::path& target,
                                            const Identity& identity);
   void RemoveLeftovers();
+  // Keeps a killed save's temporary file in Budget.backups when it is the only name of its
+  // content; false when that was needed and failed, so that it must stay.
+  bool KeepLoneLeftover(const std::filesystem::path& leftover);
 
   std::filesystem::path folder_;
   FileSystem& fs_;

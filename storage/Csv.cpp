@@ -20,7 +20,10 @@ bool StartsLikeFormula(std::string_view text) {
 }  // namespace
 
 std::string GuardedText(std::string_view text) {
-  return StartsLikeFormula(text) ? "'" + std::string(text) : std::string(text);
+  std::string guarded;
+  if (StartsLikeFormula(text)) guarded += '\'';
+  guarded += text;
+  return guarded;
 }
 
 std::string_view UnguardedText(std::string_view field) {

@@ -239,6 +239,24 @@ TEST_F(BudgetFileTest, LeftoversOfKilledSavesGoOnlyUnderTheLock) {
   for (const auto& name : others) EXPECT_TRUE(fs::exists(folder_ / name)) << name;
 }
 
+// A leftover that is the only name of its bytes (a file swapped out of Budget.dta by a save
+// killed before it kept it) is kept as found; an empty one, or one with another name, goes.
+TEST_F(BudgetFileTest, ALeftoverThatIsTheOnlyCopyOfItsBytesIsKeptAsFound) {
+  WriteFile(folder_ / "Budget.dta.Lone01.tmp", "put in place at the last moment");
+  WriteFile(folder_ / "Budget.dta.Empty1.tmp", "");
+  WriteFile(folder_ / "elsewhere", "kept under another name");
+  ASSERT_EQ(::link((folder_ / "elsewhere").c_str(), (folder_ / "Budget.dta.Linkd1.tmp").c_str()),
+            0);
+
+  BudgetFile locked(folder_);
+  ASSERT_TRUE(locked.LockFolder());
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"Budget.backups", "Budget.lock", "elsewhere"}));
+  const std::vector<std::string> kept = Entries(folder_ / "Budget.backups");
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_TRUE(kept[0].ends_with("-as-found.dta")) << kept[0];
+  EXPECT_EQ(ReadFile(folder_ / "Budget.backups" / kept[0]), "put in place at the last moment");
+}
+
 // The lock's own failures: held elsewhere refuses the start; a folder that cannot be locked
 // falls back to Budget.lock; where no lock can be had at all the program runs without one,
 // says so, and leaves the leftovers alone, as another copy may be saving.
