@@ -4,9 +4,11 @@
 // exit command ends it.
 #include <QApplication>
 #include <QFile>
+#include <filesystem>
 
 #include "app/CommandLine.h"
 #include "app/Desktop.h"
+#include "app/RunningCopy.h"
 #include "app/ShippedHelp.h"
 #include "forms/Accessibility.h"
 #include "forms/Application.h"
@@ -32,11 +34,16 @@ int main(int argc, char* argv[]) {
   BudgetState state(DataFolder{},
                     app::ShippedHelpFolder(
                         QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString()));
-  // One copy per data folder: a second one ends before it reads or writes anything.
+  // One copy per data folder: a second one ends before it reads or writes anything, leaving
+  // the message to the running copy, over its window, or showing it itself when none answers.
+  const QString socket = app::RunningCopySocket(std::filesystem::current_path());
   if (!state.File.LockFolder()) {
+    if (app::AskRunningCopyToShowItself(socket)) return 1;
+    app::UseProgramIcon();
     forms::Application::ShowException(QString::fromLatin1(AlreadyOpenMessage));
     return 1;
   }
+  app::RunningCopyServer runningCopy(socket, QString::fromLatin1(AlreadyOpenMessage));
   if (state.File.LockUnavailable())
     forms::Application::ShowException(QString::fromLatin1(NoLockMessage));
   state.File.LoadBudgetAtStart(state.Table);

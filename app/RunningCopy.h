@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The copy of Brindlow that holds a data folder's lock, found by a second start: it listens on
+// a local socket named after the folder, and a second copy asks it there to come to the front
+// and show the "already open" message over its window.
+#pragma once
+
+#include <QLocalServer>
+#include <QObject>
+#include <QString>
+#include <filesystem>
+
+namespace app {
+
+// The socket of the copy running in folder: brindlow-DEVICE-INODE.socket in the user's runtime
+// folder ($XDG_RUNTIME_DIR, which only the user can enter), so that every path to one folder
+// gives the same name. Empty when there is no runtime folder or folder cannot be read: the
+// copies then do without.
+QString RunningCopySocket(const std::filesystem::path& folder);
+
+// Asks the copy listening on socket to come to the front and show its message; true once it
+// said it will. Waits at most a few seconds for an answer.
+bool AskRunningCopyToShowItself(const QString& socket);
+
+// Listens on socket while it exists; created only once the folder's lock is held, so that any
+// socket found there is a stale one. Takes the one fixed request and nothing else; the request
+// changes no data, it only raises the program's window and shows message over it.
+class RunningCopyServer : public QObject {
+ public:
+  RunningCopyServer(const QString& socket, QString message);
+  bool Listening() const { return server_.isListening(); }
+
+ private:
+  void Answer();
+  void ShowItself();
+
+  QLocalServer server_;
+  QString message_;
+};
+
+}  // namespace app
