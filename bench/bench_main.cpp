@@ -15,6 +15,7 @@
 #include "bench/HistoryBench.h"
 #include "bench/InterleavedRuns.h"
 #include "bench/RefreshBench.h"
+#include "bench/SpendingBench.h"
 #include "bench/UndoBench.h"
 #include "ledger/CategoryTable.h"
 
@@ -53,6 +54,8 @@ int main(int argc, char** argv) {
   // budget would be, where a temporary folder may be in memory.
   FileBench files(std::filesystem::current_path());
   HistoryBench history(std::filesystem::current_path());
+  SpendingBench spending(std::filesystem::current_path(), 100'000);
+  SpendingBench spendingMillion(std::filesystem::current_path(), 1'000'000);
 
   InterleavedRuns runs;
   runs.AddPair(
@@ -75,6 +78,14 @@ int main(int argc, char** argv) {
       "Open history window (100,000 rows)", "ms", MillisecondsPerSecond, 1.5,
       [&](benchmark::State& run) { history.OursOpenWindow(run); },
       [&](benchmark::State& run) { history.FloorOpenWindow(run); }, 0.3);
+  runs.AddPair(
+      "Open spending report (100,000 rows)", "ms", MillisecondsPerSecond, 1.5,
+      [&](benchmark::State& run) { spending.Ours(run); },
+      [&](benchmark::State& run) { spending.Floor(run); }, 0.3);
+  runs.AddPair(
+      "Open spending report (1,000,000 rows)", "ms", MillisecondsPerSecond, 1.5,
+      [&](benchmark::State& run) { spendingMillion.Ours(run); },
+      [&](benchmark::State& run) { spendingMillion.Floor(run); }, 1.0);
   // The goal is 2 ms a command, about three times the deposit itself.
   runs.AddPair("Deposit with Envelopes open (100)", "ms", MillisecondsPerSecond, 3.0,
                EnvelopeBench::Ours, EnvelopeBench::Floor, 0.1);

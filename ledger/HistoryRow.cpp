@@ -36,9 +36,14 @@ std::optional<HistoryAction> ActionNamed(std::string_view name) {
 
 int EnvelopeTrail::Follow(const HistoryRow& row) {
   const auto found = current_.find(row.Category);
-  const int envelope =
-      found != current_.end() ? found->second : (current_[row.Category] = count_++);
-  last_[row.Category] = envelope;
+  int envelope;
+  if (found != current_.end()) {
+    // A name that bears an envelope was last borne by it: last_ has it already.
+    envelope = found->second;
+  } else {
+    envelope = current_[row.Category] = count_++;
+    last_[row.Category] = envelope;
+  }
   if (row.Action == HistoryAction::Rename) {
     current_.erase(row.Category);
     current_[row.NewName] = envelope;

@@ -48,9 +48,16 @@ void SpendingHistory::Add(const HistoryRow& row) {
   const int envelope = trail_.Follow(row);
   if (row.Action == HistoryAction::Rename) return;
   const std::string_view month = MonthOf(row);
-  auto found = months_.find(month);
-  if (found == months_.end()) found = months_.emplace(std::string(month), 0).first;
-  std::vector<Sums>& sums = found->second;
+  if (sums_.empty() || lastMonthName_ != month) {
+    auto found = months_.find(month);
+    if (found == months_.end()) {
+      found = months_.emplace(std::string(month), sums_.size()).first;
+      sums_.emplace_back();
+    }
+    lastMonth_ = found->second;
+    lastMonthName_ = found->first;
+  }
+  std::vector<Sums>& sums = sums_[lastMonth_];
   if (sums.size() <= static_cast<std::size_t>(envelope))
     sums.resize(static_cast<std::size_t>(envelope) + 1);
   Sums& sum = sums[static_cast<std::size_t>(envelope)];
@@ -85,7 +92,7 @@ std::vector<SpendingLine> SpendingHistory::Figures(std::string_view month,
                                                    const CategoryTable& table) const {
   static const std::vector<Sums> None;
   const auto found = months_.find(month);
-  const std::vector<Sums>& sums = found != months_.end() ? found->second : None;
+  const std::vector<Sums>& sums = found != months_.end() ? sums_[found->second] : None;
   std::vector<bool> shown(sums.size(), false);
 
   std::vector<SpendingLine> lines;

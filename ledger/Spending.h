@@ -69,8 +69,12 @@ class SpendingHistory {
   };
 
   EnvelopeTrail trail_;
-  // Per month, the sums of each envelope by its number.
-  std::map<std::string, std::vector<Sums>, std::less<>> months_;
+  // Per month, the sums of each envelope by its number: where in sums_ a month's are, and the
+  // month of the last row added, since rows come mostly in time order.
+  std::map<std::string, std::size_t, std::less<>> months_;
+  std::vector<std::vector<Sums>> sums_;
+  std::size_t lastMonth_ = 0;
+  std::string lastMonthName_;
 };
 
 }  // namespace ledger

@@ -8,8 +8,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
@@ -60,29 +62,54 @@ bool IsTime(std::string_view text) {
   return true;
 }
 
-// fields: the strings of the previous line, reused.
-std::optional<HistoryRow> RowOf(std::string_view line, std::vector<std::string>& fields) {
-  if (!SplitCsvLine(line, fields) || fields.size() != FieldCount || !IsTime(fields[0]))
-    return std::nullopt;
-  const auto action = ActionNamed(fields[1]);
-  const auto balance = NumberOf<Amount>(fields[4]);
-  if (!action || !balance) return std::nullopt;
-  std::string category = Windows1252FromUtf8(UnguardedText(fields[2]));
-  if (*action == HistoryAction::Rename) {
-    if (!fields[3].empty()) return std::nullopt;
-    return HistoryRow{fields[0],
-                      *action,
-                      std::move(category),
-                      0,
-                      *balance,
-                      std::nullopt,
-                      Windows1252FromUtf8(UnguardedText(fields[5]))};
+using Fields = std::array<std::string_view, FieldCount>;
+
+// The six fields of line: views into line itself where it holds no quote, as nearly every line
+// does, so that nothing is copied; otherwise into fields, where SplitCsvLine unquotes them.
+// False for a line of another shape.
+bool FieldsOf(std::string_view line, std::vector<std::string>& fields, Fields& views) {
+  if (line.find('"') == std::string_view::npos) {
+    for (std::size_t i = 0; i < FieldCount; ++i) {
+      const std::size_t comma = line.find(',');
+      // A comma after each field but the last.
+      if ((comma == std::string_view::npos) != (i == FieldCount - 1)) return false;
+      views[i] = line.substr(0, comma);
+      line.remove_prefix(std::min(line.size(), comma + 1));
+    }
+    return true;
   }
-  const auto change = NumberOf<std::int32_t>(fields[3]);
-  const std::string& totalText = fields[5];
+  if (!SplitCsvLine(line, fields) || fields.size() != FieldCount) return false;
+  std::copy(fields.begin(), fields.end(), views.begin());
+  return true;
+}
+
+// The row of line into row, whose strings are reused as are those of fields (the previous
+// line's); false, with row in no defined state, for a line that holds no row.
+bool ReadRow(std::string_view line, std::vector<std::string>& fields, HistoryRow& row) {
+  Fields views;
+  if (!FieldsOf(line, fields, views) || !IsTime(views[0])) return false;
+  const auto action = ActionNamed(views[1]);
+  const auto balance = NumberOf<Amount>(views[4]);
+  if (!action || !balance) return false;
+  row.Time.assign(views[0]);
+  row.Action = *action;
+  row.Category = Windows1252FromUtf8(UnguardedText(views[2]));
+  row.Balance = *balance;
+  if (*action == HistoryAction::Rename) {
+    if (!views[3].empty()) return false;
+    row.Change = 0;
+    row.Total = std::nullopt;
+    row.NewName = Windows1252FromUtf8(UnguardedText(views[5]));
+    return true;
+  }
+  const auto change = NumberOf<std::int32_t>(views[3]);
+  const std::string_view totalText = views[5];
   const auto total = NumberOf<Amount>(totalText);
-  if (!change || (!totalText.empty() && !total)) return std::nullopt;
-  return HistoryRow{fields[0], *action, std::move(category), *change, *balance, total};
+  if (!change || (!totalText.empty() && !total)) return false;
+  row.Change = *change;
+  row.Total = total;
+  row.NewName.clear();
+  return true;
 }
 
 // A name as a field: one line, UTF-8, never taken for a formula.
@@ -152,19 +179,26 @@ std::string FormatHistoryRows(const std::vector<HistoryRow>& rows) {
 
 std::optional<HistoryRow> ParseHistoryLine(std::string_view line) {
   std::vector<std::string> fields;
-  return RowOf(line, fields);
+  HistoryRow row;
+  if (!ReadRow(line, fields, row)) return std::nullopt;
+  return row;
+}
+
+void ParseHistory(std::string_view bytes, const std::function<void(const HistoryRow&)>& take) {
+  std::vector<std::string> fields;
+  HistoryRow row;
+  for (std::size_t end; (end = bytes.find('\n')) != std::string_view::npos;
+       bytes.remove_prefix(end + 1)) {
+    const std::string_view line = bytes.substr(0, end);
+    if (line.empty() || line.back() != '\r') continue;
+    if (ReadRow(line.substr(0, line.size() - 1), fields, row)) take(row);
+  }
 }
 
 std::vector<HistoryRow> ParseHistory(std::string_view bytes) {
   std::vector<HistoryRow> rows;
   rows.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')));
-  std::vector<std::string> fields;
-  for (std::size_t end; (end = bytes.find('\n')) != std::string_view::npos;
-       bytes.remove_prefix(end + 1)) {
-    const std::string_view line = bytes.substr(0, end);
-    if (line.empty() || line.back() != '\r') continue;
-    if (auto row = RowOf(line.substr(0, line.size() - 1), fields)) rows.push_back(std::move(*row));
-  }
+  ParseHistory(bytes, [&rows](const HistoryRow& row) { rows.push_back(row); });
   return rows;
 }
 
@@ -219,6 +253,17 @@ std::uint64_t HistoryFile::Size() const {
 }
 
 HistoryRead HistoryFile::ReadNewest() const {
+  const NewestBytes newest = ReadNewestBytes();
+  return {ParseHistory(std::string_view(newest.Bytes).substr(newest.From)), newest.OlderLeftOut};
+}
+
+bool HistoryFile::ReadNewest(const std::function<void(const HistoryRow&)>& take) const {
+  const NewestBytes newest = ReadNewestBytes();
+  ParseHistory(std::string_view(newest.Bytes).substr(newest.From), take);
+  return newest.OlderLeftOut;
+}
+
+HistoryFile::NewestBytes HistoryFile::ReadNewestBytes() const {
   std::optional<std::string> bytes;
   try {
     bytes = ReadWholeFileUpTo(Path(), MaxHistoryBytes, fs_);
@@ -226,7 +271,7 @@ HistoryRead HistoryFile::ReadNewest() const {
     if (error.Code() == IoCode::FileNotFound) return {};
     throw;
   }
-  if (bytes) return {ParseHistory(*bytes), false};
+  if (bytes) return {std::move(*bytes), 0, false};
   // Over the limit: the file only grows at its end, where the newest rows are. One byte more
   // than the limit tells whether the first line read starts at its first byte.
   const Descriptor file(fs_, Path(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -237,10 +282,9 @@ HistoryRead HistoryFile::ReadNewest() const {
   const auto size = static_cast<std::uint64_t>(status.st_size);
   const std::uint64_t from = size > MaxHistoryBytes ? size - MaxHistoryBytes - 1 : 0;
   std::string tail = ReadAtMost(fs_, file.Get(), from, MaxHistoryBytes + 1);
-  std::string_view lines(tail);
   // The rest of a line cut by the start is no row; a line that starts there is.
-  lines.remove_prefix(std::min(lines.size(), lines.find('\n') + 1));
-  return {ParseHistory(lines), true};
+  const std::size_t first = std::min(tail.size(), tail.find('\n') + 1);
+  return {std::move(tail), first, true};
 }
 
 std::string FailureReason(const EInOutError& error) {

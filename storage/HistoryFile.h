@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,10 @@ std::string FormatHistoryRows(const std::vector<ledger::HistoryRow>& rows);
 // that end in CR LF and hold a well-formed row count: the header, a line cut off by a crash
 // (which a later append ends with a bare LF) and any other damage are left out.
 std::vector<ledger::HistoryRow> ParseHistory(std::string_view bytes);
+// The same rows given to take one by one, in one row object reused, so that a reader that
+// only sums them keeps none.
+void ParseHistory(std::string_view bytes,
+                  const std::function<void(const ledger::HistoryRow&)>& take);
 
 // The row of one line without its line end; nothing for a header or a damaged line.
 std::optional<ledger::HistoryRow> ParseHistoryLine(std::string_view line);
@@ -64,12 +69,21 @@ class HistoryFile {
   // read, and of one over 64 MiB only its last 64 MiB, from the first line that starts in
   // them: the newest rows, with OlderLeftOut set. Throws EInOutError.
   HistoryRead ReadNewest() const;
+  // The rows of ReadNewest given to take one by one (ParseHistory); returns OlderLeftOut.
+  bool ReadNewest(const std::function<void(const ledger::HistoryRow&)>& take) const;
   // The rows of ReadNewest.
   std::vector<ledger::HistoryRow> Read() const { return ReadNewest().Rows; }
 
   std::filesystem::path Path() const { return folder_ / HistoryFileName; }
 
  private:
+  // What ReadNewest parses: Bytes from From on.
+  struct NewestBytes {
+    std::string Bytes;
+    std::size_t From = 0;
+    bool OlderLeftOut = false;
+  };
+  NewestBytes ReadNewestBytes() const;
   Descriptor OpenForAppend() const;
 
   std::filesystem::path folder_;

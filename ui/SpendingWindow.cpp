@@ -161,13 +161,17 @@ void SpendingWindow::ReadSaved() {
   const HistoryFile file(state_.Folder.path, *state_.Folder.fs);
   savedSize_ = file.Size();
   try {
-    const HistoryRead read = file.ReadNewest();
-    saved_.Add(read.Rows);
-    if (read.OlderLeftOut && !read.Rows.empty())
+    // Summed as they are read: the window keeps no rows.
+    std::string first;
+    const bool olderLeftOut = file.ReadNewest([this, &first](const HistoryRow& row) {
+      if (first.empty()) first = row.Time.substr(0, 10);
+      saved_.Add(row);
+    });
+    if (olderLeftOut && !first.empty())
       status = QStringLiteral(
                    "History.csv is longer than this window reads: rows before %1 "
                    "are left out.")
-                   .arg(QString::fromStdString(read.Rows.front().Time.substr(0, 10)));
+                   .arg(QString::fromStdString(first));
   } catch (const EInOutError& error) {
     status = QStringLiteral(
                  "History.csv could not be read: %1. The figures hold only the rows "
