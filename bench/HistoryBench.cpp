@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <QAbstractTableModel>
+#include <QAccessible>
 #include <QApplication>
 #include <QLayout>
 #include <QTableView>
@@ -149,4 +150,23 @@ void HistoryBench::FloorOpenWindow(benchmark::State& run) {
     rows = model.rowCount() - 1;  // without the header
   }
   if (rows != HistoryRows) run.SkipWithError("the floor does not show every row");
+}
+
+void HistoryBench::SortWithAccessibility(benchmark::State& run) {
+  HistoryWindow window(state_, *work_);
+  ShowPainted(window, *window.Table);
+  // On the offscreen platform no AT-SPI bridge passes the table's events on to a screen
+  // reader: this is what Qt's own accessibility costs a sort.
+  QAccessible::setActive(true);
+  // The accessible table is made when a screen reader first asks for it.
+  QAccessible::queryAccessibleInterface(window.Table);
+  Qt::SortOrder order = Qt::AscendingOrder;
+  for (auto _ : run) {
+    window.Table->sortByColumn(HistoryModel::AmountColumn, order);
+    QApplication::processEvents();
+    order = order == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+  }
+  QAccessible::setActive(false);
+  if (window.Table->model()->rowCount() != HistoryRows)
+    run.SkipWithError("the sorted window does not show every row");
 }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The history: appending a session's rows to History.csv against one raw append and fsync,
 // and opening the history window on 100,000 rows against a plain QTableView over a minimal
-// model of the same file.
+// model of the same file; sorting it with accessibility on.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -28,6 +28,9 @@ class HistoryBench {
   void FloorAppend(benchmark::State& run);
   void OursOpenWindow(benchmark::State& run);
   void FloorOpenWindow(benchmark::State& run);
+  // A click on the Amount column's header of the open window, with a screen reader's
+  // accessibility on: each iteration sorts the other way round.
+  void SortWithAccessibility(benchmark::State& run);
 
  private:
   std::filesystem::path root_;

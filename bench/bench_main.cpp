@@ -89,6 +89,9 @@ int main(int argc, char** argv) {
   // The goal is 2 ms a command, about three times the deposit itself.
   runs.AddPair("Deposit with Envelopes open (100)", "ms", MillisecondsPerSecond, 3.0,
                EnvelopeBench::Ours, EnvelopeBench::Floor, 0.1);
+  runs.AddSingle(
+      "Sort history (100,000 rows, accessibility on)", "ms", MillisecondsPerSecond,
+      [&](benchmark::State& run) { history.SortWithAccessibility(run); }, 0.01);
   runs.AddSingle("DistributeDeposit", "ns per category", NanosecondsPerCategory,
                  DistributeDepositBench, 0.05);
   runs.AddSingle(
