@@ -68,14 +68,21 @@ using Fields = std::array<std::string_view, FieldCount>;
 // does, so that nothing is copied; otherwise into fields, where SplitCsvLine unquotes them.
 // False for a line of another shape.
 bool FieldsOf(std::string_view line, std::vector<std::string>& fields, Fields& views) {
-  if (line.find('"') == std::string_view::npos) {
-    for (std::size_t i = 0; i < FieldCount; ++i) {
-      const std::size_t comma = line.find(',');
-      // A comma after each field but the last.
-      if ((comma == std::string_view::npos) != (i == FieldCount - 1)) return false;
-      views[i] = line.substr(0, comma);
-      line.remove_prefix(std::min(line.size(), comma + 1));
+  // One pass over the bytes, where a search for each comma and the quote would take seven.
+  std::size_t count = 0, start = 0;
+  bool quoted = false;
+  for (std::size_t i = 0; i < line.size() && !quoted; ++i) {
+    if (line[i] == '"') {
+      quoted = true;
+    } else if (line[i] == ',') {
+      if (count == FieldCount - 1) return false;
+      views[count++] = line.substr(start, i - start);
+      start = i + 1;
     }
+  }
+  if (!quoted) {
+    if (count != FieldCount - 1) return false;
+    views[count] = line.substr(start);
     return true;
   }
   if (!SplitCsvLine(line, fields) || fields.size() != FieldCount) return false;
