@@ -3,6 +3,7 @@
 // the budget, undo and the save, its chart and its export.
 #include <QBarCategoryAxis>
 #include <QDir>
+#include <fstream>
 
 #include "storage/HistoryFile.h"
 #include "tests/ui/WorkWindowFixture.h"
@@ -36,6 +37,12 @@ class SpendingWindowTest : public WorkWindowTest {
     auto* spending = window->findChild<SpendingWindow*>();
     EXPECT_NE(spending, nullptr);
     return spending;
+  }
+
+  void EditBalance(int row, const std::string& typed) {
+    ClickCell(window->BudData, 1, row);
+    dialogs.Answer(typed);
+    DoubleClickCell(1, row);
   }
 
   static std::vector<std::string> Months(const SpendingWindow& spending) {
@@ -140,6 +147,39 @@ TEST_F(SpendingWindowTest, TheFiguresFollowADepositAnExpenseARenameUndoAndTheSav
   ASSERT_TRUE(reports.empty()) << reports[0];
   EXPECT_EQ(Cells(*spending), spent);
   EXPECT_EQ(spending->Figures->model(), model);
+}
+
+TEST_F(SpendingWindowTest, AHistoryOverTheReadingLimitOrUnreadableIsSaidAndTheRestCounted) {
+  {
+    // Older rows, then a hole that puts the file over 64 MiB, then the newest rows.
+    std::ofstream file(folder / "History.csv", std::ios::binary);
+    file << std::string(HistoryHeader) << "\r\n"
+         << FormatHistoryRows({Row("2026-01-01T10:00:00", HistoryAction::Deposit, "Food", 5, 5)});
+    file.seekp(std::streamoff{65} << 20);
+    file << "\r\n"
+         << FormatHistoryRows({Row("2026-12-01T10:00:00", HistoryAction::Deposit, "Food", 60, 65)});
+  }
+  Open(MakeTable({{"Food", 65, 0, Monthly}}));
+  SpendingWindow* spending = OpenSpending();
+  ASSERT_NE(spending, nullptr);
+  EXPECT_EQ(spending->Status->text().toStdString(),
+            "History.csv is longer than this window reads: rows before 2026-12-01 are left out.");
+  EXPECT_EQ(Months(*spending), std::vector<std::string>{"December 2026"});
+  EXPECT_EQ(Cells(*spending)[0][2], "60");
+  spending->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+  std::filesystem::remove(folder / "History.csv");
+  std::filesystem::create_directory(folder / "History.csv");
+  EditBalance(1, "70");
+  spending = OpenSpending();
+  ASSERT_NE(spending, nullptr);
+  EXPECT_TRUE(
+      spending->Status->text().startsWith(QStringLiteral("History.csv could not be read: ")))
+      << spending->Status->text().toStdString();
+  EXPECT_FALSE(spending->Status->isHidden());
+  // The session's typed balance still counts.
+  EXPECT_EQ(Cells(*spending)[0][4], "5");
 }
 
 TEST_F(SpendingWindowTest, TheExportWritesTheMonthShownAndTheNextExportStartsInItsFolder) {
