@@ -4,6 +4,7 @@
 // where it has one, on Qt's offscreen platform.
 #include <benchmark/benchmark.h>
 #include <QApplication>
+#include <cstdio>
 #include <filesystem>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,14 @@ constexpr double NanosecondsPerCategory = 1e9 / MaxCategories;
 // Each session is a fresh window through as many deposits as the undo stack keeps steps.
 constexpr int SessionRounds = 5;
 constexpr int SessionDeposits = 1000;
+
+// The offscreen platform says on every report window shown that it cannot pass size hints on
+// or raise a window; the figures are the only lines make bench prints.
+void WithoutOffscreenNotices(QtMsgType type, const QMessageLogContext& context,
+                             const QString& message) {
+  if (message.startsWith(QLatin1String("This plugin does not support"))) return;
+  std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -41,6 +50,7 @@ int main(int argc, char** argv) {
     if (std::string_view arg(argv[i]); arg.starts_with("--benchmark_filter="))
       depositSession = arg.find("Undo") != std::string_view::npos;
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  qInstallMessageHandler(WithoutOffscreenNotices);
   QApplication application(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
   benchmark::Initialize(&argc, argv);
