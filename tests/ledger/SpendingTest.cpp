@@ -152,6 +152,21 @@ TEST(SpendingFigures, RoundHalvesOfAPercentToEvenAndGiveANameTwiceItsRowsOnce) {
   EXPECT_EQ(lines[4].SpentOfBudget, 17);  // 4 / 24 is 16.7%
 }
 
+TEST(SpendingFigures, ANewCategoryUnderANameDeletedOrRenamedAwayStartsWithNoRows) {
+  SpendingHistory history;
+  history.Add({Row("2026-12-01T08:00:00", Deposit, "Old", 50, 50),
+               Row("2026-12-02T08:00:00", Delete, "Old", -50, 0),
+               Row("2026-12-03T08:00:00", Deposit, "Food", 30, 30),
+               Row("2026-12-04T08:00:00", Rename, "Food", 0, 30, "Groceries")});
+  const auto lines = history.Figures("2026-12", MakeTable({{"Old"}, {"Food"}, {"Groceries", 30}}));
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[0].Deposited, 0);
+  EXPECT_EQ(lines[1].Deposited, 0);
+  EXPECT_EQ(lines[2].Deposited, 30);
+  EXPECT_EQ(lines[3].Deposited, 50);  // the deleted Old's
+  EXPECT_EQ(lines[3].OtherChanges, -50);
+}
+
 TEST(SpendingFigures, OfOneMonthInAMillionRowsAreThePlainSums) {
   constexpr int Rows = 1'000'000;
   constexpr int Categories = 20;
