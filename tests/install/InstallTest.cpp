@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/ShippedHelp.h"
+#include "tests/install/InstallTextPaths.h"
 #include "tests/support/Files.h"
 
 namespace fs = std::filesystem;
@@ -151,6 +152,15 @@ TEST_F(InstalledTree, NothingIsInstalledIntoTheDataFolderOfThePrefix) {
     if (!entry.is_directory()) installed.push_back(fs::relative(entry.path(), Prefix));
   ASSERT_FALSE(installed.empty());
   for (const auto& path : installed) EXPECT_NE(path.rfind("share/brindlow/", 0), 0u) << path;
+}
+
+// The paths the Install help text lists under the prefix, against what was installed.
+TEST_F(InstalledTree, TheInstallTextNamesEveryFileInstalled) {
+  std::set<std::string> installed;
+  for (const auto& entry : fs::recursive_directory_iterator(Prefix))
+    if (!entry.is_directory()) installed.insert(fs::relative(entry.path(), Prefix));
+  ExpectPathsCoverExactly(InstallTextPaths("Under the chosen folder (the prefix) this installs:"),
+                          installed);
 }
 
 TEST_F(InstalledTree, LauncherCreatesAnEmptyDataFolderAndStartsTheProgramThere) {

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/install/InstallTextPaths.h"
 #include "tests/support/Files.h"
 
 namespace fs = std::filesystem;
@@ -115,12 +116,27 @@ TEST_F(DebianPackage, InstallsTheseFilesUnderUsr) {
   EXPECT_EQ(files, expected);
 }
 
-TEST_F(DebianPackage, PassesLintianWithoutAnError) {
+// The paths the Install help text lists for the package, against the files it holds.
+TEST_F(DebianPackage, TheInstallTextNamesEveryFileItInstalls) {
+  std::set<std::string> files;
+  std::istringstream listing(RunCommand("dpkg-deb -c " + Quoted(Package)).output);
+  for (std::string line; std::getline(listing, line);) {
+    std::istringstream fields(line);
+    std::string mode, owner, size, date, time, path;
+    fields >> mode >> owner >> size >> date >> time >> path;
+    if (mode[0] != 'd') files.insert(path.substr(1));
+  }
+  ExpectPathsCoverExactly(InstallTextPaths("The package installs:"), files);
+}
+
+TEST_F(DebianPackage, PassesLintianWithoutAnErrorOrAWarning) {
   if (RunCommand("command -v lintian").status != 0)
     GTEST_SKIP() << "lintian is not installed (apt-get install lintian)";
-  const CommandResult check = RunCommand("lintian --fail-on error " + Quoted(Package));
+  const CommandResult check = RunCommand("lintian --fail-on error,warning " + Quoted(Package));
   EXPECT_EQ(check.status, 0) << check.output;
-  EXPECT_EQ(check.output.find("\nE: "), std::string::npos) << check.output;
+  std::istringstream lines(check.output);
+  for (std::string line; std::getline(lines, line);)
+    EXPECT_TRUE(line.rfind("E: ", 0) != 0 && line.rfind("W: ", 0) != 0) << line;
 }
 
 }  // namespace
