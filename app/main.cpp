@@ -16,6 +16,7 @@
 #include "forms/Fonts.h"
 #include "ui/Budgdata.h"
 #include "ui/BudgetState.h"
+#include "ui/ChartWindows.h"
 #include "ui/Title.h"
 
 using namespace ledger;
@@ -30,10 +31,11 @@ int main(int argc, char* argv[]) {
   forms::UseSystemFontForApplication();
   forms::UseAccessibleDefaults();
 
+  const std::filesystem::path programDir =
+      QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
+  ui::UseChartModule(app::ShippedChartModule(programDir));
   // The working directory, reached through the system's own file calls and clock.
-  BudgetState state(DataFolder{},
-                    app::ShippedHelpFolder(
-                        QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString()));
+  BudgetState state(DataFolder{}, app::ShippedHelpFolder(programDir));
   // One copy per data folder: a second one ends before it reads or writes anything, leaving
   // the message to the running copy, over its window, or showing it itself when none answers.
   const QString socket = app::RunningCopySocket(std::filesystem::current_path());

@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QProxyStyle>
 #include <QSaveFile>
+#include <functional>
 #include <stdexcept>
 
 #include "forms/Application.h"
@@ -14,9 +15,8 @@
 #include "forms/Text.h"
 #include "storage/BudgetCsv.h"
 #include "ui/Budgdata.h"
-#include "ui/EnvelopeWindow.h"
+#include "ui/ChartWindows.h"
 #include "ui/HistoryWindow.h"
-#include "ui/SpendingWindow.h"
 
 namespace ui {
 
@@ -26,9 +26,8 @@ using namespace storage;
 namespace {
 
 // Shows a report window in front, building it first when it is not open.
-template <typename Window>
-void Open(QPointer<QWidget>& window, BudgetState& state, TBudgetData& work) {
-  if (!window) window = new Window(state, work);
+void Open(QPointer<QWidget>& window, const std::function<QWidget*()>& build) {
+  if (!window) window = build();
   window->show();
   window->raise();
   window->activateWindow();
@@ -58,11 +57,17 @@ void TBudgetData::NarrowMenuBar() {
   menuBar()->setStyle(narrow);
 }
 
-void TBudgetData::mnuHistoryClick() { Open<HistoryWindow>(historyWindow_, State, *this); }
+void TBudgetData::mnuHistoryClick() {
+  Open(historyWindow_, [this] { return new HistoryWindow(State, *this); });
+}
 
-void TBudgetData::mnuEnvelopesClick() { Open<EnvelopeWindow>(envelopeWindow_, State, *this); }
+void TBudgetData::mnuEnvelopesClick() {
+  Open(envelopeWindow_, [this] { return NewChartWindow(ChartWindow::Envelopes, State, *this); });
+}
 
-void TBudgetData::mnuSpendingClick() { Open<SpendingWindow>(spendingWindow_, State, *this); }
+void TBudgetData::mnuSpendingClick() {
+  Open(spendingWindow_, [this] { return NewChartWindow(ChartWindow::Spending, State, *this); });
+}
 
 void TBudgetData::mnuExportCsvClick() {
   WriteExport("Export to CSV", "Budget.csv", FormatBudgetCsv(State.Table));
