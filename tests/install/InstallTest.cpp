@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Installs the build into a temporary prefix, then checks the installed layout, where the
-// program finds its texts, the launcher's start in the data folder, the menu entry and the
-// build tree's launcher.
+// program finds its texts and its chart module, the launcher's start in the data folder, the
+// menu entry and the build tree's launcher.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -54,6 +54,14 @@ CommandResult RunCommand(const std::string& command) {
   const int status = pclose(pipe);
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return result;
+}
+
+// Starts program with module loaded ahead of it and every symbol bound at once: the dynamic
+// linker refuses to start it when the module needs a symbol the program does not export.
+// (Under the address sanitizer, whose runtime must otherwise be loaded first.)
+CommandResult StartWithModule(const fs::path& program, const fs::path& module) {
+  return RunCommand("ASAN_OPTIONS=verify_asan_link_order=0 LD_BIND_NOW=1 LD_PRELOAD=" +
+                    ShellQuoted(module) + " " + ShellQuoted(program) + " --version");
 }
 
 std::set<std::string> FileNamesIn(const fs::path& folder) {
@@ -186,6 +194,15 @@ TEST_F(InstalledTree, TheInstalledProgramFindsEveryMenuEntrysText) {
   EXPECT_NE(open.output.find("[  PASSED  ] 1 test"), std::string::npos) << open.output;
 }
 
+TEST_F(InstalledTree, TheInstalledProgramFindsItsChartModuleAndGivesItEverySymbol) {
+  const fs::path module = app::ShippedChartModule(Program().parent_path());
+  EXPECT_EQ(module, Prefix / BRINDLOW_CHARTS_INSTALL_DIR / "brindlow-charts.so");
+  ASSERT_TRUE(fs::is_regular_file(module));
+  const CommandResult start = StartWithModule(Program(), module);
+  EXPECT_EQ(start.status, 0) << start.output;
+  EXPECT_EQ(start.output, "brindlow 1.0\n");
+}
+
 TEST_F(InstalledTree, LauncherLeavesTheBudgetFilesAlone) {
   ReplaceProgramByReporter();
   const fs::path dataDir = Home / ".local/share/brindlow";
@@ -314,6 +331,23 @@ TEST(BuildTree, TheProgramFindsTheSourceTexts) {
   EXPECT_EQ(app::ShippedHelpFolder(alias), helpSource);
   fs::remove_all(scratch);
   for (const auto& name : HelpTexts) EXPECT_TRUE(fs::is_regular_file(helpSource / name)) << name;
+}
+
+// Qt Charts is loaded with the module, not at start; the program still gives the module all it
+// takes from it, where a program that exports nothing does not.
+TEST(BuildTree, TheProgramStartsWithoutQtChartsAndItsModuleFindsEverySymbolInIt) {
+  const fs::path programDir = fs::path(BRINDLOW_PROGRAM_FILE).parent_path();
+  EXPECT_EQ(app::ShippedChartModule(programDir), fs::path(BRINDLOW_CHART_MODULE_FILE));
+  const CommandResult needed = RunCommand("readelf -d " + ShellQuoted(BRINDLOW_PROGRAM_FILE));
+  ASSERT_EQ(needed.status, 0) << needed.output;
+  EXPECT_NE(needed.output.find("[libQt6Widgets.so.6]"), std::string::npos) << needed.output;
+  EXPECT_EQ(needed.output.find("libQt6Charts"), std::string::npos) << needed.output;
+  const CommandResult start = StartWithModule(BRINDLOW_PROGRAM_FILE, BRINDLOW_CHART_MODULE_FILE);
+  EXPECT_EQ(start.status, 0) << start.output;
+  EXPECT_EQ(start.output, "brindlow 1.0\n");
+  const CommandResult other = StartWithModule("/bin/true", BRINDLOW_CHART_MODULE_FILE);
+  EXPECT_NE(other.status, 0);
+  EXPECT_NE(other.output.find("undefined symbol"), std::string::npos) << other.output;
 }
 
 }  // namespace
