@@ -4,8 +4,9 @@
 // and show the "already open" message over its window.
 #pragma once
 
-#include <QLocalServer>
+#include <QByteArray>
 #include <QObject>
+#include <QSocketNotifier>
 #include <QString>
 #include <filesystem>
 
@@ -27,13 +28,19 @@ bool AskRunningCopyToShowItself(const QString& socket);
 class RunningCopyServer : public QObject {
  public:
   RunningCopyServer(const QString& socket, QString message);
-  bool Listening() const { return server_.isListening(); }
+  ~RunningCopyServer() override;
+  RunningCopyServer(const RunningCopyServer&) = delete;
+  RunningCopyServer& operator=(const RunningCopyServer&) = delete;
+
+  bool Listening() const { return listener_ >= 0; }
 
  private:
-  void Answer();
+  void Accept();
   void ShowItself();
 
-  QLocalServer server_;
+  QByteArray path_;
+  int listener_ = -1;
+  QSocketNotifier* incoming_ = nullptr;
   QString message_;
 };
 

@@ -83,6 +83,9 @@ TEST_F(RunningCopy, TheSecondStartRaisesTheRunningWindowAndItShowsTheMessageOver
   const QString socket = app::RunningCopySocket(folder);
   app::RunningCopyServer server(socket, QString::fromLatin1(Message));
   ASSERT_TRUE(server.Listening());
+  // Only the user may connect.
+  EXPECT_EQ(fs::status(socket.toStdString()).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write);
 
   bool answered = false;
   const ShownBox box =

@@ -194,11 +194,18 @@ TEST_F(InstalledTree, TheInstalledProgramFindsEveryMenuEntrysText) {
   EXPECT_NE(open.output.find("[  PASSED  ] 1 test"), std::string::npos) << open.output;
 }
 
+// In a prefix of its own: the other tests of the suite put a script in place of the program.
 TEST_F(InstalledTree, TheInstalledProgramFindsItsChartModuleAndGivesItEverySymbol) {
-  const fs::path module = app::ShippedChartModule(Program().parent_path());
-  EXPECT_EQ(module, Prefix / BRINDLOW_CHARTS_INSTALL_DIR / "brindlow-charts.so");
+  const fs::path prefix = Root / "charts";
+  const CommandResult install =
+      RunCommand(ShellQuoted(BRINDLOW_CMAKE_COMMAND) + " --install " +
+                 ShellQuoted(BRINDLOW_BUILD_DIR) + " --prefix " + ShellQuoted(prefix));
+  ASSERT_EQ(install.status, 0) << install.output;
+  const fs::path program = prefix / "libexec/brindlow/brindlow";
+  const fs::path module = app::ShippedChartModule(program.parent_path());
+  EXPECT_EQ(module, prefix / BRINDLOW_CHARTS_INSTALL_DIR / "brindlow-charts.so");
   ASSERT_TRUE(fs::is_regular_file(module));
-  const CommandResult start = StartWithModule(Program(), module);
+  const CommandResult start = StartWithModule(program, module);
   EXPECT_EQ(start.status, 0) << start.output;
   EXPECT_EQ(start.output, "brindlow 1.0\n");
 }
@@ -333,15 +340,16 @@ TEST(BuildTree, TheProgramFindsTheSourceTexts) {
   for (const auto& name : HelpTexts) EXPECT_TRUE(fs::is_regular_file(helpSource / name)) << name;
 }
 
-// Qt Charts is loaded with the module, not at start; the program still gives the module all it
-// takes from it, where a program that exports nothing does not.
-TEST(BuildTree, TheProgramStartsWithoutQtChartsAndItsModuleFindsEverySymbolInIt) {
+// Qt Charts is loaded with the module, not at start, and Qt Network not at all; the program still
+// gives the module all it takes from it, where a program that exports nothing does not.
+TEST(BuildTree, TheProgramStartsWithoutQtChartsOrNetworkAndItsModuleFindsEverySymbolInIt) {
   const fs::path programDir = fs::path(BRINDLOW_PROGRAM_FILE).parent_path();
   EXPECT_EQ(app::ShippedChartModule(programDir), fs::path(BRINDLOW_CHART_MODULE_FILE));
   const CommandResult needed = RunCommand("readelf -d " + ShellQuoted(BRINDLOW_PROGRAM_FILE));
   ASSERT_EQ(needed.status, 0) << needed.output;
   EXPECT_NE(needed.output.find("[libQt6Widgets.so.6]"), std::string::npos) << needed.output;
   EXPECT_EQ(needed.output.find("libQt6Charts"), std::string::npos) << needed.output;
+  EXPECT_EQ(needed.output.find("libQt6Network"), std::string::npos) << needed.output;
   const CommandResult start = StartWithModule(BRINDLOW_PROGRAM_FILE, BRINDLOW_CHART_MODULE_FILE);
   EXPECT_EQ(start.status, 0) << start.output;
   EXPECT_EQ(start.output, "brindlow 1.0\n");

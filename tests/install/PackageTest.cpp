@@ -77,9 +77,11 @@ TEST_F(DebianPackage, IsNamedAfterTheVersionAndTheArchitecture) {
 TEST_F(DebianPackage, DependsOnTheQtLibrariesAndWhatTheProgramLoads) {
   const std::string depends = ", " + Field("Depends") + ",";
   for (const char* package :
-       {"libqt6core6", "libqt6gui6", "libqt6widgets6", "libqt6charts6", "libqt6network6",
-        "libstdc++6", "libc6", "qt6-qpa-plugins", "libqt6svg6", "fonts-liberation"})
+       {"libqt6core6", "libqt6gui6", "libqt6widgets6", "libqt6charts6", "libstdc++6", "libc6",
+        "qt6-qpa-plugins", "libqt6svg6", "fonts-liberation"})
     EXPECT_NE(depends.find(std::string(", ") + package), std::string::npos) << package << depends;
+  // The second start is answered over a plain socket.
+  EXPECT_EQ(depends.find("libqt6network6"), std::string::npos) << depends;
 }
 
 // Every file with its mode: programs 0755, everything else 0644, all of them root's.
