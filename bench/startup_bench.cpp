@@ -124,8 +124,8 @@ int main() {
       ourMemory.push_back(ours.megabytes);
       floorMemory.push_back(floor.megabytes);
     }
-    PrintFigure("Start-up time", ourTimes, floorTimes, "ms", 1.15);
-    PrintFigure("Start-up peak RSS", ourMemory, floorMemory, "MiB", 1.2);
+    PrintFigure("Start-up time", ourTimes, floorTimes, "ms", 1.05);
+    PrintFigure("Start-up peak RSS", ourMemory, floorMemory, "MiB", 1.10);
     return 0;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "startup_bench: %s\n", error.what());
