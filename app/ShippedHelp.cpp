@@ -21,7 +21,7 @@ std::filesystem::path ShippedHelpFolder(const std::filesystem::path& programDir)
 
 std::filesystem::path ShippedChartModule(const std::filesystem::path& programDir) {
   if (InBuildTree(programDir)) return BRINDLOW_BUILD_CHART_MODULE;
-  return (programDir / BRINDLOW_INSTALLED_CHARTS_FROM_PROGRAM).lexically_normal();
+  return programDir / BRINDLOW_CHART_MODULE_NAME;
 }
 
 }  // namespace app

@@ -11,7 +11,7 @@ namespace app {
 std::filesystem::path ShippedHelpFolder(const std::filesystem::path& programDir);
 
 // For the program in programDir: the build tree's chart module when that is the build tree's
-// program, otherwise the one installed with it.
+// program, otherwise the one installed beside it.
 std::filesystem::path ShippedChartModule(const std::filesystem::path& programDir);
 
 }  // namespace app

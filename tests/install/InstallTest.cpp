@@ -203,7 +203,7 @@ TEST_F(InstalledTree, TheInstalledProgramFindsItsChartModuleAndGivesItEverySymbo
   ASSERT_EQ(install.status, 0) << install.output;
   const fs::path program = prefix / "libexec/brindlow/brindlow";
   const fs::path module = app::ShippedChartModule(program.parent_path());
-  EXPECT_EQ(module, prefix / BRINDLOW_CHARTS_INSTALL_DIR / "brindlow-charts.so");
+  EXPECT_EQ(module, prefix / "libexec/brindlow/brindlow-charts.so");
   ASSERT_TRUE(fs::is_regular_file(module));
   const CommandResult start = StartWithModule(program, module);
   EXPECT_EQ(start.status, 0) << start.output;

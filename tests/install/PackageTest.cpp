@@ -89,7 +89,7 @@ TEST_F(DebianPackage, InstallsTheseFilesUnderUsr) {
   std::set<std::string> expected = {
       "-rwxr-xr-x ./usr/bin/brindlow",
       "-rwxr-xr-x ./usr/libexec/brindlow/brindlow",
-      "-rw-r--r-- ./usr/" BRINDLOW_CHARTS_INSTALL_DIR "/brindlow-charts.so",
+      "-rw-r--r-- ./usr/libexec/brindlow/brindlow-charts.so",
       "-rw-r--r-- ./usr/share/applications/brindlow.desktop",
       "-rw-r--r-- ./usr/share/metainfo/local.brindlow.brindlow.metainfo.xml",
       "-rw-r--r-- ./usr/share/icons/hicolor/scalable/apps/brindlow.svg",
