@@ -132,6 +132,17 @@ TEST_F(DebianPackage, TheInstallTextNamesEveryFileItInstalls) {
   ExpectPathsCoverExactly(InstallTextPaths("The package installs:"), files);
 }
 
+// No maintainer script and no conffiles: removing or purging the package deletes exactly its
+// files and runs nothing that could reach a user's data folder.
+TEST_F(DebianPackage, HoldsNoMaintainerScriptsOrConfigurationFiles) {
+  std::set<std::string> members;
+  std::istringstream listing(
+      RunCommand("dpkg-deb --ctrl-tarfile " + Quoted(Package) + " | tar -t").output);
+  for (std::string line; std::getline(listing, line);)
+    if (line != "./") members.insert(line);
+  EXPECT_EQ(members, (std::set<std::string>{"./control", "./md5sums"}));
+}
+
 TEST_F(DebianPackage, PassesLintianWithoutAnErrorOrAWarning) {
   if (RunCommand("command -v lintian").status != 0)
     GTEST_SKIP() << "lintian is not installed (apt-get install lintian)";
