@@ -90,33 +90,46 @@ bool FieldsOf(std::string_view line, std::vector<std::string>& fields, Fields& v
   return true;
 }
 
-// The row of line into row, whose strings are reused as are those of fields (the previous
-// line's); false, with row in no defined state, for a line that holds no row.
-bool ReadRow(std::string_view line, std::vector<std::string>& fields, HistoryRow& row) {
+// The fields of line, checked, into out; false for a line that holds no row.
+bool ReadLine(std::string_view line, std::vector<std::string>& fields, HistoryLine& out) {
   Fields views;
   if (!FieldsOf(line, fields, views) || !IsTime(views[0])) return false;
   const auto action = ActionNamed(views[1]);
   const auto balance = NumberOf<Amount>(views[4]);
   if (!action || !balance) return false;
-  row.Time.assign(views[0]);
-  row.Action = *action;
-  row.Category = Windows1252FromUtf8(UnguardedText(views[2]));
-  row.Balance = *balance;
+  out.Time = views[0];
+  out.Action = *action;
+  out.Category = views[2];
+  out.Balance = *balance;
   if (*action == HistoryAction::Rename) {
     if (!views[3].empty()) return false;
-    row.Change = 0;
-    row.Total = std::nullopt;
-    row.NewName = Windows1252FromUtf8(UnguardedText(views[5]));
+    out.Change = 0;
+    out.Total = std::nullopt;
+    out.NewName = views[5];
     return true;
   }
   const auto change = NumberOf<std::int32_t>(views[3]);
   const std::string_view totalText = views[5];
   const auto total = NumberOf<Amount>(totalText);
   if (!change || (!totalText.empty() && !total)) return false;
-  row.Change = *change;
-  row.Total = total;
-  row.NewName.clear();
+  out.Change = *change;
+  out.Total = total;
+  out.NewName = {};
   return true;
+}
+
+// The row of a checked line into row, whose strings are reused.
+void FillRow(const HistoryLine& line, HistoryRow& row) {
+  row.Time.assign(line.Time);
+  row.Action = line.Action;
+  row.Category = NameOfField(line.Category);
+  row.Change = line.Change;
+  row.Balance = line.Balance;
+  row.Total = line.Total;
+  if (line.Action == HistoryAction::Rename)
+    row.NewName = NameOfField(line.NewName);
+  else
+    row.NewName.clear();
 }
 
 // A name as a field: one line, UTF-8, never taken for a formula.
@@ -184,22 +197,36 @@ std::string FormatHistoryRows(const std::vector<HistoryRow>& rows) {
   return out;
 }
 
+std::string NameOfField(std::string_view field) {
+  return Windows1252FromUtf8(UnguardedText(field));
+}
+
 std::optional<HistoryRow> ParseHistoryLine(std::string_view line) {
   std::vector<std::string> fields;
+  HistoryLine read;
+  if (!ReadLine(line, fields, read)) return std::nullopt;
   HistoryRow row;
-  if (!ReadRow(line, fields, row)) return std::nullopt;
+  FillRow(read, row);
   return row;
 }
 
-void ParseHistory(std::string_view bytes, const std::function<void(const HistoryRow&)>& take) {
+void ReadHistoryLines(std::string_view bytes, const std::function<void(const HistoryLine&)>& take) {
   std::vector<std::string> fields;
-  HistoryRow row;
+  HistoryLine read;
   for (std::size_t end; (end = bytes.find('\n')) != std::string_view::npos;
        bytes.remove_prefix(end + 1)) {
     const std::string_view line = bytes.substr(0, end);
     if (line.empty() || line.back() != '\r') continue;
-    if (ReadRow(line.substr(0, line.size() - 1), fields, row)) take(row);
+    if (ReadLine(line.substr(0, line.size() - 1), fields, read)) take(read);
   }
+}
+
+void ParseHistory(std::string_view bytes, const std::function<void(const HistoryRow&)>& take) {
+  HistoryRow row;
+  ReadHistoryLines(bytes, [&row, &take](const HistoryLine& line) {
+    FillRow(line, row);
+    take(row);
+  });
 }
 
 std::vector<HistoryRow> ParseHistory(std::string_view bytes) {

@@ -35,6 +35,24 @@ std::vector<ledger::HistoryRow> ParseHistory(std::string_view bytes);
 void ParseHistory(std::string_view bytes,
                   const std::function<void(const ledger::HistoryRow&)>& take);
 
+// The fields of a line that holds a row, checked and read, without any copy of its text: views
+// into the bytes, or for a line with quotes into a buffer of the reader's, valid only while
+// the line is taken.
+struct HistoryLine {
+  std::string_view Time;
+  ledger::HistoryAction Action = ledger::HistoryAction::Edit;
+  std::string_view Category;  // as the file holds it (NameOfField gives the name)
+  std::int32_t Change = 0;
+  ledger::Amount Balance = 0;
+  std::optional<ledger::Amount> Total;
+  std::string_view NewName;  // of a Rename, as the file holds it
+};
+// The lines of the rows that ParseHistory gives, in file order.
+void ReadHistoryLines(std::string_view bytes, const std::function<void(const HistoryLine&)>& take);
+
+// The name a field holds: without its formula guard, back in Windows-1252.
+std::string NameOfField(std::string_view field);
+
 // The row of one line without its line end; nothing for a header or a damaged line.
 std::optional<ledger::HistoryRow> ParseHistoryLine(std::string_view line);
 
@@ -74,9 +92,6 @@ class HistoryFile {
   // The rows of ReadNewest.
   std::vector<ledger::HistoryRow> Read() const { return ReadNewest().Rows; }
 
-  std::filesystem::path Path() const { return folder_ / HistoryFileName; }
-
- private:
   // What ReadNewest parses: Bytes from From on.
   struct NewestBytes {
     std::string Bytes;
@@ -84,6 +99,10 @@ class HistoryFile {
     bool OlderLeftOut = false;
   };
   NewestBytes ReadNewestBytes() const;
+
+  std::filesystem::path Path() const { return folder_ / HistoryFileName; }
+
+ private:
   Descriptor OpenForAppend() const;
 
   std::filesystem::path folder_;

@@ -18,7 +18,7 @@ QString NumberText(std::int32_t value) { return QString::number(value); }
 
 }  // namespace
 
-HistoryModel::HistoryModel(std::vector<HistoryRow> saved, const std::vector<HistoryRow>& pending,
+HistoryModel::HistoryModel(storage::HistoryStore saved, const std::vector<HistoryRow>& pending,
                            QObject* parent)
     : QAbstractTableModel(parent),
       saved_(std::move(saved)),
@@ -27,8 +27,9 @@ HistoryModel::HistoryModel(std::vector<HistoryRow> saved, const std::vector<Hist
 
 void HistoryModel::FollowEnvelopes() const {
   if (!savedFollowed_) {
-    savedEnvelopes_.reserve(saved_.size());
-    for (const HistoryRow& row : saved_) savedEnvelopes_.push_back(afterSaved_.Follow(row));
+    savedEnvelopes_.reserve(saved_.Size());
+    for (std::size_t i = 0; i < saved_.Size(); ++i)
+      savedEnvelopes_.push_back(afterSaved_.Follow(saved_.Row(i)));
     savedFollowed_ = true;
   }
   if (!pendingFollowed_) {
@@ -43,7 +44,7 @@ int HistoryModel::EnvelopeAt(int row) const {
   FollowEnvelopes();
   if (row < pendingShown_)
     return pendingEnvelopes_[static_cast<std::size_t>(pendingShown_ - 1 - row)];
-  return savedEnvelopes_[saved_.size() - 1 - static_cast<std::size_t>(row - pendingShown_)];
+  return savedEnvelopes_[SavedAt(row)];
 }
 
 std::optional<int> HistoryModel::EnvelopeNamed(const std::string& name) const {
@@ -52,40 +53,58 @@ std::optional<int> HistoryModel::EnvelopeNamed(const std::string& name) const {
 }
 
 int HistoryModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : pendingShown_ + static_cast<int>(saved_.size());
+  return parent.isValid() ? 0 : pendingShown_ + static_cast<int>(saved_.Size());
 }
 
 int HistoryModel::columnCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : ColumnCount;
 }
 
-const HistoryRow& HistoryModel::RowAt(int row) const {
-  if (row < pendingShown_) return pending_[static_cast<std::size_t>(pendingShown_ - 1 - row)];
-  return saved_[saved_.size() - 1 - static_cast<std::size_t>(row - pendingShown_)];
+const HistoryRow* HistoryModel::PendingAt(int row) const {
+  if (row >= pendingShown_) return nullptr;
+  return &pending_[static_cast<std::size_t>(pendingShown_ - 1 - row)];
+}
+
+std::size_t HistoryModel::SavedAt(int row) const {
+  return saved_.Size() - 1 - static_cast<std::size_t>(row - pendingShown_);
+}
+
+HistoryModel::Fields HistoryModel::FieldsAt(int row) const {
+  if (const HistoryRow* pending = PendingAt(row))
+    return {pending->Action,  pending->Category, pending->Change,
+            pending->Balance, pending->Total,    pending->NewName};
+  const std::size_t at = SavedAt(row);
+  return {saved_.Action(at),  saved_.Category(at), saved_.Change(at),
+          saved_.Balance(at), saved_.Total(at),    saved_.NewName(at)};
+}
+
+QString HistoryModel::TimeAt(int row) const {
+  const HistoryRow* pending = PendingAt(row);
+  return QString::fromStdString(pending ? pending->Time : saved_.Time(SavedAt(row)));
 }
 
 QVariant HistoryModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount()) return {};
-  const HistoryRow& row = RowAt(index.row());
+  const Fields row = FieldsAt(index.row());
   const bool saved = IsSaved(index.row());
   // A rename changes no balance and shows the new name where a share shows its total.
-  const bool renamed = row.Action == HistoryAction::Rename;
+  const bool renamed = row.action == HistoryAction::Rename;
   switch (role) {
     case Qt::DisplayRole:
       switch (index.column()) {
         case TimeColumn:
-          return QString::fromStdString(row.Time);
+          return TimeAt(index.row());
         case ActionColumn:
-          return QString::fromLatin1(ActionName(row.Action));
+          return QString::fromLatin1(ActionName(row.action));
         case CategoryColumn:
-          return forms::ToQString(row.Category);
+          return forms::ToQString(row.category);
         case AmountColumn:
-          return renamed ? QString() : NumberText(row.Change);
+          return renamed ? QString() : NumberText(row.change);
         case BalanceColumn:
-          return NumberText(row.Balance);
+          return NumberText(row.balance);
         case TotalColumn:
-          if (renamed) return forms::ToQString(row.NewName);
-          return row.Total ? NumberText(*row.Total) : QString();
+          if (renamed) return forms::ToQString(row.newName);
+          return row.total ? NumberText(*row.total) : QString();
       }
       return {};
     case SortRole:
@@ -96,11 +115,11 @@ QVariant HistoryModel::data(const QModelIndex& index, int role) const {
           return position;
         }
         case AmountColumn:
-          return row.Change;
+          return row.change;
         case BalanceColumn:
-          return row.Balance;
+          return row.balance;
         case TotalColumn:
-          return row.Total ? QVariant(static_cast<int>(*row.Total))
+          return row.total ? QVariant(static_cast<int>(*row.total))
                            : QVariant(std::numeric_limits<int>::min());
         default:
           return data(index, Qt::DisplayRole);

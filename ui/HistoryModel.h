@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ledger/HistoryRow.h"
+#include "storage/HistoryStore.h"
 
 namespace ui {
 
@@ -32,8 +33,8 @@ class HistoryModel : public QAbstractTableModel {
 
   // saved: the rows of History.csv in file order. pending: the session's rows, which must
   // outlive the model; Refresh takes in what was added or dropped since.
-  HistoryModel(std::vector<ledger::HistoryRow> saved,
-               const std::vector<ledger::HistoryRow>& pending, QObject* parent);
+  HistoryModel(storage::HistoryStore saved, const std::vector<ledger::HistoryRow>& pending,
+               QObject* parent);
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -42,7 +43,6 @@ class HistoryModel : public QAbstractTableModel {
 
   void Refresh();
 
-  const ledger::HistoryRow& RowAt(int row) const;
   // The envelope a row is about, the same for all its rows across renames
   // (ledger::EnvelopeTrail), and the one that last bore a name.
   int EnvelopeAt(int row) const;
@@ -51,10 +51,24 @@ class HistoryModel : public QAbstractTableModel {
   int UnsavedCount() const { return pendingShown_; }
 
  private:
+  // What a row shows but its time, wherever it is kept.
+  struct Fields {
+    ledger::HistoryAction action;
+    const std::string& category;
+    std::int32_t change;
+    ledger::Amount balance;
+    std::optional<ledger::Amount> total;
+    const std::string& newName;
+  };
+  Fields FieldsAt(int row) const;
+  QString TimeAt(int row) const;
+  // Where a row of the table is: in the session's rows, or else in the store.
+  const ledger::HistoryRow* PendingAt(int row) const;
+  std::size_t SavedAt(int row) const;
   // Numbers the envelopes when a filter first asks for them, not when the window opens.
   void FollowEnvelopes() const;
 
-  std::vector<ledger::HistoryRow> saved_;
+  storage::HistoryStore saved_;
   const std::vector<ledger::HistoryRow>& pending_;
   int pendingShown_ = 0;
   // The envelopes of the rows in recorded order; the trail after the saved rows, and after

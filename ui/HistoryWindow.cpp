@@ -16,6 +16,7 @@
 #include "storage/EInOutError.h"
 #include "storage/HistoryFile.h"
 #include "storage/HistoryJournal.h"
+#include "storage/HistoryStore.h"
 #include "ui/Budgdata.h"
 
 namespace ui {
@@ -38,19 +39,18 @@ constexpr int WindowHeight = 480;
 // The file's rows (of a very long file its newest, with olderLeftOut set), or none with the
 // reason in failure, then the saved rows that still wait in the journal for History.csv to
 // take them.
-std::vector<HistoryRow> SavedRows(const BudgetState& state, QString& failure, bool& olderLeftOut) {
-  std::vector<HistoryRow> rows;
+HistoryStore SavedRows(const BudgetState& state, QString& failure, bool& olderLeftOut) {
+  HistoryStore rows;
   try {
-    HistoryRead read = HistoryFile(state.Folder.path, *state.Folder.fs).ReadNewest();
+    StoredHistory read = ReadNewestStored(HistoryFile(state.Folder.path, *state.Folder.fs));
     rows = std::move(read.Rows);
     olderLeftOut = read.OlderLeftOut;
   } catch (const EInOutError& error) {
     failure = QStringLiteral("History.csv could not be read: %1.")
                   .arg(QString::fromStdString(FailureReason(error)));
   }
-  const std::vector<HistoryRow> waiting =
-      HistoryJournal(state.Folder.path, *state.Folder.fs).Waiting();
-  rows.insert(rows.end(), waiting.begin(), waiting.end());
+  for (const HistoryRow& row : HistoryJournal(state.Folder.path, *state.Folder.fs).Waiting())
+    rows.Append(row);
   return rows;
 }
 
@@ -67,8 +67,9 @@ HistoryWindow::HistoryWindow(BudgetState& state, TBudgetData& work)
   setWindowTitle(QStringLiteral("Brindlow: History"));
   forms::CloseOnKeys(this);
 
-  std::vector<HistoryRow> saved = SavedRows(state, readFailure_, olderLeftOut_);
-  AddCategories(saved);
+  HistoryStore saved = SavedRows(state, readFailure_, olderLeftOut_);
+  CategoryFilter->addItem(QStringLiteral("All categories"));
+  for (const std::string& name : saved.Names()) AddCategory(name);
   AddCategories(state.PendingHistory);
   Model = new HistoryModel(std::move(saved), state.PendingHistory, this);
   Filter = new HistoryFilter(this);
@@ -184,17 +185,17 @@ int HistoryWindow::FitColumns() {
 }
 
 // Every name once, in byte order; "All categories" stays first.
+void HistoryWindow::AddCategory(const std::string& name) {
+  const auto [at, added] = categories_.insert(name);
+  if (!added) return;
+  const int index = 1 + static_cast<int>(std::distance(categories_.begin(), at));
+  CategoryFilter->insertItem(index, forms::ToQString(name), QByteArray::fromStdString(name));
+}
+
 void HistoryWindow::AddCategories(const std::vector<HistoryRow>& rows) {
-  if (CategoryFilter->count() == 0) CategoryFilter->addItem(QStringLiteral("All categories"));
-  const auto add = [this](const std::string& name) {
-    const auto [at, added] = categories_.insert(name);
-    if (!added) return;
-    const int index = 1 + static_cast<int>(std::distance(categories_.begin(), at));
-    CategoryFilter->insertItem(index, forms::ToQString(name), QByteArray::fromStdString(name));
-  };
   for (const HistoryRow& row : rows) {
-    add(row.Category);
-    if (row.Action == HistoryAction::Rename) add(row.NewName);
+    AddCategory(row.Category);
+    if (row.Action == HistoryAction::Rename) AddCategory(row.NewName);
   }
 }
 

@@ -37,6 +37,7 @@ class HistoryWindow : public QWidget {
 
  private:
   int FitColumns();
+  void AddCategory(const std::string& name);
   void AddCategories(const std::vector<ledger::HistoryRow>& rows);
   void ShowStatus();
 

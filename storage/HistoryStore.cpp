@@ -1,0 +1,101 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A history of a million rows takes its records and its few names, not a copy of each text:
+// the file's bytes are let go once they are read.
+#include "storage/HistoryStore.h"
+
+#include <limits>
+
+namespace storage {
+
+using namespace ledger;
+
+namespace {
+
+// Total of a row without one; no Amount reaches it.
+constexpr std::int32_t NoTotal = std::numeric_limits<std::int32_t>::min();
+// NewName of a row that is no Rename.
+constexpr std::uint32_t NoName = std::numeric_limits<std::uint32_t>::max();
+
+// The number that the digits of text at the given places make.
+std::uint32_t Digits(std::string_view text, std::initializer_list<std::size_t> places) {
+  std::uint32_t value = 0;
+  for (const std::size_t place : places)
+    value = value * 10 + static_cast<std::uint32_t>(text[place] - '0');
+  return value;
+}
+
+}  // namespace
+
+HistoryStore::HistoryStore(std::string_view bytes) {
+  ReadHistoryLines(bytes, [this](const HistoryLine& line) {
+    const bool renamed = line.Action == HistoryAction::Rename;
+    Add(line.Time, line.Action, NumberOfField(line.Category), line.Change, line.Balance, line.Total,
+        renamed ? NumberOfField(line.NewName) : NoName);
+  });
+  records_.shrink_to_fit();
+  // The fields' index served the reading only.
+  byField_ = {};
+}
+
+void HistoryStore::Append(const HistoryRow& row) {
+  const bool renamed = row.Action == HistoryAction::Rename;
+  Add(row.Time, row.Action, NumberOfName(row.Category), row.Change, row.Balance, row.Total,
+      renamed ? NumberOfName(row.NewName) : NoName);
+}
+
+void HistoryStore::Add(std::string_view time, HistoryAction action, std::uint32_t category,
+                       std::int32_t change, Amount balance, std::optional<Amount> total,
+                       std::uint32_t newName) {
+  // "YYYY-MM-DDTHH:MM:SS"
+  records_.push_back({Digits(time, {0, 1, 2, 3, 5, 6, 8, 9}),
+                      Digits(time, {11, 12, 14, 15, 17, 18}), change,
+                      total ? std::int32_t{*total} : NoTotal, category, newName, balance,
+                      static_cast<std::uint8_t>(action)});
+}
+
+std::uint32_t HistoryStore::NumberOfName(const std::string& name) {
+  const auto [at, added] = byName_.try_emplace(name, static_cast<std::uint32_t>(names_.size()));
+  if (added) names_.push_back(name);
+  return at->second;
+}
+
+std::uint32_t HistoryStore::NumberOfField(std::string_view field) {
+  if (const auto found = byField_.find(field); found != byField_.end()) return found->second;
+  const std::uint32_t number = NumberOfName(NameOfField(field));
+  byField_.emplace(std::string(field), number);
+  return number;
+}
+
+HistoryRow HistoryStore::Row(std::size_t i) const {
+  return {Time(i), Action(i), Category(i), Change(i), Balance(i), Total(i), NewName(i)};
+}
+
+std::string HistoryStore::Time(std::size_t i) const {
+  std::string text = "0000-00-00T00:00:00";
+  const auto put = [&text](std::uint32_t value, std::initializer_list<std::size_t> places) {
+    for (auto place = std::rbegin(places); place != std::rend(places); ++place, value /= 10)
+      text[*place] = static_cast<char>('0' + value % 10);
+  };
+  put(records_[i].Date, {0, 1, 2, 3, 5, 6, 8, 9});
+  put(records_[i].Clock, {11, 12, 14, 15, 17, 18});
+  return text;
+}
+
+std::optional<Amount> HistoryStore::Total(std::size_t i) const {
+  const std::int32_t total = records_[i].Total;
+  if (total == NoTotal) return std::nullopt;
+  return static_cast<Amount>(total);
+}
+
+const std::string& HistoryStore::NewName(std::size_t i) const {
+  static const std::string none;
+  const std::uint32_t name = records_[i].NewName;
+  return name == NoName ? none : names_[name];
+}
+
+StoredHistory ReadNewestStored(const HistoryFile& file) {
+  const HistoryFile::NewestBytes newest = file.ReadNewestBytes();
+  return {HistoryStore(std::string_view(newest.Bytes).substr(newest.From)), newest.OlderLeftOut};
+}
+
+}  // namespace storage

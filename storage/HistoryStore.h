@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The rows of a history, however many, in little memory: a small fixed record per row, each
+// name held once, the texts of a row given only when asked for.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "ledger/HistoryRow.h"
+#include "storage/HistoryFile.h"
+
+namespace storage {
+
+class HistoryStore {
+ public:
+  HistoryStore() = default;
+  // The rows of a history file's bytes, those ParseHistory gives, in file order.
+  explicit HistoryStore(std::string_view bytes);
+
+  // A row after the others. Its time is of the file's form, as every recorded row's is.
+  void Append(const ledger::HistoryRow& row);
+
+  std::size_t Size() const { return records_.size(); }
+
+  // The row at i (in the order given) and its fields one by one.
+  ledger::HistoryRow Row(std::size_t i) const;
+  std::string Time(std::size_t i) const;
+  ledger::HistoryAction Action(std::size_t i) const {
+    return static_cast<ledger::HistoryAction>(records_[i].Action);
+  }
+  const std::string& Category(std::size_t i) const { return names_[records_[i].Category]; }
+  std::int32_t Change(std::size_t i) const { return records_[i].Change; }
+  ledger::Amount Balance(std::size_t i) const { return records_[i].Balance; }
+  std::optional<ledger::Amount> Total(std::size_t i) const;
+  // The new name of a Rename; empty for any other row.
+  const std::string& NewName(std::size_t i) const;
+
+  // Every name of the rows once, as Category or as the new name of a Rename, in no order.
+  const std::vector<std::string>& Names() const { return names_; }
+
+ private:
+  // 28 bytes a row. The time's digits as two numbers, YYYYMMDD and HHMMSS, which give its
+  // text back exactly; names as their place in names_.
+  struct Record {
+    std::uint32_t Date;
+    std::uint32_t Clock;
+    std::int32_t Change;
+    std::int32_t Total;
+    std::uint32_t Category;
+    std::uint32_t NewName;
+    ledger::Amount Balance;
+    std::uint8_t Action;
+  };
+  // Hashes a name by its text, so that a view into a line finds it without a copy.
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const {
+      return std::hash<std::string_view>{}(text);
+    }
+  };
+  using NameIndex = std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>>;
+
+  void Add(std::string_view time, ledger::HistoryAction action, std::uint32_t category,
+           std::int32_t change, ledger::Amount balance, std::optional<ledger::Amount> total,
+           std::uint32_t newName);
+  std::uint32_t NumberOfName(const std::string& name);
+  std::uint32_t NumberOfField(std::string_view field);
+
+  std::vector<Record> records_;
+  std::vector<std::string> names_;
+  NameIndex byName_;
+  // The fields read so far, as the file holds them, to the number of their name.
+  NameIndex byField_;
+};
+
+// The rows of HistoryFile::ReadNewest, stored.
+struct StoredHistory {
+  HistoryStore Rows;
+  bool OlderLeftOut = false;
+};
+StoredHistory ReadNewestStored(const HistoryFile& file);
+
+}  // namespace storage
