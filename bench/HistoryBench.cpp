@@ -6,12 +6,17 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <malloc.h>
 #include <QAbstractTableModel>
 #include <QAccessible>
 #include <QApplication>
 #include <QLayout>
 #include <QTableView>
+
 #include <array>
+#include <fstream>
+#include <stdexcept>
+#include <string>
 #include <string_view>
 
 #include "bench/PlainFiles.h"
@@ -24,7 +29,7 @@ using namespace ui;
 
 namespace {
 
-constexpr int HistoryRows = 100'000;
+constexpr int SortedRows = 100'000;
 // A session: a deposit shared to twenty categories and a few expenses.
 constexpr int SessionRows = 25;
 
@@ -93,19 +98,45 @@ void ShowPainted(QWidget& window, QTableView& table) {
   QApplication::processEvents();
 }
 
+// A field of /proc/self/status in kB, such as "VmRSS".
+long StatusKiB(std::string_view field) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.starts_with(field) && line[field.size()] == ':')
+      return std::stol(line.substr(field.size() + 1));
+  throw std::runtime_error("no " + std::string(field) + " in /proc/self/status");
+}
+
+// How far the resident size grows above where it stands while open runs, in MiB. The memory
+// that earlier runs freed is given back first, so that a run cannot reuse it unseen; the
+// kernel's record of the peak starts again at the present size.
+template <typename Open>
+double PeakGrowthMiB(Open open) {
+  malloc_trim(0);
+  const long before = StatusKiB("VmRSS");
+  std::ofstream("/proc/self/clear_refs") << "5";
+  open();
+  return static_cast<double>(StatusKiB("VmHWM") - before) / 1024.0;
+}
+
 }  // namespace
 
 HistoryBench::HistoryBench(const std::filesystem::path& parent)
     : root_(NewFolder(parent, "bench-history")),
-      windowFolder_(root_ / "window"),
       session_(SampleRows(SessionRows)),
       sessionBytes_(FormatHistoryRows(session_)),
       ourAppends_(root_ / "append-ours"),
       floorAppends_(root_ / "append-floor" / HistoryFileName),
-      state_(windowFolder_) {
-  for (const auto& folder : {windowFolder_, ourAppends_, floorAppends_.parent_path()})
+      state_(root_ / "work") {
+  for (const auto& folder : {root_ / "work", ourAppends_, floorAppends_.parent_path()})
     std::filesystem::create_directory(folder);
-  HistoryFile(windowFolder_).Append(SampleRows(HistoryRows));
+  for (const int rows : OpenedRows) {
+    Sample& sample =
+        samples_.emplace_back(Sample{rows, root_ / ("window-" + std::to_string(rows)), nullptr});
+    std::filesystem::create_directory(sample.folder);
+    HistoryFile(sample.folder).Append(SampleRows(rows));
+    sample.state = std::make_unique<BudgetState>(sample.folder);
+  }
   // Both appends start from a file with its header, so that each append is the same work.
   HistoryFile(ourAppends_).Append(session_);
   AppendPlainly(floorAppends_, std::string(HistoryHeader) + "\r\n");
@@ -118,6 +149,12 @@ HistoryBench::~HistoryBench() {
   std::filesystem::remove_all(root_, ignored);
 }
 
+HistoryBench::Sample& HistoryBench::SampleOf(int rows) {
+  for (Sample& sample : samples_)
+    if (sample.rows == rows) return sample;
+  throw std::invalid_argument("no history of " + std::to_string(rows) + " rows");
+}
+
 void HistoryBench::OursAppend(benchmark::State& run) {
   const HistoryFile history(ourAppends_);
   for (auto _ : run) history.Append(session_);
@@ -127,33 +164,56 @@ void HistoryBench::FloorAppend(benchmark::State& run) {
   for (auto _ : run) AppendPlainly(floorAppends_, sessionBytes_);
 }
 
-void HistoryBench::OursOpenWindow(benchmark::State& run) {
-  int rows = 0;
-  for (auto _ : run) {
-    HistoryWindow window(state_, *work_);
-    ShowPainted(window, *window.Table);
-    rows = window.Table->model()->rowCount();
-  }
-  if (rows != HistoryRows) run.SkipWithError("the history window does not show every row");
+void HistoryBench::OpenWindow(Sample& sample) {
+  HistoryWindow window(*sample.state, *work_);
+  ShowPainted(window, *window.Table);
+  if (window.Table->model()->rowCount() != sample.rows)
+    throw std::runtime_error("the history window does not show every row");
 }
 
-void HistoryBench::FloorOpenWindow(benchmark::State& run) {
-  int rows = 0;
-  for (auto _ : run) {
-    QWidget window;
-    window.resize(680, 480);
-    PlainLinesModel model(HistoryFile(windowFolder_).Path());
-    QTableView table(&window);
-    table.resize(window.size());
-    table.setModel(&model);
-    ShowPainted(window, table);
-    rows = model.rowCount() - 1;  // without the header
+void HistoryBench::OpenFloor(const Sample& sample) {
+  QWidget window;
+  window.resize(680, 480);
+  PlainLinesModel model(HistoryFile(sample.folder).Path());
+  QTableView table(&window);
+  table.resize(window.size());
+  table.setModel(&model);
+  ShowPainted(window, table);
+  if (model.rowCount() - 1 != sample.rows)  // without the header
+    throw std::runtime_error("the floor does not show every row");
+}
+
+void HistoryBench::OursOpenWindow(benchmark::State& run, int rows) {
+  Sample& sample = SampleOf(rows);
+  try {
+    for (auto _ : run) OpenWindow(sample);
+  } catch (const std::runtime_error& error) {
+    run.SkipWithError(error.what());
   }
-  if (rows != HistoryRows) run.SkipWithError("the floor does not show every row");
+}
+
+void HistoryBench::FloorOpenWindow(benchmark::State& run, int rows) {
+  const Sample& sample = SampleOf(rows);
+  try {
+    for (auto _ : run) OpenFloor(sample);
+  } catch (const std::runtime_error& error) {
+    run.SkipWithError(error.what());
+  }
+}
+
+double HistoryBench::OursOpenMemory(int rows) {
+  Sample& sample = SampleOf(rows);
+  return PeakGrowthMiB([&] { OpenWindow(sample); });
+}
+
+double HistoryBench::FloorOpenMemory(int rows) {
+  const Sample& sample = SampleOf(rows);
+  return PeakGrowthMiB([&] { OpenFloor(sample); });
 }
 
 void HistoryBench::SortWithAccessibility(benchmark::State& run) {
-  HistoryWindow window(state_, *work_);
+  Sample& sample = SampleOf(SortedRows);
+  HistoryWindow window(*sample.state, *work_);
   ShowPainted(window, *window.Table);
   // On the offscreen platform no AT-SPI bridge passes the table's events on to a screen
   // reader: this is what Qt's own accessibility costs a sort.
@@ -167,6 +227,6 @@ void HistoryBench::SortWithAccessibility(benchmark::State& run) {
     order = order == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
   }
   QAccessible::setActive(false);
-  if (window.Table->model()->rowCount() != HistoryRows)
+  if (window.Table->model()->rowCount() != SortedRows)
     run.SkipWithError("the sorted window does not show every row");
 }

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -35,6 +36,17 @@ constexpr int SessionDeposits = 1000;
 
 // The offscreen platform says on every report window shown that it cannot pass size hints on
 // or raise a window; the figures are the only lines make bench prints.
+// 1000000 as "1,000,000".
+std::string Thousands(int number) {
+  const std::string digits = std::to_string(number);
+  std::string text;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
+    text += digits[i];
+  }
+  return text;
+}
+
 void WithoutOffscreenNotices(QtMsgType type, const QMessageLogContext& context,
                              const QString& message) {
   if (message.startsWith(QLatin1String("This plugin does not support"))) return;
@@ -44,11 +56,13 @@ void WithoutOffscreenNotices(QtMsgType type, const QMessageLogContext& context,
 
 int main(int argc, char** argv) {
   // A filter picks the figures of the runs below; the session of deposits runs when it names
-  // "Undo" or when there is none.
-  bool depositSession = true;
+  // "Undo" or when there is none, the history window's memory when it names "history".
+  bool depositSession = true, historyMemory = true;
   for (int i = 1; i < argc; ++i)
-    if (std::string_view arg(argv[i]); arg.starts_with("--benchmark_filter="))
+    if (std::string_view arg(argv[i]); arg.starts_with("--benchmark_filter=")) {
       depositSession = arg.find("Undo") != std::string_view::npos;
+      historyMemory = arg.find("history") != std::string_view::npos;
+    }
   qputenv("QT_QPA_PLATFORM", "offscreen");
   qInstallMessageHandler(WithoutOffscreenNotices);
   QApplication application(argc, argv);
@@ -84,10 +98,12 @@ int main(int argc, char** argv) {
       "Append history (25 rows)", "us", MicrosecondsPerSecond, 1.2,
       [&](benchmark::State& run) { history.OursAppend(run); },
       [&](benchmark::State& run) { history.FloorAppend(run); }, 0.1);
-  runs.AddPair(
-      "Open history window (100,000 rows)", "ms", MillisecondsPerSecond, 1.5,
-      [&](benchmark::State& run) { history.OursOpenWindow(run); },
-      [&](benchmark::State& run) { history.FloorOpenWindow(run); }, 0.3);
+  for (const int rows : HistoryBench::OpenedRows)
+    runs.AddPair(
+        "Open history window (" + Thousands(rows) + " rows)", "ms", MillisecondsPerSecond, 1.5,
+        [&history, rows](benchmark::State& run) { history.OursOpenWindow(run, rows); },
+        [&history, rows](benchmark::State& run) { history.FloorOpenWindow(run, rows); },
+        rows > 100'000 ? 1.0 : 0.3);
   runs.AddPair(
       "Open spending report (100,000 rows)", "ms", MillisecondsPerSecond, 1.5,
       [&](benchmark::State& run) { spending.Ours(run); },
@@ -108,6 +124,17 @@ int main(int argc, char** argv) {
       "Undo or redo (100)", "us", MicrosecondsPerSecond,
       [&](benchmark::State& run) { undo.UndoOrRedo(run); }, 0.05);
   const bool ran = runs.Run(Rounds);
+  if (historyMemory) {
+    for (const int rows : HistoryBench::OpenedRows) {
+      std::vector<double> ours, floor;
+      for (int round = 0; round < Rounds; ++round) {
+        ours.push_back(history.OursOpenMemory(rows));
+        floor.push_back(history.FloorOpenMemory(rows));
+      }
+      PrintFigure("History window peak RSS growth (" + Thousands(rows) + " rows)", ours, floor,
+                  "MiB", 1.5);
+    }
+  }
   if (depositSession) {
     std::vector<double> held, resident, perCommand;
     for (int round = 0; round < SessionRounds; ++round) {
