@@ -3,6 +3,7 @@
 // the file's bytes are let go once they are read.
 #include "storage/HistoryStore.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace storage {
@@ -27,12 +28,13 @@ std::uint32_t Digits(std::string_view text, std::initializer_list<std::size_t> p
 }  // namespace
 
 HistoryStore::HistoryStore(std::string_view bytes) {
+  // A row a line at most: the records are never moved while they are read.
+  records_.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')));
   ReadHistoryLines(bytes, [this](const HistoryLine& line) {
     const bool renamed = line.Action == HistoryAction::Rename;
     Add(line.Time, line.Action, NumberOfField(line.Category), line.Change, line.Balance, line.Total,
         renamed ? NumberOfField(line.NewName) : NoName);
   });
-  records_.shrink_to_fit();
   // The fields' index served the reading only.
   byField_ = {};
 }

@@ -88,13 +88,14 @@ HistoryWindow::HistoryWindow(BudgetState& state, TBudgetData& work)
       TextFilter->sizeHint().height() + 2 * TextFilter->fontMetrics().horizontalAdvance(u'x'));
   Table->setObjectName(QStringLiteral("HistoryTable"));
   Table->setAccessibleName(QStringLiteral("History"));
-  Table->setModel(Filter);
   Table->setSelectionBehavior(QAbstractItemView::SelectRows);
   Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
   Table->verticalHeader()->hide();
   Table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  // Rows as high as the text needs, so that a window shows as many as it can.
+  // Rows as high as the text needs, so that a window shows as many as it can. Set before the
+  // rows are there: set after, the header resizes each of them, one signal a row.
   Table->verticalHeader()->setDefaultSectionSize(Table->fontMetrics().height() + 6);
+  Table->setModel(Filter);
   Table->horizontalHeader()->setStretchLastSection(true);
   // No sort at first: the model's own order is newest first; a click on a header sorts.
   Table->horizontalHeader()->setSortIndicator(-1, Qt::DescendingOrder);

@@ -1,0 +1,163 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The compact store of the history window holds exactly the rows the plain reader gives, cell
+// by cell, for every kind of line a History.csv can hold, within the reading limit and beyond.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "storage/HistoryFile.h"
+#include "storage/HistoryStore.h"
+
+using namespace ledger;
+using namespace storage;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string Header = "Time,Action,Category,Amount,Balance,Total\r\n";
+
+// Every row of the store, read through its cells one by one.
+std::vector<HistoryRow> CellsOf(const HistoryStore& store) {
+  std::vector<HistoryRow> rows;
+  for (std::size_t i = 0; i < store.Size(); ++i)
+    rows.push_back({store.Time(i), store.Action(i), store.Category(i), store.Change(i),
+                    store.Balance(i), store.Total(i), store.NewName(i)});
+  return rows;
+}
+
+struct StoreCase {
+  const char* name;
+  std::string bytes;
+  std::size_t rows;  // how many the plain reader finds, so that no case is empty by mistake
+};
+
+void PrintTo(const StoreCase& c, std::ostream* out) { *out << c.name; }
+
+class HistoryStoreCase : public testing::TestWithParam<StoreCase> {};
+
+TEST_P(HistoryStoreCase, HoldsWhatThePlainReaderReads) {
+  const std::vector<HistoryRow> plain = ParseHistory(GetParam().bytes);
+  ASSERT_EQ(plain.size(), GetParam().rows);
+  const HistoryStore store(GetParam().bytes);
+  EXPECT_EQ(CellsOf(store), plain);
+  for (std::size_t i = 0; i < store.Size(); ++i) EXPECT_EQ(store.Row(i), plain[i]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, HistoryStoreCase,
+    testing::Values(StoreCase{"Plain",
+                              Header + "2026-03-02T08:15:00,Deposit,Food,521,621,1000\r\n"
+                                       "1999-12-31T23:59:59,Expense,Rent,-32768,-32768,\r\n"
+                                       "0000-01-09T00:00:07,Edit,Food,65535,32767,-5\r\n",
+                              3},
+                    StoreCase{"Quoted",
+                              Header + "2026-03-02T08:15:00,Delete,\"Rent, flat\",-15,0,\r\n"
+                                       "2026-03-02T08:15:00,Edit,\"The \"\"big\"\" one\",7,7,\r\n"
+                                       "2026-03-02T08:15:00,Rename,\"a,b\",,4,\"c \"\"d\"\"\"\r\n",
+                              3},
+                    StoreCase{"GuardedNames",
+                              Header + "2026-03-02T08:15:00,Edit,'=x,1,1,\r\n"
+                                       "2026-03-02T08:15:00,Edit,'+1,1,1,\r\n"
+                                       "2026-03-02T08:15:00,Edit,'''@a,1,1,\r\n"
+                                       "2026-03-02T08:15:00,Edit,'plain,1,1,\r\n"
+                                       "2026-03-02T08:15:00,Rename,'-old,,1,'@new\r\n",
+                              5},
+                    StoreCase{"Utf8AndMalformed",
+                              Header + "2026-03-02T08:15:00,Edit,Caf\xC3\xA9 \xE2\x82\xAC,1,1,\r\n"
+                                       "2026-03-02T08:15:00,Edit,\xFF\xC3 \xE2\x98\x83,1,1,\r\n",
+                              2},
+                    StoreCase{"Renames",
+                              Header + "2026-03-02T08:15:00,Rename,Food,,125,Groceries\r\n"
+                                       "2026-03-02T08:15:01,Rename,Groceries,,125,\r\n"
+                                       "2026-03-02T08:15:02,Deposit,Groceries,5,130,5\r\n",
+                              3},
+                    StoreCase{"CutLastLine",
+                              Header + "2026-03-02T08:15:00,Deposit,Food,5,6,7\r\n"
+                                       "2026-03-02T08:15:00,Deposit,Fo",
+                              1},
+                    StoreCase{"CutLineEndedByALaterAppend",
+                              Header + "2026-03-02T08:15:00,Deposit,Fo\n"
+                                       "2026-03-02T08:15:01,Deposit,Food,5,6,7\r\n",
+                              1},
+                    StoreCase{"CarriageReturns",
+                              Header + "2026-03-02T08:15:00,Edit,\"a\rb\",1,1,\r\n"
+                                       "2026-03-02T08:15:00,Edit,Food,1,1,\r\r\n"
+                                       "2026-03-02T08:15:00,Edit,Food,2,2,\n"
+                                       "\r\n"
+                                       "2026-03-02T08:15:00,Edit,'\rx,3,3,\r\n",
+                              2},
+                    StoreCase{"Damaged",
+                              "2026-03-02T08:15:00,Deposit,Food,5,6,7\r\n" + Header +
+                                  "2026-03-02 08:15:00,Deposit,Food,5,6,7\r\n"
+                                  "2026-03-02T08:15:00,Refund,Food,5,6,7\r\n"
+                                  "2026-03-02T08:15:00,Deposit,Food,5,40000,7\r\n"
+                                  "2026-03-02T08:15:00,Rename,Food,5,6,New\r\n"
+                                  "2026-03-02T08:15:00,Deposit,Food,5,6,7,8\r\n"
+                                  "2026-03-02T08:15:00,Deposit,\"Food,5,6,7\r\n",
+                              1}),
+    [](const testing::TestParamInfo<StoreCase>& c) { return std::string(c.param.name); });
+
+TEST(HistoryStore, KeepsEachNameOnceAndTakesRowsAfterTheFile) {
+  HistoryStore store(Header +
+                     "2026-03-02T08:15:00,Deposit,Food,5,6,7\r\n"
+                     "2026-03-02T08:15:00,Deposit,'=Food,1,1,\r\n"
+                     "2026-03-02T08:15:00,Rename,Food,,6,Rent\r\n");
+  const HistoryRow appended{
+      "2026-03-03T09:00:00", HistoryAction::Rename, "Rent", 0, 6, {}, "=Food"};
+  store.Append(appended);
+  store.Append({"2026-03-03T09:00:01", HistoryAction::Expense, "Fuel", -3, -3, 3});
+  ASSERT_EQ(store.Size(), 5u);
+  EXPECT_EQ(store.Row(3), appended);
+  EXPECT_EQ(store.Total(4), std::optional<Amount>(3));
+  std::vector<std::string> names = store.Names();
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"=Food", "Food", "Fuel", "Rent"}));
+}
+
+class HistoryStoreFile : public testing::Test {
+ protected:
+  void SetUp() override {
+    static std::mt19937_64 seed{std::random_device{}()};
+    folder = fs::temp_directory_path() / ("brindlow-store-" + std::to_string(seed()));
+    fs::create_directories(folder);
+  }
+  void TearDown() override { fs::remove_all(folder); }
+
+  fs::path folder;
+};
+
+TEST_F(HistoryStoreFile, OverTheReadingLimitHoldsTheNewestRowsAsThePlainReaderDoes) {
+  constexpr std::int64_t Limit = std::int64_t{64} << 20;
+  const std::string rows =
+      "2026-03-02T08:15:00,Deposit,A,1,1,\r\n"
+      "2026-03-02T08:15:01,Deposit,\"B, b\",2,2,\r\n";
+  const std::string older = "2026-03-01T00:00:00,Deposit,Older,1,1,\r\n";
+  // The last 64 MiB start within the line after older; zeros, then the newest rows.
+  const std::int64_t size = Limit + 1 + static_cast<std::int64_t>(Header.size() + older.size()) + 5;
+  {
+    std::ofstream file(folder / "History.csv", std::ios::binary);
+    file << Header << older << "2026-03-01T00:00:00,Deposit,Cut,1,1,\r\n";
+    file.seekp(size - 2 - static_cast<std::int64_t>(rows.size()));
+    file << "\r\n" << rows;
+  }
+  ASSERT_EQ(static_cast<std::int64_t>(fs::file_size(folder / "History.csv")), size);
+  const HistoryRead plain = HistoryFile(folder).ReadNewest();
+  ASSERT_EQ(plain.Rows.size(), 2u);
+  const StoredHistory stored = ReadNewestStored(HistoryFile(folder));
+  EXPECT_TRUE(stored.OlderLeftOut);
+  EXPECT_EQ(CellsOf(stored.Rows), plain.Rows);
+}
+
+TEST_F(HistoryStoreFile, NoFileHoldsNoRows) {
+  const StoredHistory stored = ReadNewestStored(HistoryFile(folder));
+  EXPECT_EQ(stored.Rows.Size(), 0u);
+  EXPECT_FALSE(stored.OlderLeftOut);
+}
+
+}  // namespace
