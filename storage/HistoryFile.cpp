@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <charconv>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -43,12 +43,23 @@ constexpr std::size_t MaxHistoryBytes = std::size_t{64} << 20;
 
 std::string HeaderLine() { return std::string(HistoryHeader) + std::string(LineEnd); }
 
+// What std::from_chars reads of a whole field, an optional "-" and decimal digits that fit
+// Number, read in a loop that the compiler can keep short for the few digits of an amount.
 template <typename Number>
 std::optional<Number> NumberOf(std::string_view text) {
-  Number value{};
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
+  const bool negative = text.starts_with('-');
+  if (negative) text.remove_prefix(1);
+  if (text.empty()) return std::nullopt;
+  const std::int64_t limit = negative ? -std::int64_t{std::numeric_limits<Number>::min()}
+                                      : std::int64_t{std::numeric_limits<Number>::max()};
+  std::int64_t value = 0;
+  for (const char c : text) {
+    const auto digit = static_cast<unsigned char>(c - '0');
+    if (digit > 9) return std::nullopt;
+    value = value * 10 + digit;
+    if (value > limit) return std::nullopt;
+  }
+  return static_cast<Number>(negative ? -value : value);
 }
 
 // "YYYY-MM-DDTHH:MM:SS": digits with the separators in their places.
@@ -68,21 +79,18 @@ using Fields = std::array<std::string_view, FieldCount>;
 // does, so that nothing is copied; otherwise into fields, where SplitCsvLine unquotes them.
 // False for a line of another shape.
 bool FieldsOf(std::string_view line, std::vector<std::string>& fields, Fields& views) {
-  // One pass over the bytes, where a search for each comma and the quote would take seven.
-  std::size_t count = 0, start = 0;
-  bool quoted = false;
-  for (std::size_t i = 0; i < line.size() && !quoted; ++i) {
-    if (line[i] == '"') {
-      quoted = true;
-    } else if (line[i] == ',') {
-      if (count == FieldCount - 1) return false;
-      views[count++] = line.substr(start, i - start);
-      start = i + 1;
+  // A search for the quote, then one for each comma: each looks at many bytes at a time, which
+  // measured faster than one pass that looks at every byte for both.
+  if (std::memchr(line.data(), '"', line.size()) == nullptr) {
+    std::size_t start = 0;
+    for (std::size_t count = 0; count < FieldCount - 1; ++count) {
+      const std::size_t comma = line.find(',', start);
+      if (comma == std::string_view::npos) return false;
+      views[count] = line.substr(start, comma - start);
+      start = comma + 1;
     }
-  }
-  if (!quoted) {
-    if (count != FieldCount - 1) return false;
-    views[count] = line.substr(start);
+    if (line.find(',', start) != std::string_view::npos) return false;
+    views[FieldCount - 1] = line.substr(start);
     return true;
   }
   if (!SplitCsvLine(line, fields) || fields.size() != FieldCount) return false;

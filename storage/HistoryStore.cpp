@@ -3,7 +3,6 @@
 // the file's bytes are let go once they are read.
 #include "storage/HistoryStore.h"
 
-#include <algorithm>
 #include <limits>
 
 namespace storage {
@@ -14,6 +13,8 @@ namespace {
 
 // Total of a row without one; no Amount reaches it.
 constexpr std::int32_t NoTotal = std::numeric_limits<std::int32_t>::min();
+// The shortest line that holds a row.
+constexpr std::string_view ShortestLine = "0000-00-00T00:00:00,Edit,,0,0,\r\n";
 // NewName of a row that is no Rename.
 constexpr std::uint32_t NoName = std::numeric_limits<std::uint32_t>::max();
 
@@ -28,8 +29,10 @@ std::uint32_t Digits(std::string_view text, std::initializer_list<std::size_t> p
 }  // namespace
 
 HistoryStore::HistoryStore(std::string_view bytes) {
-  // A row a line at most: the records are never moved while they are read.
-  records_.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')));
+  // Room for as many rows as the shortest lines could hold, so that the records are never
+  // moved while they are read; what the rows leave unused is never touched, and takes no
+  // memory of the machine's.
+  records_.reserve(bytes.size() / ShortestLine.size());
   ReadHistoryLines(bytes, [this](const HistoryLine& line) {
     const bool renamed = line.Action == HistoryAction::Rename;
     Add(line.Time, line.Action, NumberOfField(line.Category), line.Change, line.Balance, line.Total,

@@ -97,6 +97,13 @@ TEST(HistoryLines, OnlyCompleteWellFormedRowsCount) {
       {"unknown action", "2026-03-02T08:15:00,Gift,Food,5,6,7\r\n"},
       {"amount not a number", "2026-03-02T08:15:00,Deposit,Food,5x,6,7\r\n"},
       {"balance out of range", "2026-03-02T08:15:00,Deposit,Food,5,32768,7\r\n"},
+      {"balance below range", "2026-03-02T08:15:00,Deposit,Food,5,-32769,7\r\n"},
+      {"amount out of range", "2026-03-02T08:15:00,Deposit,Food,2147483648,6,7\r\n"},
+      {"total out of range", "2026-03-02T08:15:00,Deposit,Food,5,6,-32769\r\n"},
+      {"no amount", "2026-03-02T08:15:00,Deposit,Food,,6,7\r\n"},
+      {"a sign alone", "2026-03-02T08:15:00,Deposit,Food,-,6,7\r\n"},
+      {"a plus sign", "2026-03-02T08:15:00,Deposit,Food,+5,6,7\r\n"},
+      {"a blank before a number", "2026-03-02T08:15:00,Deposit,Food,5, 6,7\r\n"},
       {"quote not closed", "2026-03-02T08:15:00,Deposit,\"Food,5,6,7\r\n"},
       {"text after a closing quote", "2026-03-02T08:15:00,Deposit,\"Food\"x,5,6,7\r\n"},
       {"a blank line", "\r\n"},
@@ -108,6 +115,13 @@ TEST(HistoryLines, OnlyCompleteWellFormedRowsCount) {
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0], Row("Food", 5, 6, 7));
   }
+  // The numbers' ends of their ranges and leading zeros read.
+  const std::vector<HistoryRow> extremes = ParseHistory(
+      "2026-03-02T08:15:00,Expense,Food,-2147483648,-32768,-00032768\r\n"
+      "2026-03-02T08:15:00,Deposit,Food,2147483647,32767,-0\r\n");
+  ASSERT_EQ(extremes.size(), 2u);
+  EXPECT_EQ(extremes[0], Row("Food", INT32_MIN, -32768, -32768, HistoryAction::Expense));
+  EXPECT_EQ(extremes[1], Row("Food", INT32_MAX, 32767, 0));
   // The last line without its line end is cut off.
   EXPECT_EQ(ParseHistory(Header + good + good.substr(0, good.size() - 1)).size(), 1u);
   EXPECT_EQ(ParseHistory(good + "2026-03-02T08:15:00,Deposit,Food,5,6,7").size(), 1u);
