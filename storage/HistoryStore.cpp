@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A history of a million rows takes its records and its few names, not a copy of each text:
-// the file's bytes are let go once they are read.
+// the file's bytes are let go once they are read, by threads that each read a part of them.
 #include "storage/HistoryStore.h"
 
+#include <algorithm>
+#include <future>
 #include <limits>
+#include <system_error>
+#include <thread>
 
 namespace storage {
 
@@ -13,6 +17,8 @@ namespace {
 
 // Total of a row without one; no Amount reaches it.
 constexpr std::int32_t NoTotal = std::numeric_limits<std::int32_t>::min();
+// The least a thread reads: starting it costs little beside reading as much.
+constexpr std::size_t PartBytes = std::size_t{1} << 20;
 // The shortest line that holds a row.
 constexpr std::string_view ShortestLine = "0000-00-00T00:00:00,Edit,,0,0,\r\n";
 // NewName of a row that is no Rename.
@@ -26,20 +32,67 @@ std::uint32_t Digits(std::string_view text, std::initializer_list<std::size_t> p
   return value;
 }
 
+// bytes in parts for so many threads, each but the last ending in a line end, so that no line
+// is cut.
+std::vector<std::string_view> Parts(std::string_view bytes, std::size_t count) {
+  std::vector<std::string_view> parts;
+  while (parts.size() + 1 < count) {
+    const std::size_t end = bytes.find('\n', bytes.size() / (count - parts.size()));
+    if (end == std::string_view::npos) break;
+    parts.push_back(bytes.substr(0, end + 1));
+    bytes.remove_prefix(end + 1);
+  }
+  parts.push_back(bytes);
+  return parts;
+}
+
 }  // namespace
 
 HistoryStore::HistoryStore(std::string_view bytes) {
+  const std::size_t threads = std::max(1u, std::thread::hardware_concurrency());
+  const std::vector<std::string_view> parts =
+      Parts(bytes, std::clamp<std::size_t>(bytes.size() / PartBytes, 1, threads));
   // Room for as many rows as the shortest lines could hold, so that the records are never
   // moved while they are read; what the rows leave unused is never touched, and takes no
   // memory of the machine's.
   records_.reserve(bytes.size() / ShortestLine.size());
+  // Each part after the first is read by a thread of its own into a store of its own; where
+  // no thread can be started, the parts left are read here after the others.
+  std::vector<std::future<HistoryStore>> reading;
+  try {
+    for (std::size_t i = 1; i < parts.size(); ++i)
+      reading.push_back(std::async(std::launch::async, [part = parts[i]] {
+        HistoryStore store;
+        store.records_.reserve(part.size() / ShortestLine.size());
+        store.Read(part);
+        return store;
+      }));
+  } catch (const std::system_error&) {
+  }
+  Read(parts.front());
+  for (std::future<HistoryStore>& part : reading) Join(part.get());
+  for (std::size_t i = 1 + reading.size(); i < parts.size(); ++i) Read(parts[i]);
+  // The fields' index served the reading only.
+  byField_ = {};
+}
+
+void HistoryStore::Read(std::string_view bytes) {
   ReadHistoryLines(bytes, [this](const HistoryLine& line) {
     const bool renamed = line.Action == HistoryAction::Rename;
     Add(line.Time, line.Action, NumberOfField(line.Category), line.Change, line.Balance, line.Total,
         renamed ? NumberOfField(line.NewName) : NoName);
   });
-  // The fields' index served the reading only.
-  byField_ = {};
+}
+
+void HistoryStore::Join(HistoryStore&& part) {
+  std::vector<std::uint32_t> numbers;
+  numbers.reserve(part.names_.size());
+  for (const std::string& name : part.names_) numbers.push_back(NumberOfName(name));
+  for (Record record : part.records_) {
+    record.Category = numbers[record.Category];
+    if (record.NewName != NoName) record.NewName = numbers[record.NewName];
+    records_.push_back(record);
+  }
 }
 
 void HistoryStore::Append(const HistoryRow& row) {

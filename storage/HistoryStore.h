@@ -67,6 +67,9 @@ class HistoryStore {
   void Add(std::string_view time, ledger::HistoryAction action, std::uint32_t category,
            std::int32_t change, ledger::Amount balance, std::optional<ledger::Amount> total,
            std::uint32_t newName);
+  // Takes in the rows of bytes; the rows of another store after this one's.
+  void Read(std::string_view bytes);
+  void Join(HistoryStore&& part);
   std::uint32_t NumberOfName(const std::string& name);
   std::uint32_t NumberOfField(std::string_view field);
 

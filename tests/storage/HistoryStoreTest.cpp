@@ -103,6 +103,30 @@ INSTANTIATE_TEST_SUITE_P(
                               1}),
     [](const testing::TestParamInfo<StoreCase>& c) { return std::string(c.param.name); });
 
+// Megabytes of lines are read in parts by several threads; the rows come out in file order,
+// names first seen in a later part included.
+TEST(HistoryStore, ALongHistoryReadInPartsHoldsWhatThePlainReaderReads) {
+  const std::string kinds[] = {
+      "2026-03-02T08:15:00,Deposit,Food,521,621,1000\r\n",
+      "2026-03-02T08:15:01,Edit,\"Rent, \"\"flat\"\"\",7,7,\r\n",
+      "2026-03-02T08:15:02,Rename,'=Old,,4,New\r\n",
+      "2026-03-02T08:15:03,Deposit,Fo\n",
+      "2026-03-02T08:15:04,Expense,Caf\xC3\xA9,-5,-5,5\r\n",
+  };
+  std::string bytes = Header;
+  for (int i = 0; bytes.size() < (std::size_t{6} << 20); ++i) {
+    bytes += kinds[i % std::size(kinds)];
+    bytes += "2026-03-03T00:00:00,Edit,Part " + std::to_string(i / 20'000) + "," +
+             std::to_string(i) + ",1,\r\n";
+  }
+  const std::vector<HistoryRow> plain = ParseHistory(bytes);
+  ASSERT_GT(plain.size(), 100'000u);
+  const std::vector<HistoryRow> cells = CellsOf(HistoryStore(bytes));
+  ASSERT_EQ(cells.size(), plain.size());
+  const auto differs = std::mismatch(cells.begin(), cells.end(), plain.begin()).first;
+  EXPECT_EQ(differs, cells.end()) << "row " << differs - cells.begin() << " differs";
+}
+
 TEST(HistoryStore, KeepsEachNameOnceAndTakesRowsAfterTheFile) {
   HistoryStore store(Header +
                      "2026-03-02T08:15:00,Deposit,Food,5,6,7\r\n"
