@@ -326,7 +326,52 @@ HistoryFile::NewestBytes HistoryFile::ReadNewestBytes() const {
   std::string tail = ReadAtMost(fs_, file.Get(), from, MaxHistoryBytes + 1);
   // The rest of a line cut by the start is no row; a line that starts there is.
   const std::size_t first = std::min(tail.size(), tail.find('\n') + 1);
-  return {std::move(tail), first, true};
+  return {std::move(tail), first, true, from + first};
+}
+
+std::uint64_t HistoryFile::CountRowsBefore(std::uint64_t end) const {
+  constexpr std::size_t PartBytes = std::size_t{1} << 20;
+  const Descriptor file(fs_, Path(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (!file.IsOpen()) FailWithErrno(errno);
+  struct stat status {};
+  if (fs_.Fstat(file.Get(), status) != 0) FailWithErrno(errno);
+  RequireRegularFile(status, HistoryFileName);
+  std::uint64_t rows = 0;
+  // What the last part read left of a line it cut, and whether that line is over the reading
+  // limit, and so no row: then it is passed over up to its end.
+  std::string lines;
+  bool passingOver = false;
+  for (std::uint64_t at = 0; at < end;) {
+    const std::string part =
+        ReadAtMost(fs_, file.Get(), at,
+                   static_cast<std::size_t>(std::min<std::uint64_t>(PartBytes, end - at)));
+    if (part.empty()) break;
+    at += part.size();
+    lines += part;
+    std::size_t begin = 0;
+    if (passingOver) {
+      const std::size_t lineEnd = lines.find('\n');
+      if (lineEnd == std::string::npos) {
+        lines.clear();
+        continue;
+      }
+      begin = lineEnd + 1;
+      passingOver = false;
+    }
+    // Only the part just read is searched for the last line end: a long line is searched once.
+    const std::size_t lastEnd = std::string_view(part).rfind('\n');
+    const std::size_t whole = lastEnd == std::string_view::npos
+                                  ? begin
+                                  : std::max(begin, lines.size() - part.size() + lastEnd + 1);
+    ReadHistoryLines(std::string_view(lines).substr(begin, whole - begin),
+                     [&rows](const HistoryLine&) { ++rows; });
+    lines.erase(0, whole);
+    if (lines.size() > MaxHistoryBytes) {
+      lines.clear();
+      passingOver = true;
+    }
+  }
+  return rows;
 }
 
 std::string FailureReason(const EInOutError& error) {

@@ -92,13 +92,18 @@ class HistoryFile {
   // The rows of ReadNewest.
   std::vector<ledger::HistoryRow> Read() const { return ReadNewest().Rows; }
 
-  // What ReadNewest parses: Bytes from From on.
+  // What ReadNewest parses: Bytes from From on, the file's bytes from Start on.
   struct NewestBytes {
     std::string Bytes;
     std::size_t From = 0;
     bool OlderLeftOut = false;
+    std::uint64_t Start = 0;
   };
   NewestBytes ReadNewestBytes() const;
+
+  // How many rows ReadHistoryLines finds in the file's bytes before end (the start of a line),
+  // read a part at a time, so that no more than a part is held. Throws EInOutError.
+  std::uint64_t CountRowsBefore(std::uint64_t end) const;
 
   std::filesystem::path Path() const { return folder_ / HistoryFileName; }
 

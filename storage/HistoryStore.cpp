@@ -9,6 +9,8 @@
 #include <system_error>
 #include <thread>
 
+#include "storage/EInOutError.h"
+
 namespace storage {
 
 using namespace ledger;
@@ -153,7 +155,14 @@ const std::string& HistoryStore::NewName(std::size_t i) const {
 
 StoredHistory ReadNewestStored(const HistoryFile& file) {
   const HistoryFile::NewestBytes newest = file.ReadNewestBytes();
-  return {HistoryStore(std::string_view(newest.Bytes).substr(newest.From)), newest.OlderLeftOut};
+  StoredHistory stored{HistoryStore(std::string_view(newest.Bytes).substr(newest.From)),
+                       newest.OlderLeftOut, std::nullopt};
+  try {
+    // The rows read are shown whether or not the older ones can be counted.
+    stored.OlderRows = newest.OlderLeftOut ? file.CountRowsBefore(newest.Start) : 0;
+  } catch (const EInOutError&) {
+  }
+  return stored;
 }
 
 }  // namespace storage

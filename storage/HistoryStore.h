@@ -80,10 +80,12 @@ class HistoryStore {
   NameIndex byField_;
 };
 
-// The rows of HistoryFile::ReadNewest, stored.
+// The rows of HistoryFile::ReadNewest, stored, and how many older rows were left out: none
+// when the file could not be read again to count them.
 struct StoredHistory {
   HistoryStore Rows;
   bool OlderLeftOut = false;
+  std::optional<std::uint64_t> OlderRows;
 };
 StoredHistory ReadNewestStored(const HistoryFile& file);
 

@@ -36,15 +36,17 @@ constexpr int CategoryChars = 12;
 constexpr int WindowWidth = 680;
 constexpr int WindowHeight = 480;
 
-// The file's rows (of a very long file its newest, with olderLeftOut set), or none with the
-// reason in failure, then the saved rows that still wait in the journal for History.csv to
-// take them.
-HistoryStore SavedRows(const BudgetState& state, QString& failure, bool& olderLeftOut) {
+// The file's rows (of a very long file its newest, with olderLeftOut set and the number of
+// those left out in olderRows where they could be counted), or none with the reason in failure,
+// then the saved rows that still wait in the journal for History.csv to take them.
+HistoryStore SavedRows(const BudgetState& state, QString& failure, bool& olderLeftOut,
+                       std::optional<std::uint64_t>& olderRows) {
   HistoryStore rows;
   try {
     StoredHistory read = ReadNewestStored(HistoryFile(state.Folder.path, *state.Folder.fs));
     rows = std::move(read.Rows);
     olderLeftOut = read.OlderLeftOut;
+    olderRows = read.OlderRows;
   } catch (const EInOutError& error) {
     failure = QStringLiteral("History.csv could not be read: %1.")
                   .arg(QString::fromStdString(FailureReason(error)));
@@ -67,7 +69,7 @@ HistoryWindow::HistoryWindow(BudgetState& state, TBudgetData& work)
   setWindowTitle(QStringLiteral("Brindlow: History"));
   forms::CloseOnKeys(this);
 
-  HistoryStore saved = SavedRows(state, readFailure_, olderLeftOut_);
+  HistoryStore saved = SavedRows(state, readFailure_, olderLeftOut_, olderRows_);
   CategoryFilter->addItem(QStringLiteral("All categories"));
   for (const std::string& name : saved.Names()) AddCategory(name);
   AddCategories(state.PendingHistory);
@@ -207,9 +209,18 @@ void HistoryWindow::ShowStatus() {
     text += QStringLiteral("; the 1 in italics is not saved yet");
   else if (unsaved > 1)
     text += QStringLiteral("; the %1 in italics are not saved yet").arg(unsaved);
-  if (olderLeftOut_)
+  if (olderLeftOut_ && !olderRows_)
     text = QStringLiteral("History.csv is too long to show whole: its older rows are left out. ") +
            text;
+  else if (olderLeftOut_)
+    text =
+        (*olderRows_ == 1
+             ? QStringLiteral(
+                   "History.csv is too long to show whole: its 1 older row is left out. ")
+             : QStringLiteral("History.csv is too long to show whole: its %1 older rows are left "
+                              "out. ")
+                   .arg(*olderRows_)) +
+        text;
   if (!readFailure_.isEmpty()) text = readFailure_ + QStringLiteral(" ") + text;
   Status->setText(text + QStringLiteral("."));
 }

@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QWidget>
+#include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -43,7 +45,9 @@ class HistoryWindow : public QWidget {
 
   std::set<std::string> categories_;
   QString readFailure_;
+  // Of a History.csv over the reading limit: how many older rows are left out, where known.
   bool olderLeftOut_ = false;
+  std::optional<std::uint64_t> olderRows_;
 };
 
 }  // namespace ui

@@ -176,6 +176,26 @@ TEST_F(HistoryStoreFile, OverTheReadingLimitHoldsTheNewestRowsAsThePlainReaderDo
   const StoredHistory stored = ReadNewestStored(HistoryFile(folder));
   EXPECT_TRUE(stored.OlderLeftOut);
   EXPECT_EQ(CellsOf(stored.Rows), plain.Rows);
+  // Older and the line the reading limit cut.
+  EXPECT_EQ(stored.OlderRows, 2u);
+}
+
+TEST_F(HistoryStoreFile, TheRowsLeftOutAreCountedOverLinesOfAnyLength) {
+  constexpr std::int64_t Limit = std::int64_t{64} << 20;
+  const std::string row = "2026-03-01T00:00:00,Deposit,A,1,1,\r\n";
+  std::ofstream file(folder / "History.csv", std::ios::binary);
+  // A row, a line over the reading limit that ends as a row would, a row; then the newest.
+  // The count reads 1 MiB at a time and lets go of a line once it holds more than the limit
+  // of it: the part after that starts with the row's text.
+  file << Header << row;
+  file.seekp(Limit + (std::int64_t{1} << 20));
+  file << row << row;
+  file.seekp(3 * Limit);
+  file << "\r\n" << row;
+  file.close();
+  const StoredHistory stored = ReadNewestStored(HistoryFile(folder));
+  EXPECT_EQ(stored.Rows.Size(), 1u);
+  EXPECT_EQ(stored.OlderRows, 2u);
 }
 
 TEST_F(HistoryStoreFile, NoFileHoldsNoRows) {

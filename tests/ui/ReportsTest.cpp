@@ -303,7 +303,8 @@ TEST_F(ReportsTest, AHistoryOverTheReadingLimitShowsItsNewestRowsAndSaysOlderOne
     // Older rows, then a hole that puts the file over 64 MiB, then the newest rows.
     std::ofstream file(folder / "History.csv", std::ios::binary);
     file << "Time,Action,Category,Amount,Balance,Total\r\n"
-         << FormatHistoryRows({Row("2026-01-01T10:00:00", HistoryAction::Deposit, "Old", 5, 5)});
+         << FormatHistoryRows({Row("2026-01-01T10:00:00", HistoryAction::Deposit, "Old", 5, 5),
+                               Row("2026-01-02T10:00:00", HistoryAction::Edit, "Old", 7, 7)});
     file.seekp(std::streamoff{65} << 20);
     file << "\r\n"
          << FormatHistoryRows({Row("2026-03-01T10:00:00", HistoryAction::Deposit, "Food", 60, 60),
@@ -315,7 +316,7 @@ TEST_F(ReportsTest, AHistoryOverTheReadingLimitShowsItsNewestRowsAndSaysOlderOne
   EXPECT_EQ(Column(*history, HistoryModel::CategoryColumn),
             (std::vector<std::string>{"Rent", "Food"}));
   EXPECT_EQ(history->Status->text().toStdString(),
-            "History.csv is too long to show whole: its older rows are left out. 2 of 2 rows "
+            "History.csv is too long to show whole: its 2 older rows are left out. 2 of 2 rows "
             "shown.");
 }
 
