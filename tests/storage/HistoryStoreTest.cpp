@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -12,6 +13,7 @@
 
 #include "storage/HistoryFile.h"
 #include "storage/HistoryStore.h"
+#include "tests/storage/FaultyFileSystem.h"
 
 using namespace ledger;
 using namespace storage;
@@ -153,24 +155,26 @@ class HistoryStoreFile : public testing::Test {
   }
   void TearDown() override { fs::remove_all(folder); }
 
-  fs::path folder;
-};
-
-TEST_F(HistoryStoreFile, OverTheReadingLimitHoldsTheNewestRowsAsThePlainReaderDoes) {
-  constexpr std::int64_t Limit = std::int64_t{64} << 20;
-  const std::string rows =
-      "2026-03-02T08:15:00,Deposit,A,1,1,\r\n"
-      "2026-03-02T08:15:01,Deposit,\"B, b\",2,2,\r\n";
-  const std::string older = "2026-03-01T00:00:00,Deposit,Older,1,1,\r\n";
-  // The last 64 MiB start within the line after older; zeros, then the newest rows.
-  const std::int64_t size = Limit + 1 + static_cast<std::int64_t>(Header.size() + older.size()) + 5;
-  {
+  // Two older rows, the second cut by the start of the last 64 MiB, zeros, the newest two.
+  void WriteOverTheLimit() {
+    constexpr std::int64_t Limit = std::int64_t{64} << 20;
+    const std::string older = "2026-03-01T00:00:00,Deposit,Older,1,1,\r\n";
+    const std::string rows =
+        "2026-03-02T08:15:00,Deposit,A,1,1,\r\n"
+        "2026-03-02T08:15:01,Deposit,\"B, b\",2,2,\r\n";
+    const std::int64_t size =
+        Limit + 1 + static_cast<std::int64_t>(Header.size() + older.size()) + 5;
     std::ofstream file(folder / "History.csv", std::ios::binary);
     file << Header << older << "2026-03-01T00:00:00,Deposit,Cut,1,1,\r\n";
     file.seekp(size - 2 - static_cast<std::int64_t>(rows.size()));
     file << "\r\n" << rows;
   }
-  ASSERT_EQ(static_cast<std::int64_t>(fs::file_size(folder / "History.csv")), size);
+
+  fs::path folder;
+};
+
+TEST_F(HistoryStoreFile, OverTheReadingLimitHoldsTheNewestRowsAsThePlainReaderDoes) {
+  WriteOverTheLimit();
   const HistoryRead plain = HistoryFile(folder).ReadNewest();
   ASSERT_EQ(plain.Rows.size(), 2u);
   const StoredHistory stored = ReadNewestStored(HistoryFile(folder));
@@ -178,6 +182,18 @@ TEST_F(HistoryStoreFile, OverTheReadingLimitHoldsTheNewestRowsAsThePlainReaderDo
   EXPECT_EQ(CellsOf(stored.Rows), plain.Rows);
   // Older and the line the reading limit cut.
   EXPECT_EQ(stored.OlderRows, 2u);
+}
+
+TEST_F(HistoryStoreFile, TheNewestRowsAreHeldWhenTheOlderOnesCannotBeCounted) {
+  WriteOverTheLimit();
+  FaultyFileSystem faulty;
+  // The whole file's open, the last 64 MiB's, then the count's.
+  faulty.FailAt(Call::Open, 3, EIO);
+  const StoredHistory stored = ReadNewestStored(HistoryFile(folder, faulty));
+  EXPECT_EQ(stored.Rows.Size(), 2u);
+  EXPECT_TRUE(stored.OlderLeftOut);
+  EXPECT_EQ(stored.OlderRows, std::nullopt);
+  EXPECT_EQ(faulty.Count(Call::Open), 3);
 }
 
 TEST_F(HistoryStoreFile, TheRowsLeftOutAreCountedOverLinesOfAnyLength) {
