@@ -4,6 +4,7 @@
 #include "ui/EnvelopeWindow.h"
 
 #include <QBarCategoryAxis>
+#include <QGraphicsScene>
 #include <QHeaderView>
 #include <QHorizontalBarSeries>
 #include <QScreen>
@@ -12,6 +13,7 @@
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "forms/CloseKeys.h"
@@ -43,41 +45,60 @@ constexpr int LabelPadding = 10;
 // The window's size at least.
 constexpr QSize WindowSize(720, 560);
 
-// The set's bars take values, changing only those that differ. (Taking them all anew leaves
-// the bars' selected colour where it was.)
+// Whether the set's bars show values.
+bool Same(const QBarSet& bars, const QList<qreal>& values) {
+  bool same = bars.count() == values.size();
+  for (int i = 0; same && i < bars.count(); ++i) same = bars.at(i) == values[i];
+  return same;
+}
+
+// The set's bars take values. Each value changed alone lays out every bar of the series again,
+// so the set takes them all anew, in one layout for all of them.
 void Follow(QBarSet& bars, const QList<qreal>& values) {
-  const int count = static_cast<int>(values.size());
-  if (bars.count() > count) bars.remove(count, bars.count() - count);
-  for (int i = 0; i < bars.count(); ++i)
-    if (bars.at(i) != values[i]) bars.replace(i, values[i]);
-  if (bars.count() < count) bars.append(values.mid(bars.count()));
+  bars.remove(0, bars.count());
+  bars.append(values);
 }
 
 // The table under the chart, rows in position order; a cell's item is kept and its text
-// changed only where it differs, so that a screen reader's place in the table stays.
-void ShowFigures(QStandardItemModel& figures, const std::vector<Envelope>& envelopes,
-                 const QString& period) {
+// changed only where it differs, so that a screen reader's place in the table stays. The width
+// of each text set, in metrics, goes to widths (a column's list per row); says which columns
+// changed: a header, a text or the count of rows.
+std::array<bool, EnvelopeWindow::FigureColumns> ShowFigures(
+    QStandardItemModel& figures, const std::vector<Envelope>& envelopes, const QString& period,
+    const QFontMetricsF& metrics,
+    std::array<std::vector<qreal>, EnvelopeWindow::FigureColumns>& widths) {
+  std::array<bool, EnvelopeWindow::FigureColumns> changed{};
   const QStringList headers = {QStringLiteral("Category"), QStringLiteral("Balance"),
                                QStringLiteral("Budget per %1").arg(period),
                                QStringLiteral("Days covered")};
-  for (int col = 0; col < 4; ++col)
-    if (figures.headerData(col, Qt::Horizontal).toString() != headers[col])
+  for (int col = 0; col < EnvelopeWindow::FigureColumns; ++col)
+    if (figures.headerData(col, Qt::Horizontal).toString() != headers[col]) {
       figures.setHeaderData(col, Qt::Horizontal, headers[col]);
-  figures.setRowCount(static_cast<int>(envelopes.size()));
+      changed[col] = true;
+    }
+  if (const int rows = static_cast<int>(envelopes.size()); figures.rowCount() != rows) {
+    figures.setRowCount(rows);
+    for (std::vector<qreal>& column : widths) column.resize(envelopes.size());
+    changed.fill(true);
+  }
   int row = 0;
   for (const Envelope& envelope : envelopes) {
     const QString texts[] = {forms::ToQString(envelope.Name), QString::number(envelope.Balance),
                              QString::number(envelope.BudgetPerTotalsPeriod),
                              DaysText(envelope.Balance, envelope.DaysCovered)};
-    for (int col = 0; col < 4; ++col) {
+    for (int col = 0; col < EnvelopeWindow::FigureColumns; ++col) {
       QStandardItem* item = figures.item(row, col);
-      if (!item)
-        figures.setItem(row, col, new QStandardItem(texts[col]));
-      else if (item->text() != texts[col])
+      if (item && item->text() == texts[col]) continue;
+      if (item)
         item->setText(texts[col]);
+      else
+        figures.setItem(row, col, new QStandardItem(texts[col]));
+      widths[col][static_cast<std::size_t>(row)] = metrics.horizontalAdvance(texts[col]);
+      changed[col] = true;
     }
     ++row;
   }
+  return changed;
 }
 
 }  // namespace
@@ -90,9 +111,7 @@ QString DaysText(Amount balance, std::optional<std::int32_t> days) {
 }
 
 QString EnvelopeLabel(int position, const Envelope& envelope) {
-  return QStringLiteral("%1. %2: %3")
-      .arg(position)
-      .arg(forms::ToQString(envelope.Name), DaysText(envelope.Balance, envelope.DaysCovered));
+  return QStringLiteral("%1. %2").arg(position).arg(forms::ToQString(envelope.Name));
 }
 
 EnvelopeWindow::EnvelopeWindow(BudgetState& state, TBudgetData& work)
@@ -102,9 +121,10 @@ EnvelopeWindow::EnvelopeWindow(BudgetState& state, TBudgetData& work)
       Balances(new QBarSet(QStringLiteral("Balance"))),
       Budgets(new QBarSet(QString())),
       state_(state),
-      figures_(new QStandardItemModel(0, 4, this)),
+      figures_(new QStandardItemModel(0, FigureColumns, this)),
       categories_(new QBarCategoryAxis),
       values_(new QValueAxis) {
+  fittedWidths_.fill(-1);
   setObjectName(QStringLiteral("EnvelopeWindow"));
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QStringLiteral("Brindlow: Envelopes"));
@@ -127,7 +147,11 @@ EnvelopeWindow::EnvelopeWindow(BudgetState& state, TBudgetData& work)
   View->setChart(chart);
   View->setObjectName(QStringLiteral("EnvelopeChart"));
   View->setAccessibleName(QStringLiteral("Envelopes"));
-  View->setRenderHint(QPainter::Antialiasing);
+  // A command changes most bars, so the whole visible chart is drawn again after it: no line
+  // between categories (the labels and the bars' gaps part them), square bars drawn without
+  // antialiasing, and no index of items that move at each command, kept up for nothing.
+  categories_->setGridLineVisible(false);
+  View->scene()->setItemIndexMethod(QGraphicsScene::NoIndex);
   auto* scroll = new QScrollArea(this);
   scroll->setWidgetResizable(true);
   scroll->setWidget(View);
@@ -159,8 +183,7 @@ void EnvelopeWindow::Refresh() {
   const std::vector<Envelope> envelopes = Envelopes(table);
   const QString period = forms::ToQString(PeriodInWords(table.TotalsPeriod));
   QChart* chart = View->chart();
-  const QString title =
-      QStringLiteral("Balance and budget per %1; days each balance lasts").arg(period);
+  const QString title = QStringLiteral("Balance and budget per %1").arg(period);
   const bool titleChanged = chart->title() != title;
   if (titleChanged) chart->setTitle(title);
   if (const QString label = QStringLiteral("Budget per %1").arg(period); Budgets->label() != label)
@@ -180,8 +203,13 @@ void EnvelopeWindow::Refresh() {
     budgets.append(envelope.BudgetPerTotalsPeriod);
     labels.append(EnvelopeLabel(position, envelope));
   }
-  Follow(*Balances, balances);
-  Follow(*Budgets, budgets);
+  // Bars taken anew keep the colours of the selection they were taken under: the selection is
+  // cleared before and made again after.
+  if (!Same(*Balances, balances)) {
+    Balances->deselectAllBars();
+    Follow(*Balances, balances);
+  }
+  if (!Same(*Budgets, budgets)) Follow(*Budgets, budgets);
   if (Balances->selectedBars() != overdrawn) {
     Balances->deselectAllBars();
     Balances->selectBars(overdrawn);
@@ -199,11 +227,26 @@ void EnvelopeWindow::Refresh() {
     values_->setRange(nice.min(), nice.max());
     values_->setTickCount(nice.tickCount());
   }
-  ShowFigures(*figures_, envelopes, period);
-  Figures->resizeColumnsToContents();
+  // Fitting a column asks the style for the size of each of its cells, where measuring the
+  // texts that changed is a fraction of that: a column is fitted again only when its widest
+  // text, its header's included, is not as wide as when it was last fitted.
+  const std::array<bool, FigureColumns> changed =
+      ShowFigures(*figures_, envelopes, period, QFontMetricsF(Figures->font()), textWidths_);
+  const QFontMetricsF headerText(Figures->horizontalHeader()->font());
+  for (int col = 0; col < FigureColumns; ++col) {
+    if (!changed[col]) continue;
+    const std::vector<qreal>& widths = textWidths_[static_cast<std::size_t>(col)];
+    const qreal widest =
+        std::max(headerText.horizontalAdvance(figures_->headerData(col, Qt::Horizontal).toString()),
+                 widths.empty() ? 0 : *std::max_element(widths.begin(), widths.end()));
+    if (widest == fittedWidths_[static_cast<std::size_t>(col)]) continue;
+    fittedWidths_[static_cast<std::size_t>(col)] = widest;
+    Figures->resizeColumnToContents(col);
+  }
 
   // A label changed alone is redrawn alone, where new categories lay out every label again
-  // (about 75 microseconds each). The positions keep every label apart.
+  // (about 75 microseconds each). The positions keep every label apart; a label holds no
+  // figure, so that the commands that change only figures leave the labels as they are.
   const QStringList old = categories_->categories();
   const bool labelsChanged = labels != old;
   if (labelsChanged) {

@@ -100,8 +100,8 @@ TEST_F(LargeFontTest, TheEnvelopeLabelsTitleAndFiguresAreWhole) {
         cut.insert(text->toPlainText().toStdString());
     }
   }
-  EXPECT_TRUE(drawn.contains("3. Entertainment and such: 7 days"));
-  EXPECT_TRUE(drawn.contains("Balance and budget per week; days each balance lasts"));
+  EXPECT_TRUE(drawn.contains("3. Entertainment and such"));
+  EXPECT_TRUE(drawn.contains("Balance and budget per week"));
   EXPECT_EQ(cut, std::set<std::string>{});
   EXPECT_EQ(CutShort(*envelopes->Figures), std::vector<std::string>{});
 }

@@ -406,17 +406,18 @@ struct EnvelopeCase {
   qreal balanceBar;
   qreal budgetBar;  // in the totals period
   const char* label;
+  const char* days;
 };
 
 TEST_F(ReportsTest, TheEnvelopeBarsAndDaysFollowTheTableFromTheFile) {
   const EnvelopeCase cases[] = {
-      {{"Food", 120, 50, WeeklyDays}, 120, 218, "1. Food: 16 days"},
-      {{"Rent", -15, 400, Monthly}, -15, 400, "2. Rent: overdrawn"},
-      {{"Gift", 30, 0, Annual}, 30, 0, "3. Gift: \u2013"},
-      {{"Lent", 30, -5, WeeklyDays}, 30, -22, "4. Lent: \u2013"},
-      {{"Odd", 5, 10, 0.0f}, 5, 0, "5. Odd: \u2013"},
-      {{"Bus", 1, 7, WeeklyDays}, 1, 30, "6. Bus: 1 day"},
-      {{"Caf\xE9", 0, 7, WeeklyDays}, 0, 30, "7. Caf\xC3\xA9: 0 days"},
+      {{"Food", 120, 50, WeeklyDays}, 120, 218, "1. Food", "16 days"},
+      {{"Rent", -15, 400, Monthly}, -15, 400, "2. Rent", "overdrawn"},
+      {{"Gift", 30, 0, Annual}, 30, 0, "3. Gift", "\u2013"},
+      {{"Lent", 30, -5, WeeklyDays}, 30, -22, "4. Lent", "\u2013"},
+      {{"Odd", 5, 10, 0.0f}, 5, 0, "5. Odd", "\u2013"},
+      {{"Bus", 1, 7, WeeklyDays}, 1, 30, "6. Bus", "1 day"},
+      {{"Caf\xE9", 0, 7, WeeklyDays}, 0, 30, "7. Caf\xC3\xA9", "0 days"},
   };
   std::vector<Entry> entries;
   for (const EnvelopeCase& c : cases) entries.push_back(c.entry);
@@ -431,7 +432,9 @@ TEST_F(ReportsTest, TheEnvelopeBarsAndDaysFollowTheTableFromTheFile) {
   const auto axes = envelopes->View->chart()->axes(Qt::Vertical);
   ASSERT_EQ(axes.size(), 1);
   const QStringList labels = static_cast<QBarCategoryAxis*>(axes[0])->categories();
+  const QAbstractItemModel* figures = envelopes->Figures->model();
   const int count = static_cast<int>(std::size(cases));
+  ASSERT_EQ(figures->rowCount(), count);
   for (int i = 0; i < count; ++i) {
     SCOPED_TRACE(cases[i].label);
     // The first category is drawn at the top, which is the last bar.
@@ -439,10 +442,10 @@ TEST_F(ReportsTest, TheEnvelopeBarsAndDaysFollowTheTableFromTheFile) {
     EXPECT_EQ(envelopes->Balances->at(bar), cases[i].balanceBar);
     EXPECT_EQ(envelopes->Budgets->at(bar), cases[i].budgetBar);
     EXPECT_EQ(labels.at(bar).toStdString(), cases[i].label);
+    EXPECT_EQ(figures->index(i, 3).data().toString().toStdString(), cases[i].days);
   }
   EXPECT_EQ(envelopes->Balances->selectedBars(), QList<int>{count - 2});
-  EXPECT_EQ(envelopes->View->chart()->title(),
-            QStringLiteral("Balance and budget per month; days each balance lasts"));
+  EXPECT_EQ(envelopes->View->chart()->title(), QStringLiteral("Balance and budget per month"));
 }
 
 // Pixels of pure red in the drawn chart.
@@ -474,10 +477,10 @@ TEST_F(ReportsTest, AnOverdrawnBalanceIsDrawnInRedAndThePictureFollowsEditsAndUn
 }
 
 // The balance bars top to bottom (the chart lists them bottom up), the axis's labels the same
-// way, and the figures table's balance column.
+// way, and the figures table's balance and days columns.
 struct EnvelopesShown {
   std::vector<qreal> bars;
-  std::vector<std::string> labels, figures;
+  std::vector<std::string> labels, balances, days;
   bool operator==(const EnvelopesShown&) const = default;
 };
 
@@ -489,8 +492,10 @@ EnvelopesShown Shown(const EnvelopeWindow& envelopes) {
     shown.labels.push_back(axis->categories().value(bar).toStdString());
   }
   const QAbstractItemModel* figures = envelopes.Figures->model();
-  for (int row = 0; row < figures->rowCount(); ++row)
-    shown.figures.push_back(figures->index(row, 1).data().toString().toStdString());
+  for (int row = 0; row < figures->rowCount(); ++row) {
+    shown.balances.push_back(figures->index(row, 1).data().toString().toStdString());
+    shown.days.push_back(figures->index(row, 3).data().toString().toStdString());
+  }
   return shown;
 }
 
@@ -500,14 +505,14 @@ TEST_F(ReportsTest, TheEnvelopeChartFollowsDepositsNewCategoriesAndUndoInPlace) 
   ASSERT_NE(envelopes, nullptr);
   const QChart* chart = envelopes->View->chart();
   const QAbstractItemModel* figures = envelopes->Figures->model();
-  const EnvelopesShown before{{0, 0}, {"1. Food: 0 days", "2. Rent: 0 days"}, {"0", "0"}};
+  const EnvelopesShown before{{0, 0}, {"1. Food", "2. Rent"}, {"0", "0"}, {"0 days", "0 days"}};
   EXPECT_EQ(Shown(*envelopes), before);
 
   Deposit("400");
   Pick(window->grpDistribute, 0);
   ASSERT_EQ(state.Table.CatBalance[2], 300);
   const EnvelopesShown deposited{
-      {100, 300}, {"1. Food: 7 days", "2. Rent: 7 days"}, {"100", "300"}};
+      {100, 300}, {"1. Food", "2. Rent"}, {"100", "300"}, {"7 days", "7 days"}};
   EXPECT_EQ(Shown(*envelopes), deposited);
   // The value axis reaches the largest bar.
   EXPECT_GE(static_cast<QValueAxis*>(envelopes->View->chart()->axes(Qt::Horizontal).at(0))->max(),
@@ -516,10 +521,10 @@ TEST_F(ReportsTest, TheEnvelopeChartFollowsDepositsNewCategoriesAndUndoInPlace) 
   window->BudData->SetRow(1);
   dialogs.Answer("Bus");
   Press(window->CatAdd);
-  EXPECT_EQ(Shown(*envelopes),
-            (EnvelopesShown{{0, 100, 300},
-                            {"1. Bus: \u2013", "2. Food: 7 days", "3. Rent: 7 days"},
-                            {"0", "100", "300"}}));
+  EXPECT_EQ(Shown(*envelopes), (EnvelopesShown{{0, 100, 300},
+                                               {"1. Bus", "2. Food", "3. Rent"},
+                                               {"0", "100", "300"},
+                                               {"\u2013", "7 days", "7 days"}}));
 
   Choose("mnuUndo");
   EXPECT_EQ(Shown(*envelopes), deposited);
@@ -527,6 +532,33 @@ TEST_F(ReportsTest, TheEnvelopeChartFollowsDepositsNewCategoriesAndUndoInPlace) 
   EXPECT_EQ(Shown(*envelopes), before);
   EXPECT_EQ(envelopes->View->chart(), chart);
   EXPECT_EQ(envelopes->Figures->model(), figures);
+}
+
+// Each column of the figures as wide as Qt's own fitting makes it, after every change.
+void ExpectColumnsFitted(QTableView& figures) {
+  for (int col = 0; col < figures.model()->columnCount(); ++col) {
+    SCOPED_TRACE(col);
+    const int shown = figures.columnWidth(col);
+    figures.resizeColumnToContents(col);
+    EXPECT_EQ(shown, figures.columnWidth(col));
+  }
+}
+
+TEST_F(ReportsTest, TheEnvelopeFiguresColumnsWidenAndNarrowWithTheirWidestText) {
+  Open(MakeTable({{"Food", 5, 100, WeeklyDays}, {"Rent", 7, 1, Annual}}));
+  EnvelopeWindow* envelopes = OpenEnvelopes();
+  ASSERT_NE(envelopes, nullptr);
+  const int narrow = envelopes->Figures->columnWidth(3);
+  // "overdrawn", then 10950000 days, wider than the column's header; then the first texts.
+  EditBalance(1, "-30000");
+  ExpectColumnsFitted(*envelopes->Figures);
+  EditBalance(2, "30000");
+  ExpectColumnsFitted(*envelopes->Figures);
+  EXPECT_GT(envelopes->Figures->columnWidth(3), narrow);
+  EditBalance(1, "5");
+  EditBalance(2, "7");
+  ExpectColumnsFitted(*envelopes->Figures);
+  EXPECT_EQ(envelopes->Figures->columnWidth(3), narrow);
 }
 
 // --- Export ---
