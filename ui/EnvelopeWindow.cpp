@@ -4,7 +4,6 @@
 #include "ui/EnvelopeWindow.h"
 
 #include <QBarCategoryAxis>
-#include <QGraphicsScene>
 #include <QHeaderView>
 #include <QHorizontalBarSeries>
 #include <QScreen>
@@ -147,11 +146,13 @@ EnvelopeWindow::EnvelopeWindow(BudgetState& state, TBudgetData& work)
   View->setChart(chart);
   View->setObjectName(QStringLiteral("EnvelopeChart"));
   View->setAccessibleName(QStringLiteral("Envelopes"));
-  // A command changes most bars, so the whole visible chart is drawn again after it: no line
-  // between categories (the labels and the bars' gaps part them), square bars drawn without
-  // antialiasing, and no index of items that move at each command, kept up for nothing.
+  // A command changes most bars, so the whole visible chart is drawn again after it: no lines
+  // or ticks along the category axis (its labels and the gaps between bars part the
+  // categories; every one of those lines is measured at each drawing), square corners, which
+  // fill as a plain rectangle, and square bars drawn without antialiasing.
   categories_->setGridLineVisible(false);
-  View->scene()->setItemIndexMethod(QGraphicsScene::NoIndex);
+  categories_->setLineVisible(false);
+  chart->setBackgroundRoundness(0);
   auto* scroll = new QScrollArea(this);
   scroll->setWidgetResizable(true);
   scroll->setWidget(View);
