@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -71,7 +72,7 @@ SpendingWindow::SpendingWindow(BudgetState& state, TBudgetData& work)
     : QWidget(&work, Qt::Window),
       Month(new QComboBox(this)),
       Export(new QPushButton(QStringLiteral("&Export\u2026"), this)),
-      View(new QChartView(this)),
+      View(new QChartView(new QChart, this)),
       Figures(new QTableView(this)),
       Status(new QLabel(this)),
       Model(new SpendingModel(this)),
@@ -94,20 +95,15 @@ SpendingWindow::SpendingWindow(BudgetState& state, TBudgetData& work)
   Status->setWordWrap(true);
   Status->hide();
 
-  auto* chart = new QChart;
+  QChart* chart = View->chart();
   // Spending over its budget is the set's selected bars, drawn in red.
   Spent->setSelectedColor(Qt::red);
   auto* series = new QHorizontalBarSeries;
   series->append(Budgets);
   series->append(Spent);
   chart->addSeries(series);
-  chart->addAxis(categories_, Qt::AlignLeft);
-  series->attachAxis(categories_);
-  chart->addAxis(values_, Qt::AlignBottom);
-  series->attachAxis(values_);
   values_->setLabelFormat(QStringLiteral("%.0f"));
   chart->legend()->setAlignment(Qt::AlignTop);
-  View->setChart(chart);
   View->setObjectName(QStringLiteral("SpendingChart"));
   View->setAccessibleName(QStringLiteral("Budget and spending"));
   View->setRenderHint(QPainter::Antialiasing);
@@ -133,13 +129,20 @@ SpendingWindow::SpendingWindow(BudgetState& state, TBudgetData& work)
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
   layout->addWidget(Status);
-  layout->addWidget(scroll, 3);
-  layout->addWidget(Figures, 2);
+  layout->addWidget(scroll);
+  layout->addWidget(Figures);
   setTabOrder(Month, Export);
   setTabOrder(Export, Figures);
 
   ReadSaved();
-  Refresh();
+  ShowWithSession();
+  // The axes join the chart once they hold the first month: an axis in a chart lays out the
+  // whole chart again at each new range or list of categories.
+  chart->addAxis(categories_, Qt::AlignLeft);
+  series->attachAxis(categories_);
+  chart->addAxis(values_, Qt::AlignBottom);
+  series->attachAxis(values_);
+  FitChart();
   QObject::connect(Month, &QComboBox::currentIndexChanged, this, [this] { ShowMonth(); });
   forms::On(Export, &QPushButton::clicked, [this] { ExportClick(); });
   QObject::connect(&work, &TBudgetData::BudgetChanged, this, [this] { Refresh(); });
@@ -151,8 +154,25 @@ SpendingWindow::SpendingWindow(BudgetState& state, TBudgetData& work)
                          Figures->verticalScrollBar()->sizeHint().width() +
                          layout->contentsMargins().left() + layout->contentsMargins().right();
   const int widest = std::max({WindowSize.width(), chartWidth, tableWidth, sizeHint().width()});
-  resize(screen() ? std::min(widest, screen()->availableGeometry().width()) : widest,
-         WindowSize.height());
+  // The chart and the table share the height in proportion to the height of all they hold, so
+  // that a window of the height of both holds each whole. The window's height is theirs in
+  // place of what they ask the layout for.
+  const int chartHeight = View->minimumHeight() + 2 * scroll->frameWidth();
+  const int tableHeight = Figures->horizontalHeader()->sizeHint().height() +
+                          Figures->verticalHeader()->length() + 2 * Figures->frameWidth();
+  layout->setStretchFactor(scroll, chartHeight);
+  layout->setStretchFactor(Figures, tableHeight);
+  const auto asked = [](const QWidget* widget) {
+    return widget->sizeHint().expandedTo(widget->minimumSizeHint()).height();
+  };
+  const int tallest = std::max(WindowSize.height(), sizeHint().height() - asked(scroll) -
+                                                        asked(Figures) + chartHeight + tableHeight);
+  // A window manager's title bar comes on top; the style's stands in for it until the window
+  // is shown.
+  const QSize room = screen() ? screen()->availableGeometry().size() -
+                                    QSize(0, style()->pixelMetric(QStyle::PM_TitleBarHeight))
+                              : QSize(widest, tallest);
+  resize(std::min(widest, room.width()), std::min(tallest, room.height()));
 }
 
 void SpendingWindow::ReadSaved() {
@@ -192,6 +212,10 @@ bool SpendingWindow::SavedChanged() const {
 
 void SpendingWindow::Refresh() {
   if (SavedChanged()) ReadSaved();
+  ShowWithSession();
+}
+
+void SpendingWindow::ShowWithSession() {
   all_ = saved_;
   all_.Add(state_.PendingHistory);
   const std::string current = CurrentMonth(state_);
@@ -260,11 +284,17 @@ void SpendingWindow::ShowMonth() {
     values_->setRange(nice.min(), nice.max());
     values_->setTickCount(nice.tickCount());
   }
-  const QStringList old = categories_->categories();
-  const bool labelsChanged = labels != old;
+  const bool labelsChanged = labels != categories_->categories();
   if (labelsChanged) categories_->setCategories(labels);
-  if (!labelsChanged && !titleChanged) return;
+  // Until the axes join the chart, in the constructor, their fonts are not yet the chart's.
+  if ((labelsChanged || titleChanged) && !chart->axes().isEmpty()) FitChart();
+}
+
+void SpendingWindow::FitChart() {
   // Qt Charts cuts a label short that lacks the room; the view makes room for every text.
+  const QChart* chart = View->chart();
+  const QStringList labels = categories_->categories();
+  const auto count = static_cast<int>(labels.size());
   const QFontMetrics labelText(categories_->labelsFont());
   int widestLabel = 0;
   for (const QString& label : labels)

@@ -49,8 +49,12 @@ class SpendingWindow : public QWidget {
  private:
   void ReadSaved();
   bool SavedChanged() const;
+  // The saved rows' sums with the session's rows after them, in the chooser, table and chart.
+  void ShowWithSession();
   void ShowMonths(const std::vector<std::string>& months, const std::string& current);
   void ShowMonth();
+  // Makes room in the view for every label and the title.
+  void FitChart();
   void ExportClick();
 
   BudgetState& state_;

@@ -3,6 +3,9 @@
 // the budget, undo and the save, its chart and its export.
 #include <QBarCategoryAxis>
 #include <QDir>
+#include <QHeaderView>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <fstream>
 
 #include "storage/HistoryFile.h"
@@ -180,6 +183,31 @@ TEST_F(SpendingWindowTest, AHistoryOverTheReadingLimitOrUnreadableIsSaidAndTheRe
   EXPECT_FALSE(spending->Status->isHidden());
   // The session's typed balance still counts.
   EXPECT_EQ(Cells(*spending)[0][4], "5");
+}
+
+// Where the screen has room, the window opens with nothing to scroll: every row of the table,
+// the total among them, and the whole chart.
+TEST_F(SpendingWindowTest, OpensWithEveryRowAndTheWholeChartInView) {
+  Open(MakeTable({{"Groceries", 62, 100, WeeklyDays},
+                  {"Rent", 0, 900, Monthly},
+                  {"Transport", -18, 25, WeeklyDays},
+                  {"Eating out", 5, 60, Monthly},
+                  {"Gifts", 40, 50, Annual},
+                  {"Savings", 300, 200, Monthly}}));
+  SpendingWindow* spending = OpenSpending();
+  ASSERT_NE(spending, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(spending));
+  QCoreApplication::processEvents();
+  const QTableView& table = *spending->Figures;
+  const int last = table.model()->rowCount() - 1;
+  ASSERT_EQ(table.model()->index(last, 0).data().toString(), QStringLiteral("Total"));
+  EXPECT_EQ(table.verticalScrollBar()->maximum(), 0);
+  EXPECT_LE(table.rowViewportPosition(last) + table.rowHeight(last), table.viewport()->height());
+  const auto* chart =
+      qobject_cast<const QScrollArea*>(spending->View->parentWidget()->parentWidget());
+  ASSERT_NE(chart, nullptr);
+  EXPECT_EQ(chart->verticalScrollBar()->maximum(), 0);
+  EXPECT_EQ(chart->horizontalScrollBar()->maximum(), 0);
 }
 
 TEST_F(SpendingWindowTest, TheExportWritesTheMonthShownAndTheNextExportStartsInItsFolder) {
