@@ -6,9 +6,7 @@
 #include <QBarCategoryAxis>
 #include <QHeaderView>
 #include <QHorizontalBarSeries>
-#include <QScreen>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <algorithm>
@@ -19,6 +17,7 @@
 #include "forms/Text.h"
 #include "ledger/Envelopes.h"
 #include "ui/Budgdata.h"
+#include "ui/ChartWindowLayout.h"
 
 namespace ui {
 
@@ -41,8 +40,6 @@ constexpr double AxisShare = 0.4;
 // room beside a label.
 constexpr int ChartMargins = 120;
 constexpr int LabelPadding = 10;
-// The window's size at least.
-constexpr QSize WindowSize(720, 560);
 
 // Whether the set's bars show values.
 bool Same(const QBarSet& bars, const QList<qreal>& values) {
@@ -165,18 +162,11 @@ EnvelopeWindow::EnvelopeWindow(BudgetState& state, TBudgetData& work)
   Figures->verticalHeader()->hide();
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(scroll, 3);
-  layout->addWidget(Figures, 2);
+  layout->addWidget(scroll);
+  layout->addWidget(Figures);
   QObject::connect(&work, &TBudgetData::BudgetChanged, this, [this] { Refresh(); });
   Refresh();
-  // The whole chart and the whole table in view, as far as the screen allows.
-  const int chartWidth = View->minimumWidth() + 2 * scroll->frameWidth() +
-                         scroll->verticalScrollBar()->sizeHint().width();
-  const int tableWidth = Figures->horizontalHeader()->length() + 2 * Figures->frameWidth() +
-                         Figures->verticalScrollBar()->sizeHint().width();
-  const int widest = std::max({WindowSize.width(), chartWidth, tableWidth});
-  resize(screen() ? std::min(widest, screen()->availableGeometry().width()) : widest,
-         WindowSize.height());
+  OpenWithAllInView(*this, *layout, *scroll, *Figures);
 }
 
 void EnvelopeWindow::Refresh() {
@@ -215,19 +205,11 @@ void EnvelopeWindow::Refresh() {
     Balances->deselectAllBars();
     Balances->selectBars(overdrawn);
   }
-  // Bars start at 0; the axis spans them all in round numbers, and is set only when those
-  // change, since a new range lays out the whole chart again.
+  // Bars start at 0.
   qreal low = 0, high = 0;
   for (const QList<qreal>* bars : {&balances, &budgets})
     for (qreal value : *bars) low = std::min(low, value), high = std::max(high, value);
-  QValueAxis nice;
-  nice.setRange(low, high);
-  nice.applyNiceNumbers();
-  if (nice.min() != values_->min() || nice.max() != values_->max() ||
-      nice.tickCount() != values_->tickCount()) {
-    values_->setRange(nice.min(), nice.max());
-    values_->setTickCount(nice.tickCount());
-  }
+  SpanWholeNumbers(*values_, low, high);
   // Fitting a column asks the style for the size of each of its cells, where measuring the
   // texts that changed is a fraction of that: a column is fitted again only when its widest
   // text, its header's included, is not as wide as when it was last fitted.

@@ -7,10 +7,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QHorizontalBarSeries>
-#include <QScreen>
 #include <QScrollArea>
-#include <QScrollBar>
-#include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -23,6 +20,7 @@
 #include "storage/HistoryJournal.h"
 #include "storage/SpendingCsv.h"
 #include "ui/Budgdata.h"
+#include "ui/ChartWindowLayout.h"
 
 namespace ui {
 
@@ -42,7 +40,6 @@ constexpr int ChartFrameLines = 7;
 constexpr double AxisShare = 0.4;
 constexpr int ChartMargins = 120;
 constexpr int LabelPadding = 10;
-constexpr QSize WindowSize(720, 560);
 
 // The set's bars take values, changing only those that differ. (Taking them all anew leaves
 // the bars' selected colour where it was.)
@@ -147,32 +144,7 @@ SpendingWindow::SpendingWindow(BudgetState& state, TBudgetData& work)
   forms::On(Export, &QPushButton::clicked, [this] { ExportClick(); });
   QObject::connect(&work, &TBudgetData::BudgetChanged, this, [this] { Refresh(); });
 
-  // The whole chart and the whole table in view, as far as the screen allows.
-  const int chartWidth = View->minimumWidth() + 2 * scroll->frameWidth() +
-                         scroll->verticalScrollBar()->sizeHint().width();
-  const int tableWidth = Figures->horizontalHeader()->length() + 2 * Figures->frameWidth() +
-                         Figures->verticalScrollBar()->sizeHint().width() +
-                         layout->contentsMargins().left() + layout->contentsMargins().right();
-  const int widest = std::max({WindowSize.width(), chartWidth, tableWidth, sizeHint().width()});
-  // The chart and the table share the height in proportion to the height of all they hold, so
-  // that a window of the height of both holds each whole. The window's height is theirs in
-  // place of what they ask the layout for.
-  const int chartHeight = View->minimumHeight() + 2 * scroll->frameWidth();
-  const int tableHeight = Figures->horizontalHeader()->sizeHint().height() +
-                          Figures->verticalHeader()->length() + 2 * Figures->frameWidth();
-  layout->setStretchFactor(scroll, chartHeight);
-  layout->setStretchFactor(Figures, tableHeight);
-  const auto asked = [](const QWidget* widget) {
-    return widget->sizeHint().expandedTo(widget->minimumSizeHint()).height();
-  };
-  const int tallest = std::max(WindowSize.height(), sizeHint().height() - asked(scroll) -
-                                                        asked(Figures) + chartHeight + tableHeight);
-  // A window manager's title bar comes on top; the style's stands in for it until the window
-  // is shown.
-  const QSize room = screen() ? screen()->availableGeometry().size() -
-                                    QSize(0, style()->pixelMetric(QStyle::PM_TitleBarHeight))
-                              : QSize(widest, tallest);
-  resize(std::min(widest, room.width()), std::min(tallest, room.height()));
+  OpenWithAllInView(*this, *layout, *scroll, *Figures);
 }
 
 void SpendingWindow::ReadSaved() {
@@ -276,14 +248,7 @@ void SpendingWindow::ShowMonth() {
   qreal low = 0, high = 0;
   for (const QList<qreal>* bars : {&budgets, &spent})
     for (qreal value : *bars) low = std::min(low, value), high = std::max(high, value);
-  QValueAxis nice;
-  nice.setRange(low, high);
-  nice.applyNiceNumbers();
-  if (nice.min() != values_->min() || nice.max() != values_->max() ||
-      nice.tickCount() != values_->tickCount()) {
-    values_->setRange(nice.min(), nice.max());
-    values_->setTickCount(nice.tickCount());
-  }
+  SpanWholeNumbers(*values_, low, high);
   const bool labelsChanged = labels != categories_->categories();
   if (labelsChanged) categories_->setCategories(labels);
   // Until the axes join the chart, in the constructor, their fonts are not yet the chart's.

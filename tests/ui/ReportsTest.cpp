@@ -4,12 +4,14 @@
 #include <QBarCategoryAxis>
 #include <QDir>
 #include <QHeaderView>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QValueAxis>
 #include <fstream>
 
 #include "storage/BudgetCsv.h"
+#include "storage/BudgetFile.h"
 #include "storage/BudgetFormat.h"
 #include "storage/HistoryFile.h"
 #include "storage/HistoryJournal.h"
@@ -532,6 +534,46 @@ TEST_F(ReportsTest, TheEnvelopeChartFollowsDepositsNewCategoriesAndUndoInPlace) 
   EXPECT_EQ(Shown(*envelopes), before);
   EXPECT_EQ(envelopes->View->chart(), chart);
   EXPECT_EQ(envelopes->Figures->model(), figures);
+}
+
+// The placeholder rows of a folder without Budget.dta hold budgets of 0 and 1: the value axis
+// still labels each of its ticks with a number of its own.
+TEST_F(ReportsTest, TheEnvelopeValueAxisOfThePlaceholderRowsShowsWholeNumbers) {
+  CategoryTable placeholder;
+  InstallPlaceholderRows(placeholder);
+  Open(placeholder);
+  EnvelopeWindow* envelopes = OpenEnvelopes();
+  ASSERT_NE(envelopes, nullptr);
+  const auto* axis =
+      static_cast<const QValueAxis*>(envelopes->View->chart()->axes(Qt::Horizontal).at(0));
+  EXPECT_EQ(axis->min(), 0);
+  EXPECT_EQ(axis->max(), 1);
+  EXPECT_EQ(axis->tickCount(), 2);
+}
+
+// Where the screen has room, the window opens with nothing to scroll: every row of the table
+// and the whole chart.
+TEST_F(ReportsTest, TheEnvelopeWindowOpensWithEveryRowAndTheWholeChartInView) {
+  Open(MakeTable({{"Groceries", 62, 100, WeeklyDays},
+                  {"Rent", 0, 900, Monthly},
+                  {"Transport", -18, 25, WeeklyDays},
+                  {"Eating out", 5, 60, Monthly},
+                  {"Gifts", 40, 50, Annual},
+                  {"Savings", 300, 200, Monthly},
+                  {"Phone", 12, 30, Monthly}}));
+  EnvelopeWindow* envelopes = OpenEnvelopes();
+  ASSERT_NE(envelopes, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(envelopes));
+  QCoreApplication::processEvents();
+  const QTableView& table = *envelopes->Figures;
+  const int last = table.model()->rowCount() - 1;
+  EXPECT_EQ(table.verticalScrollBar()->maximum(), 0);
+  EXPECT_LE(table.rowViewportPosition(last) + table.rowHeight(last), table.viewport()->height());
+  const auto* chart =
+      qobject_cast<const QScrollArea*>(envelopes->View->parentWidget()->parentWidget());
+  ASSERT_NE(chart, nullptr);
+  EXPECT_EQ(chart->verticalScrollBar()->maximum(), 0);
+  EXPECT_EQ(chart->horizontalScrollBar()->maximum(), 0);
 }
 
 // Each column of the figures as wide as Qt's own fitting makes it, after every change.

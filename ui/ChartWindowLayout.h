@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What the chart windows share in their layout: a value axis labelled in whole numbers, and an
+// opening size that shows the whole chart and every row of the table.
+#pragma once
+
+#include <QBoxLayout>
+#include <QScrollArea>
+#include <QTableView>
+#include <QValueAxis>
+#include <QWidget>
+
+namespace ui {
+
+// The axis spans low to high in round numbers, a whole number at every tick: the bars are whole
+// amounts and the labels show no decimals, so a step under one would repeat a label. The axis
+// is set only when that changes, since a new range lays out the whole chart again.
+void SpanWholeNumbers(QValueAxis& axis, qreal low, qreal high);
+
+// Resizes window, whose layout holds chart (the scroll area of a chart view) above table, so
+// that both show whole as far as the screen allows, and shares the height between them in
+// proportion to what each holds. Called once their contents are in place.
+void OpenWithAllInView(QWidget& window, QBoxLayout& layout, QScrollArea& chart, QTableView& table);
+
+}  // namespace ui
