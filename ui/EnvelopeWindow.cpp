@@ -85,10 +85,14 @@ std::array<bool, EnvelopeWindow::FigureColumns> ShowFigures(
     for (int col = 0; col < EnvelopeWindow::FigureColumns; ++col) {
       QStandardItem* item = figures.item(row, col);
       if (item && item->text() == texts[col]) continue;
-      if (item)
+      if (item) {
         item->setText(texts[col]);
-      else
-        figures.setItem(row, col, new QStandardItem(texts[col]));
+      } else {
+        item = new QStandardItem(texts[col]);
+        // Figures line up at their last digit, as in the other report windows.
+        if (col > 0) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        figures.setItem(row, col, item);
+      }
       widths[col][static_cast<std::size_t>(row)] = metrics.horizontalAdvance(texts[col]);
       changed[col] = true;
     }

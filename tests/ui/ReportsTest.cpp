@@ -445,6 +445,9 @@ TEST_F(ReportsTest, TheEnvelopeBarsAndDaysFollowTheTableFromTheFile) {
     EXPECT_EQ(envelopes->Budgets->at(bar), cases[i].budgetBar);
     EXPECT_EQ(labels.at(bar).toStdString(), cases[i].label);
     EXPECT_EQ(figures->index(i, 3).data().toString().toStdString(), cases[i].days);
+    for (int col = 1; col < EnvelopeWindow::FigureColumns; ++col)
+      EXPECT_EQ(figures->index(i, col).data(Qt::TextAlignmentRole).toInt(),
+                Qt::AlignRight | Qt::AlignVCenter);
   }
   EXPECT_EQ(envelopes->Balances->selectedBars(), QList<int>{count - 2});
   EXPECT_EQ(envelopes->View->chart()->title(), QStringLiteral("Balance and budget per month"));
