@@ -103,7 +103,7 @@ void RunHandler(const QObject* sender, const std::function<void()>& handler) {
   const Running running;
   if (form && form->CommandWrapper()) {
     // The wrapper's own work is guarded too: nothing of it may cross the event loop.
-    Guarded([&] { form->CommandWrapper()(sender, [&] { Guarded(handler); }); });
+    Guarded([&] { form->CommandWrapper()([&] { Guarded(handler); }); });
   } else {
     Guarded(handler);
   }

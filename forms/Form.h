@@ -24,7 +24,7 @@ class Form : public QMainWindow {
   // What the form does around each command, a handler that one of its controls or actions
   // runs while no other handler runs. The wrapper calls run once, which runs the handler
   // under the exception report.
-  using Wrapper = std::function<void(const QObject* sender, const std::function<void()>& run)>;
+  using Wrapper = std::function<void(const std::function<void()>& run)>;
   void SetCommandWrapper(Wrapper wrapper) { commandWrapper_ = std::move(wrapper); }
   const Wrapper& CommandWrapper() const { return commandWrapper_; }
 

@@ -56,7 +56,7 @@ TBudgetData::TBudgetData(BudgetState& state, forms::Dialogs& dialogs)
   undo_ = std::make_unique<UndoRecorder>(
       State, *BudData, *Totals, [this] { ShowRestored(); }, this);
   // The report windows hear of a command once, when its history rows are in.
-  SetCommandWrapper([this](const QObject*, const std::function<void()>& run) {
+  SetCommandWrapper([this](const std::function<void()>& run) {
     {
       commandRunning_ = true;
       const auto done = qScopeGuard([this] { commandRunning_ = false; });

@@ -55,10 +55,10 @@ TEST_F(ApplicationTest, OnlyTheOutermostHandlerRunsInsideItsFormsWrapper) {
   forms::Application::SetExceptionSink([&](const QString& text) { reports.push_back(text); });
   forms::Form form(QStringLiteral("Form"), {10, 10, 200, 100}, forms::SystemFont(13), false);
   std::vector<QString> log;
-  form.SetCommandWrapper([&](const QObject* sender, const std::function<void()>& run) {
-    log.push_back("before " + sender->objectName());
+  form.SetCommandWrapper([&](const std::function<void()>& run) {
+    log.push_back("before");
     run();
-    log.push_back("after " + sender->objectName());
+    log.push_back("after");
   });
   const auto button = [&](const char* name) {
     return forms::Button(form.Client(), name, {0, 0, 50, 20}, name, form.font());
@@ -76,8 +76,8 @@ TEST_F(ApplicationTest, OnlyTheOutermostHandlerRunsInsideItsFormsWrapper) {
   outer->click();
   failing->click();
   forms::RunHandler([&] { log.push_back("no sender"); });
-  EXPECT_EQ(log, (std::vector<QString>{"before outer", "outer", "inner", "after outer",
-                                       "before failing", "after failing", "no sender"}));
+  EXPECT_EQ(log, (std::vector<QString>{"before", "outer", "inner", "after", "before", "after",
+                                       "no sender"}));
   EXPECT_EQ(reports, (std::vector<QString>{"Refused."}));
 }
 
