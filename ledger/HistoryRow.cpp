@@ -35,21 +35,26 @@ std::optional<HistoryAction> ActionNamed(std::string_view name) {
 }
 
 int EnvelopeTrail::Follow(const HistoryRow& row) {
-  const auto found = current_.find(row.Category);
+  return Follow(row.Action, row.Category, row.NewName);
+}
+
+int EnvelopeTrail::Follow(HistoryAction action, const std::string& category,
+                          const std::string& newName) {
+  const auto found = current_.find(category);
   int envelope;
   if (found != current_.end()) {
     // A name that bears an envelope was last borne by it: last_ has it already.
     envelope = found->second;
   } else {
-    envelope = current_[row.Category] = count_++;
-    last_[row.Category] = envelope;
+    envelope = current_[category] = count_++;
+    last_[category] = envelope;
   }
-  if (row.Action == HistoryAction::Rename) {
-    current_.erase(row.Category);
-    current_[row.NewName] = envelope;
-    last_[row.NewName] = envelope;
-  } else if (row.Action == HistoryAction::Delete) {
-    current_.erase(row.Category);
+  if (action == HistoryAction::Rename) {
+    current_.erase(category);
+    current_[newName] = envelope;
+    last_[newName] = envelope;
+  } else if (action == HistoryAction::Delete) {
+    current_.erase(category);
   }
   return envelope;
 }

@@ -3,10 +3,10 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "ledger/Amount.h"
 
@@ -40,6 +40,8 @@ class EnvelopeTrail {
  public:
   // The envelope of the next row, numbered from 0 in the order they first appear.
   int Follow(const HistoryRow& row);
+  // The same for a row given by its action and names; newName counts only for a Rename.
+  int Follow(HistoryAction action, const std::string& category, const std::string& newName);
 
   // The envelope that last bore name; nothing for a name no row has had.
   std::optional<int> LastNamed(const std::string& name) const;
@@ -48,7 +50,7 @@ class EnvelopeTrail {
   std::optional<int> Bearing(const std::string& name) const;
 
  private:
-  std::map<std::string, int> current_, last_;
+  std::unordered_map<std::string, int> current_, last_;
   int count_ = 0;
 };
 

@@ -45,9 +45,13 @@ std::string SpendingCell(const SpendingLine& line, std::size_t column) {
 std::string_view MonthOf(const HistoryRow& row) { return std::string_view(row.Time).substr(0, 7); }
 
 void SpendingHistory::Add(const HistoryRow& row) {
-  const int envelope = trail_.Follow(row);
-  if (row.Action == HistoryAction::Rename) return;
-  const std::string_view month = MonthOf(row);
+  Add(MonthOf(row), row.Action, row.Category, row.Change, row.NewName);
+}
+
+void SpendingHistory::Add(std::string_view month, HistoryAction action, const std::string& category,
+                          std::int32_t change, const std::string& newName) {
+  const int envelope = trail_.Follow(action, category, newName);
+  if (action == HistoryAction::Rename) return;
   if (sums_.empty() || lastMonthName_ != month) {
     auto found = months_.find(month);
     if (found == months_.end()) {
@@ -61,15 +65,15 @@ void SpendingHistory::Add(const HistoryRow& row) {
   if (sums.size() <= static_cast<std::size_t>(envelope))
     sums.resize(static_cast<std::size_t>(envelope) + 1);
   Sums& sum = sums[static_cast<std::size_t>(envelope)];
-  switch (row.Action) {
+  switch (action) {
     case HistoryAction::Deposit:
-      sum.Deposited += row.Change;
+      sum.Deposited += change;
       break;
     case HistoryAction::Expense:
-      sum.Spent -= row.Change;
+      sum.Spent -= change;
       break;
     default:
-      sum.OtherChanges += row.Change;
+      sum.OtherChanges += change;
       break;
   }
 }

@@ -52,6 +52,10 @@ std::string SpendingCell(const SpendingLine& line, std::size_t column);
 class SpendingHistory {
  public:
   void Add(const HistoryRow& row);
+  // A row given by its parts: the month ("YYYY-MM") of its time, and its names as stored;
+  // newName counts only for a Rename.
+  void Add(std::string_view month, HistoryAction action, const std::string& category,
+           std::int32_t change, const std::string& newName);
   void Add(const std::vector<HistoryRow>& rows);
 
   // Every month with a row, and current ("YYYY-MM"), newest first.

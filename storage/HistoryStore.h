@@ -29,6 +29,8 @@ class HistoryStore {
   // The row at i (in the order given) and its fields one by one.
   ledger::HistoryRow Row(std::size_t i) const;
   std::string Time(std::size_t i) const;
+  // The year and month of the row's time as one number, YYYYMM.
+  std::uint32_t Month(std::size_t i) const { return records_[i].Date / 100; }
   ledger::HistoryAction Action(std::size_t i) const {
     return static_cast<ledger::HistoryAction>(records_[i].Action);
   }

@@ -18,6 +18,7 @@
 #include "storage/EInOutError.h"
 #include "storage/HistoryFile.h"
 #include "storage/HistoryJournal.h"
+#include "storage/HistorySpending.h"
 #include "storage/SpendingCsv.h"
 #include "ui/Budgdata.h"
 #include "ui/ChartWindowLayout.h"
@@ -153,17 +154,13 @@ void SpendingWindow::ReadSaved() {
   const HistoryFile file(state_.Folder.path, *state_.Folder.fs);
   savedSize_ = file.Size();
   try {
-    // Summed as they are read: the window keeps no rows.
-    std::string first;
-    const bool olderLeftOut = file.ReadNewest([this, &first](const HistoryRow& row) {
-      if (first.empty()) first = row.Time.substr(0, 10);
-      saved_.Add(row);
-    });
-    if (olderLeftOut && !first.empty())
+    // The window keeps the sums, not the rows.
+    const SpendingRead read = ReadNewestSpending(file, saved_);
+    if (read.OlderLeftOut && !read.FirstDay.empty())
       status = QStringLiteral(
                    "History.csv is longer than this window reads: rows before %1 "
                    "are left out.")
-                   .arg(QString::fromStdString(first));
+                   .arg(QString::fromStdString(read.FirstDay));
   } catch (const EInOutError& error) {
     status = QStringLiteral(
                  "History.csv could not be read: %1. The figures hold only the rows "
