@@ -10,8 +10,8 @@
 #include <QRadioButton>
 #include <memory>
 
+#include "bench/FixedTotal.h"
 #include "bench/SampleBudget.h"
-#include "forms/Dialogs.h"
 #include "forms/RadioGroup.h"
 #include "ui/Budgdata.h"
 #include "ui/BudgetState.h"
@@ -22,24 +22,10 @@ namespace {
 
 constexpr const char* DepositTotal = "100";
 
-class AlwaysTheTotal final : public forms::Dialogs {
- public:
-  std::optional<std::string> InputBox(const std::string&, const std::string&,
-                                      const std::string&) override {
-    return DepositTotal;
-  }
-  Answer Confirm(const std::string&) override { return Answer::Cancel; }
-  Answer ConfirmYesNo(const std::string&) override { return Answer::No; }
-  std::optional<std::filesystem::path> SaveFileName(const std::string&,
-                                                    const std::filesystem::path&) override {
-    return std::nullopt;
-  }
-};
-
 void Deposits(benchmark::State& run, bool envelopesOpen) {
   BudgetState state;
   state.Table = SampleBudget(0);
-  AlwaysTheTotal dialogs;
+  FixedTotal dialogs(DepositTotal);
   TBudgetData window(state, dialogs);
   window.layout()->activate();
   window.show();

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "bench/FixedTotal.h"
 #include "bench/SampleBudget.h"
 #include "forms/RadioGroup.h"
 
@@ -26,20 +27,6 @@ constexpr double BytesPerMiB = 1024.0 * 1024.0;
 // The deposits at the end whose commands are timed.
 constexpr int TimedDeposits = 100;
 constexpr std::size_t RowsPerDeposit = 73;
-
-class AlwaysTheTotal final : public forms::Dialogs {
- public:
-  std::optional<std::string> InputBox(const std::string&, const std::string&,
-                                      const std::string&) override {
-    return "400";
-  }
-  Answer Confirm(const std::string&) override { return Answer::Cancel; }
-  Answer ConfirmYesNo(const std::string&) override { return Answer::No; }
-  std::optional<std::filesystem::path> SaveFileName(const std::string&,
-                                                    const std::filesystem::path&) override {
-    return std::nullopt;
-  }
-};
 
 // Allocated and held, wherever malloc took it from: unlike the resident size, it does not
 // depend on what earlier runs freed.
@@ -60,7 +47,7 @@ double ResidentBytes() {
 SessionFigures DepositSession(int deposits) {
   BudgetState state;
   state.Table = SampleBudget(0);
-  AlwaysTheTotal dialogs;
+  FixedTotal dialogs("400");
   TBudgetData window(state, dialogs);
   window.layout()->activate();
   window.show();

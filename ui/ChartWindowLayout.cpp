@@ -15,7 +15,40 @@ namespace {
 // The window's size at least.
 constexpr QSize LeastSize(720, 560);
 
+// Room for each category's pair of bars and its label, at least, and two lines of the labels'
+// font, so that a label never has less height than its text.
+constexpr int PixelsPerCategory = 34;
+constexpr int LinesPerCategory = 2;
+// Room for the title, the legend, the value axis and the margins: at least, and in lines of the
+// labels' font.
+constexpr int ChartFrame = 110;
+constexpr int ChartFrameLines = 7;
+// Qt Charts gives the axis beside the plot at most this share of the chart's width and cuts
+// its labels short to fit.
+constexpr double AxisShare = 0.4;
+// The chart's margins and the view's frame on either side of the title and the plot, and the
+// room beside a label.
+constexpr int ChartMargins = 120;
+constexpr int LabelPadding = 10;
+
 }  // namespace
+
+void MakeRoomForLabels(QChartView& view, QBarCategoryAxis& categories) {
+  const QChart* chart = view.chart();
+  const QStringList labels = categories.categories();
+  const QFontMetrics labelText(categories.labelsFont());
+  int widestLabel = 0;
+  for (const QString& label : labels)
+    widestLabel = std::max(widestLabel, labelText.horizontalAdvance(label));
+  const int line = labelText.lineSpacing();
+  view.setMinimumHeight(std::max(ChartFrame, ChartFrameLines * line) +
+                        std::max(PixelsPerCategory, LinesPerCategory * line) *
+                            static_cast<int>(labels.size()));
+  view.setMinimumWidth(
+      std::max(QFontMetrics(chart->titleFont()).horizontalAdvance(chart->title()),
+               static_cast<int>(std::ceil((widestLabel + LabelPadding) / AxisShare))) +
+      ChartMargins);
+}
 
 void SpanWholeNumbers(QValueAxis& axis, qreal low, qreal high) {
   QValueAxis nice;

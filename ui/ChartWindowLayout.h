@@ -3,7 +3,9 @@
 // opening size that shows the whole chart and every row of the table.
 #pragma once
 
+#include <QBarCategoryAxis>
 #include <QBoxLayout>
+#include <QChartView>
 #include <QScrollArea>
 #include <QTableView>
 #include <QValueAxis>
@@ -15,6 +17,10 @@ namespace ui {
 // amounts and the labels show no decimals, so a step under one would repeat a label. The axis
 // is set only when that changes, since a new range lays out the whole chart again.
 void SpanWholeNumbers(QValueAxis& axis, qreal low, qreal high);
+
+// Makes the view at least as large as the title and every label of categories need: Qt Charts
+// cuts a label short that lacks the room. The chart's labels are horizontal bars' categories.
+void MakeRoomForLabels(QChartView& view, QBarCategoryAxis& categories);
 
 // Resizes window, whose layout holds chart (the scroll area of a chart view) above table, so
 // that both show whole as far as the screen allows, and shares the height between them in

@@ -11,7 +11,6 @@
 #include <QValueAxis>
 #include <algorithm>
 #include <array>
-#include <cmath>
 
 #include "forms/CloseKeys.h"
 #include "forms/Text.h"
@@ -24,22 +23,6 @@ namespace ui {
 using namespace ledger;
 
 namespace {
-
-// Room for each category's pair of bars and its label, at least, and two lines of the labels'
-// font, so that a label never has less height than its text.
-constexpr int PixelsPerCategory = 34;
-constexpr int LinesPerCategory = 2;
-// Room for the title, the legend, the value axis and the margins: at least, and in lines of the
-// labels' font.
-constexpr int ChartFrame = 110;
-constexpr int ChartFrameLines = 7;
-// Qt Charts gives the axis beside the plot at most this share of the chart's width and cuts
-// its labels short to fit.
-constexpr double AxisShare = 0.4;
-// The chart's margins and the view's frame on either side of the title and the plot, and the
-// room beside a label.
-constexpr int ChartMargins = 120;
-constexpr int LabelPadding = 10;
 
 // Whether the set's bars show values.
 bool Same(const QBarSet& bars, const QList<qreal>& values) {
@@ -245,18 +228,7 @@ void EnvelopeWindow::Refresh() {
     }
   }
   if (!labelsChanged && !titleChanged) return;
-  // Qt Charts cuts a label short that lacks the room; the view makes room for every text.
-  const QFontMetrics labelText(categories_->labelsFont());
-  int widestLabel = 0;
-  for (const QString& label : labels)
-    widestLabel = std::max(widestLabel, labelText.horizontalAdvance(label));
-  const int line = labelText.lineSpacing();
-  View->setMinimumHeight(std::max(ChartFrame, ChartFrameLines * line) +
-                         std::max(PixelsPerCategory, LinesPerCategory * line) * count);
-  View->setMinimumWidth(
-      std::max(QFontMetrics(chart->titleFont()).horizontalAdvance(chart->title()),
-               static_cast<int>(std::ceil((widestLabel + LabelPadding) / AxisShare))) +
-      ChartMargins);
+  MakeRoomForLabels(*View, *categories_);
 }
 
 }  // namespace ui

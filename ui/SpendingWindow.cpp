@@ -10,7 +10,6 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cmath>
 
 #include "forms/Application.h"
 #include "forms/CloseKeys.h"
@@ -29,18 +28,6 @@ using namespace ledger;
 using namespace storage;
 
 namespace {
-
-// Room for each category's pair of bars and its label, at least, and two lines of the labels'
-// font, so that a label never has less height than its text.
-constexpr int PixelsPerCategory = 34;
-constexpr int LinesPerCategory = 2;
-// Room for the title, the legend, the value axis and the margins: at least, and in lines.
-constexpr int ChartFrame = 110;
-constexpr int ChartFrameLines = 7;
-// Qt Charts gives the axis beside the plot at most this share of the chart's width.
-constexpr double AxisShare = 0.4;
-constexpr int ChartMargins = 120;
-constexpr int LabelPadding = 10;
 
 // The set's bars take values, changing only those that differ. (Taking them all anew leaves
 // the bars' selected colour where it was.)
@@ -140,7 +127,7 @@ SpendingWindow::SpendingWindow(BudgetState& state, TBudgetData& work)
   series->attachAxis(categories_);
   chart->addAxis(values_, Qt::AlignBottom);
   series->attachAxis(values_);
-  FitChart();
+  MakeRoomForLabels(*View, *categories_);
   QObject::connect(Month, &QComboBox::currentIndexChanged, this, [this] { ShowMonth(); });
   forms::On(Export, &QPushButton::clicked, [this] { ExportClick(); });
   QObject::connect(&work, &TBudgetData::BudgetChanged, this, [this] { Refresh(); });
@@ -249,25 +236,8 @@ void SpendingWindow::ShowMonth() {
   const bool labelsChanged = labels != categories_->categories();
   if (labelsChanged) categories_->setCategories(labels);
   // Until the axes join the chart, in the constructor, their fonts are not yet the chart's.
-  if ((labelsChanged || titleChanged) && !chart->axes().isEmpty()) FitChart();
-}
-
-void SpendingWindow::FitChart() {
-  // Qt Charts cuts a label short that lacks the room; the view makes room for every text.
-  const QChart* chart = View->chart();
-  const QStringList labels = categories_->categories();
-  const auto count = static_cast<int>(labels.size());
-  const QFontMetrics labelText(categories_->labelsFont());
-  int widestLabel = 0;
-  for (const QString& label : labels)
-    widestLabel = std::max(widestLabel, labelText.horizontalAdvance(label));
-  const int line = labelText.lineSpacing();
-  View->setMinimumHeight(std::max(ChartFrame, ChartFrameLines * line) +
-                         std::max(PixelsPerCategory, LinesPerCategory * line) * count);
-  View->setMinimumWidth(
-      std::max(QFontMetrics(chart->titleFont()).horizontalAdvance(chart->title()),
-               static_cast<int>(std::ceil((widestLabel + LabelPadding) / AxisShare))) +
-      ChartMargins);
+  if ((labelsChanged || titleChanged) && !chart->axes().isEmpty())
+    MakeRoomForLabels(*View, *categories_);
 }
 
 void SpendingWindow::ExportClick() {

@@ -53,8 +53,6 @@ class SpendingWindow : public QWidget {
   void ShowWithSession();
   void ShowMonths(const std::vector<std::string>& months, const std::string& current);
   void ShowMonth();
-  // Makes room in the view for every label and the title.
-  void FitChart();
   void ExportClick();
 
   BudgetState& state_;
