@@ -33,7 +33,6 @@ int main(int argc, char* argv[]) {
 
   const std::filesystem::path programDir =
       QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
-  ui::UseChartModule(app::ShippedChartModule(programDir));
   // The working directory, reached through the system's own file calls and clock.
   BudgetState state(DataFolder{}, app::ShippedHelpFolder(programDir));
   // One copy per data folder: a second one ends before it reads or writes anything, leaving
@@ -45,17 +44,20 @@ int main(int argc, char* argv[]) {
     forms::Application::ShowException(QString::fromLatin1(AlreadyOpenMessage));
     return 1;
   }
-  app::RunningCopyServer runningCopy(socket, QString::fromLatin1(AlreadyOpenMessage));
   if (state.File.LockUnavailable())
     forms::Application::ShowException(QString::fromLatin1(NoLockMessage));
-  state.File.LoadBudgetAtStart(state.Table);
 
   forms::QtDialogs dialogs;
   TTitlePage titlePage;
-  // The start window appears before the work window is built, which would otherwise hold
-  // it back by the cost of the grids' fonts; no user input is taken until both exist.
+  // The start window appears first: what it does not need, the budget and the work window
+  // above all, waits until it is on screen. No user input is taken until both windows exist.
   titlePage.show();
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  // A copy started in the moment before this listens finds no answer and shows the message
+  // itself.
+  app::RunningCopyServer runningCopy(socket, QString::fromLatin1(AlreadyOpenMessage));
+  ui::UseChartModule(app::ShippedChartModule(programDir));
+  state.File.LoadBudgetAtStart(state.Table);
   app::UseProgramIcon();
   TBudgetData budgetData(state, dialogs);
   titlePage.WorkWindow = &budgetData;
