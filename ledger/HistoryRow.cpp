@@ -53,8 +53,10 @@ int EnvelopeTrail::Follow(HistoryAction action, const std::string& category,
     current_.erase(category);
     current_[newName] = envelope;
     last_[newName] = envelope;
+    ++moves_;
   } else if (action == HistoryAction::Delete) {
     current_.erase(category);
+    ++moves_;
   }
   return envelope;
 }

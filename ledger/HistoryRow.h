@@ -49,9 +49,14 @@ class EnvelopeTrail {
   // Rename to another name or its Delete.
   std::optional<int> Bearing(const std::string& name) const;
 
+  // How many rows so far took a name off its envelope (a Rename or a Delete): until the next
+  // one, each name keeps the envelope Follow last gave it.
+  std::uint64_t Moves() const { return moves_; }
+
  private:
   std::unordered_map<std::string, int> current_, last_;
   int count_ = 0;
+  std::uint64_t moves_ = 0;
 };
 
 }  // namespace ledger

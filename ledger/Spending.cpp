@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "ledger/BudgetArithmetic.h"
 #include "ledger/PeriodTable.h"
@@ -11,6 +12,9 @@
 namespace ledger {
 
 namespace {
+
+// The moves of a numbered name not yet looked up: no trail makes so many.
+constexpr std::uint64_t NotLookedUp = std::numeric_limits<std::uint64_t>::max();
 
 std::optional<std::int64_t> Percentage(std::int64_t spent, std::int64_t budget) {
   if (budget <= 0) return std::nullopt;
@@ -50,7 +54,24 @@ void SpendingHistory::Add(const HistoryRow& row) {
 
 void SpendingHistory::Add(std::string_view month, HistoryAction action, const std::string& category,
                           std::int32_t change, const std::string& newName) {
-  const int envelope = trail_.Follow(action, category, newName);
+  AddToEnvelope(month, action, trail_.Follow(action, category, newName), change);
+}
+
+void SpendingHistory::Add(std::string_view month, HistoryAction action,
+                          std::uint32_t categoryNumber, const std::string& category,
+                          std::int32_t change, const std::string& newName) {
+  if (action == HistoryAction::Rename || action == HistoryAction::Delete)
+    return Add(month, action, category, change, newName);
+  if (byNumber_.size() <= categoryNumber)
+    byNumber_.resize(std::size_t{categoryNumber} + 1, {NotLookedUp, 0});
+  Known& known = byNumber_[categoryNumber];
+  if (known.Moves != trail_.Moves())
+    known = {trail_.Moves(), trail_.Follow(action, category, newName)};
+  AddToEnvelope(month, action, known.Envelope, change);
+}
+
+void SpendingHistory::AddToEnvelope(std::string_view month, HistoryAction action, int envelope,
+                                    std::int32_t change) {
   if (action == HistoryAction::Rename) return;
   if (sums_.empty() || lastMonthName_ != month) {
     auto found = months_.find(month);

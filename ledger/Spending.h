@@ -57,6 +57,11 @@ class SpendingHistory {
   void Add(std::string_view month, HistoryAction action, const std::string& category,
            std::int32_t change, const std::string& newName);
   void Add(const std::vector<HistoryRow>& rows);
+  // The same for a row of a source that numbers its names, one number per text: a number's
+  // envelope is looked up once until a Rename or Delete moves names. The numbered rows of a
+  // history all come from one source.
+  void Add(std::string_view month, HistoryAction action, std::uint32_t categoryNumber,
+           const std::string& category, std::int32_t change, const std::string& newName);
 
   // Every month with a row, and current ("YYYY-MM"), newest first.
   std::vector<std::string> Months(std::string_view current) const;
@@ -71,8 +76,17 @@ class SpendingHistory {
   struct Sums {
     std::int64_t Deposited = 0, Spent = 0, OtherChanges = 0;
   };
+  // The envelope of a numbered name, as of the trail's moves when it was looked up.
+  struct Known {
+    std::uint64_t Moves;
+    int Envelope;
+  };
+
+  void AddToEnvelope(std::string_view month, HistoryAction action, int envelope,
+                     std::int32_t change);
 
   EnvelopeTrail trail_;
+  std::vector<Known> byNumber_;
   // Per month, the sums of each envelope by its number: where in sums_ a month's are, and the
   // month of the last row added, since rows come mostly in time order.
   std::map<std::string, std::size_t, std::less<>> months_;

@@ -25,7 +25,8 @@ void AddStored(const HistoryStore& store, ledger::SpendingHistory& sums) {
         digits /= 10;
       }
     }
-    sums.Add(month, store.Action(i), store.Category(i), store.Change(i), store.NewName(i));
+    sums.Add(month, store.Action(i), store.CategoryNumber(i), store.Category(i), store.Change(i),
+             store.NewName(i));
   }
 }
 

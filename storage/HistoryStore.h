@@ -35,6 +35,8 @@ class HistoryStore {
     return static_cast<ledger::HistoryAction>(records_[i].Action);
   }
   const std::string& Category(std::size_t i) const { return names_[records_[i].Category]; }
+  // The category's place in Names(): the same for the same name.
+  std::uint32_t CategoryNumber(std::size_t i) const { return records_[i].Category; }
   std::int32_t Change(std::size_t i) const { return records_[i].Change; }
   ledger::Amount Balance(std::size_t i) const { return records_[i].Balance; }
   std::optional<ledger::Amount> Total(std::size_t i) const;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The spending sums read through the history store are those of the plain reader's rows, month
-// by month, over names that change, guarded names, quoted names, a cut last line and a file long
-// enough to be read in parts.
+// by month, over names that change (to a name already seen, too), guarded names, quoted names,
+// a cut last line and a file long enough to be read in parts.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -61,6 +61,7 @@ TEST_F(HistorySpending, SumsWhatThePlainRowsSum) {
                             "2025-12-01T00:00:00,Deposit,'=Food,7,7,\r\n"
                             "2025-12-02T08:00:00,Expense,=Food,-3,4,3\r\n"
                             "2025-12-03T08:00:00,Expense,\"Rent, flat\",-30,70,30\r\n"
+                            "2025-12-04T08:00:00,Deposit,Groceries,4,4,\r\n"
                             "2026-01-04T08:00:00,Rename,Food,,100,Groceries\r\n"
                             "2026-01-04T08:00:01,Expense,Groceries,-9,91,9\r\n"
                             "2026-01-05T08:00:00,Deposit,Food,5,5,\r\n"
