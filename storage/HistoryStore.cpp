@@ -20,7 +20,7 @@ namespace {
 // Total of a row without one; no Amount reaches it.
 constexpr std::int32_t NoTotal = std::numeric_limits<std::int32_t>::min();
 // The least a thread reads: starting it costs little beside reading as much.
-constexpr std::size_t PartBytes = std::size_t{1} << 20;
+constexpr std::size_t PartBytes = std::size_t{1} << 18;
 // The shortest line that holds a row.
 constexpr std::string_view ShortestLine = "0000-00-00T00:00:00,Edit,,0,0,\r\n";
 // NewName of a row that is no Rename.

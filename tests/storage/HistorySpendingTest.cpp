@@ -71,7 +71,7 @@ TEST_F(HistorySpending, SumsWhatThePlainRowsSum) {
                         "2025-11-30");
 }
 
-// Parts of at least 1 MiB each go to a thread of their own; a rename in a later part follows
+// Parts of at least 256 KiB each go to a thread of their own; a rename in a later part follows
 // the rows of the earlier ones.
 TEST_F(HistorySpending, ALongFileReadInPartsSumsWhatThePlainRowsSum) {
   std::string bytes = Header;
