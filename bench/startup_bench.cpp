@@ -28,7 +28,9 @@ using namespace storage;
 
 namespace {
 
-constexpr int Rounds = 21;
+// More than the other figures take: a start is short, and its time varies by a few per cent
+// from one start to the next.
+constexpr int Rounds = 61;
 constexpr const char* StartWindowCaption = "Title Page";
 constexpr auto LongestStart = std::chrono::seconds(30);
 
