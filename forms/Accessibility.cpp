@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QComboBox>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPalette>
@@ -42,6 +43,16 @@ void NameMenus(QMenuBar& bar) {
   bar.setAccessibleName(QStringLiteral("Menu"));
   for (QMenu* menu : bar.findChildren<QMenu*>())
     menu->setAccessibleName(QString(menu->title()).remove(QLatin1Char('&')));
+}
+
+void KeepChoiceDescribed(QComboBox& box) {
+  QObject::connect(&box, &QComboBox::currentTextChanged, &box, [&box] { DescribeChoice(box); });
+  DescribeChoice(box);
+}
+
+void DescribeChoice(QComboBox& box) {
+  if (box.accessibleDescription() != box.currentText())
+    box.setAccessibleDescription(box.currentText());
 }
 
 }  // namespace forms

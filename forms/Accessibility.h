@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What every window of the program needs to be read by everyone: colours with enough
-// contrast, and windows that screen readers announce as windows.
+// contrast, windows that screen readers announce as windows, and combo boxes whose choice they
+// read.
 #pragma once
 
+class QComboBox;
 class QMenuBar;
 
 namespace forms {
@@ -15,5 +17,12 @@ void UseAccessibleDefaults();
 // Names bar "Menu" and each menu on it after its title without the access key's "&": Qt
 // would name a menu after a window title that it never has. Call once the menus are built.
 void NameMenus(QMenuBar& bar);
+
+// Has box's description say the item chosen in it, now and at each change of it: Orca reads a
+// combo box's chosen item from a selection that Qt 6.4 does not give it, and so says only the
+// box's label. Where the items are changed with the box's signals blocked, call DescribeChoice
+// once they are unblocked.
+void KeepChoiceDescribed(QComboBox& box);
+void DescribeChoice(QComboBox& box);
 
 }  // namespace forms

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "forms/Accessibility.h"
 #include "forms/CloseKeys.h"
 #include "forms/Text.h"
 #include "storage/EInOutError.h"
@@ -79,6 +80,7 @@ HistoryWindow::HistoryWindow(BudgetState& state, TBudgetData& work)
 
   CategoryFilter->setObjectName(QStringLiteral("CategoryFilter"));
   CategoryFilter->setAccessibleName(QStringLiteral("Category"));
+  forms::KeepChoiceDescribed(*CategoryFilter);
   CategoryFilter->setMinimumContentsLength(20);
   TextFilter->setObjectName(QStringLiteral("TextFilter"));
   TextFilter->setAccessibleName(QStringLiteral("Find"));

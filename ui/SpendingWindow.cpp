@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "forms/Accessibility.h"
 #include "forms/Application.h"
 #include "forms/CloseKeys.h"
 #include "forms/Text.h"
@@ -74,6 +75,7 @@ SpendingWindow::SpendingWindow(BudgetState& state, TBudgetData& work)
 
   Month->setObjectName(QStringLiteral("SpendingMonth"));
   Month->setAccessibleName(QStringLiteral("Month"));
+  forms::KeepChoiceDescribed(*Month);
   Export->setObjectName(QStringLiteral("SpendingExport"));
   Export->setAccessibleName(QStringLiteral("Export the month as CSV"));
   Status->setObjectName(QStringLiteral("SpendingStatus"));
@@ -195,6 +197,7 @@ void SpendingWindow::ShowMonths(const std::vector<std::string>& months,
     Month->addItem(MonthText(month), QString::fromStdString(month));
   const int at = Month->findData(chosen);
   Month->setCurrentIndex(at >= 0 ? at : 0);
+  forms::DescribeChoice(*Month);
 }
 
 void SpendingWindow::ShowMonth() {

@@ -2,6 +2,7 @@
 // The windows as a screen reader meets them: in every step each visible control has a role
 // and a name, the report windows are windows, and the amount left is heard as it changes.
 #include <QAccessible>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -249,6 +250,27 @@ TEST_F(AccessibilityTest, TheSpendingFiguresAreATableReadCellByCellWithItsHeader
   ByHandEntry(1, "30");
   EXPECT_EQ(table->cellAt(0, 3)->text(QAccessible::Name), QStringLiteral("30"));
   EXPECT_EQ(table->cellAt(0, 5)->text(QAccessible::Name), QStringLiteral("7%"));
+}
+
+// Orca reads a combo box's chosen item from a selection Qt does not give it; the box's
+// description says it instead, from the start and after every change.
+TEST_F(AccessibilityTest, EachReportsChooserSaysItsChoiceInItsDescription) {
+  Deposit("100");
+  Pick(window->grpDistribute, 0);
+  Enter(Step::ReportsOpen);
+  const auto described = [](QComboBox* box) {
+    return QAccessible::queryAccessibleInterface(box)->text(QAccessible::Description);
+  };
+  QComboBox* month = window->findChild<SpendingWindow*>()->Month;
+  ASSERT_FALSE(month->currentText().isEmpty());
+  EXPECT_EQ(described(month), month->currentText());
+
+  QComboBox* category = window->findChild<HistoryWindow*>()->CategoryFilter;
+  EXPECT_EQ(described(category), QStringLiteral("All categories"));
+  const int food = category->findText(QStringLiteral("Food"));
+  ASSERT_GE(food, 0);
+  category->setCurrentIndex(food);
+  EXPECT_EQ(described(category), QStringLiteral("Food"));
 }
 
 }  // namespace
