@@ -33,6 +33,20 @@ constexpr int LabelPadding = 10;
 
 }  // namespace
 
+void ShowBars(QBarSet& bars, const QList<qreal>& values, const QList<int>& selected) {
+  bool same = bars.count() == values.size();
+  for (int i = 0; same && i < bars.count(); ++i) same = bars.at(i) == values[i];
+  if (!same) {
+    bars.deselectAllBars();
+    bars.remove(0, bars.count());
+    bars.append(values);
+  }
+  if (bars.selectedBars() != selected) {
+    bars.deselectAllBars();
+    bars.selectBars(selected);
+  }
+}
+
 void MakeRoomForLabels(QChartView& view, QBarCategoryAxis& categories) {
   const QChart* chart = view.chart();
   const QStringList labels = categories.categories();

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What the chart windows share in their layout: a value axis labelled in whole numbers, and an
-// opening size that shows the whole chart and every row of the table.
+// What the chart windows share: bars that take new values in one go, a value axis labelled in
+// whole numbers, and an opening size that shows the whole chart and every row of the table.
 #pragma once
 
 #include <QBarCategoryAxis>
+#include <QBarSet>
 #include <QBoxLayout>
 #include <QChartView>
 #include <QScrollArea>
@@ -12,6 +13,12 @@
 #include <QWidget>
 
 namespace ui {
+
+// The set's bars show values, those at the places in selected in the set's selected colour. A
+// set whose values changed takes them all anew: each value changed alone lays out every bar of
+// the series again. Bars taken anew keep the colours of the selection they were taken under, so
+// the selection is cleared before and made again after.
+void ShowBars(QBarSet& bars, const QList<qreal>& values, const QList<int>& selected = {});
 
 // The axis spans low to high in round numbers, a whole number at every tick: the bars are whole
 // amounts and the labels show no decimals, so a step under one would repeat a label. The axis

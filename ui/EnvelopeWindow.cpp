@@ -24,20 +24,6 @@ using namespace ledger;
 
 namespace {
 
-// Whether the set's bars show values.
-bool Same(const QBarSet& bars, const QList<qreal>& values) {
-  bool same = bars.count() == values.size();
-  for (int i = 0; same && i < bars.count(); ++i) same = bars.at(i) == values[i];
-  return same;
-}
-
-// The set's bars take values. Each value changed alone lays out every bar of the series again,
-// so the set takes them all anew, in one layout for all of them.
-void Follow(QBarSet& bars, const QList<qreal>& values) {
-  bars.remove(0, bars.count());
-  bars.append(values);
-}
-
 // The table under the chart, rows in position order; a cell's item is kept and its text
 // changed only where it differs, so that a screen reader's place in the table stays. The width
 // of each text set, in metrics, goes to widths (a column's list per row); says which columns
@@ -181,17 +167,8 @@ void EnvelopeWindow::Refresh() {
     budgets.append(envelope.BudgetPerTotalsPeriod);
     labels.append(EnvelopeLabel(position, envelope));
   }
-  // Bars taken anew keep the colours of the selection they were taken under: the selection is
-  // cleared before and made again after.
-  if (!Same(*Balances, balances)) {
-    Balances->deselectAllBars();
-    Follow(*Balances, balances);
-  }
-  if (!Same(*Budgets, budgets)) Follow(*Budgets, budgets);
-  if (Balances->selectedBars() != overdrawn) {
-    Balances->deselectAllBars();
-    Balances->selectBars(overdrawn);
-  }
+  ShowBars(*Balances, balances, overdrawn);
+  ShowBars(*Budgets, budgets);
   // Bars start at 0.
   qreal low = 0, high = 0;
   for (const QList<qreal>* bars : {&balances, &budgets})

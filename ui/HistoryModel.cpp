@@ -29,7 +29,8 @@ void HistoryModel::FollowEnvelopes() const {
   if (!savedFollowed_) {
     savedEnvelopes_.reserve(saved_.Size());
     for (std::size_t i = 0; i < saved_.Size(); ++i)
-      savedEnvelopes_.push_back(afterSaved_.Follow(saved_.Row(i)));
+      savedEnvelopes_.push_back(
+          afterSaved_.Follow(saved_.Action(i), saved_.Category(i), saved_.NewName(i)));
     savedFollowed_ = true;
   }
   if (!pendingFollowed_) {

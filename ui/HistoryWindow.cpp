@@ -211,18 +211,13 @@ void HistoryWindow::ShowStatus() {
     text += QStringLiteral("; the 1 in italics is not saved yet");
   else if (unsaved > 1)
     text += QStringLiteral("; the %1 in italics are not saved yet").arg(unsaved);
-  if (olderLeftOut_ && !olderRows_)
-    text = QStringLiteral("History.csv is too long to show whole: its older rows are left out. ") +
-           text;
-  else if (olderLeftOut_)
-    text =
-        (*olderRows_ == 1
-             ? QStringLiteral(
-                   "History.csv is too long to show whole: its 1 older row is left out. ")
-             : QStringLiteral("History.csv is too long to show whole: its %1 older rows are left "
-                              "out. ")
-                   .arg(*olderRows_)) +
-        text;
+  if (olderLeftOut_) {
+    const QString older = !olderRows_ ? QStringLiteral("its older rows are")
+                          : *olderRows_ == 1
+                              ? QStringLiteral("its 1 older row is")
+                              : QStringLiteral("its %1 older rows are").arg(*olderRows_);
+    text = QStringLiteral("History.csv is too long to show whole: %1 left out. ").arg(older) + text;
+  }
   if (!readFailure_.isEmpty()) text = readFailure_ + QStringLiteral(" ") + text;
   Status->setText(text + QStringLiteral("."));
 }

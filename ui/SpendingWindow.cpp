@@ -30,16 +30,6 @@ using namespace storage;
 
 namespace {
 
-// The set's bars take values, changing only those that differ. (Taking them all anew leaves
-// the bars' selected colour where it was.)
-void Follow(QBarSet& bars, const QList<qreal>& values) {
-  const int count = static_cast<int>(values.size());
-  if (bars.count() > count) bars.remove(count, bars.count() - count);
-  for (int i = 0; i < bars.count(); ++i)
-    if (bars.at(i) != values[i]) bars.replace(i, values[i]);
-  if (bars.count() < count) bars.append(values.mid(bars.count()));
-}
-
 std::string CurrentMonth(const BudgetState& state) {
   return LocalIsoTime(state.Folder.clock->Now()).substr(0, 7);
 }
@@ -226,12 +216,8 @@ void SpendingWindow::ShowMonth() {
     // The position keeps equal names apart, which the axis needs.
     labels.append(QStringLiteral("%1. %2").arg(position).arg(forms::ToQString(line.Category)));
   }
-  Follow(*Budgets, budgets);
-  Follow(*Spent, spent);
-  if (Spent->selectedBars() != overspent) {
-    Spent->deselectAllBars();
-    Spent->selectBars(overspent);
-  }
+  ShowBars(*Budgets, budgets);
+  ShowBars(*Spent, spent, overspent);
   qreal low = 0, high = 0;
   for (const QList<qreal>* bars : {&budgets, &spent})
     for (qreal value : *bars) low = std::min(low, value), high = std::max(high, value);

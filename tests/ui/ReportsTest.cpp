@@ -4,8 +4,6 @@
 #include <QBarCategoryAxis>
 #include <QDir>
 #include <QHeaderView>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QToolButton>
 #include <QValueAxis>
 #include <fstream>
@@ -15,6 +13,7 @@
 #include "storage/BudgetFormat.h"
 #include "storage/HistoryFile.h"
 #include "storage/HistoryJournal.h"
+#include "tests/ui/ChartWindowInView.h"
 #include "tests/ui/WorkWindowFixture.h"
 #include "ui/EnvelopeWindow.h"
 #include "ui/HistoryWindow.h"
@@ -568,15 +567,7 @@ TEST_F(ReportsTest, TheEnvelopeWindowOpensWithEveryRowAndTheWholeChartInView) {
   ASSERT_NE(envelopes, nullptr);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(envelopes));
   QCoreApplication::processEvents();
-  const QTableView& table = *envelopes->Figures;
-  const int last = table.model()->rowCount() - 1;
-  EXPECT_EQ(table.verticalScrollBar()->maximum(), 0);
-  EXPECT_LE(table.rowViewportPosition(last) + table.rowHeight(last), table.viewport()->height());
-  const auto* chart =
-      qobject_cast<const QScrollArea*>(envelopes->View->parentWidget()->parentWidget());
-  ASSERT_NE(chart, nullptr);
-  EXPECT_EQ(chart->verticalScrollBar()->maximum(), 0);
-  EXPECT_EQ(chart->horizontalScrollBar()->maximum(), 0);
+  ExpectAllInView(*envelopes->Figures, *envelopes->View);
 }
 
 // Each column of the figures as wide as Qt's own fitting makes it, after every change.

@@ -4,11 +4,10 @@
 #include <QBarCategoryAxis>
 #include <QDir>
 #include <QHeaderView>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <fstream>
 
 #include "storage/HistoryFile.h"
+#include "tests/ui/ChartWindowInView.h"
 #include "tests/ui/WorkWindowFixture.h"
 #include "ui/SpendingWindow.h"
 
@@ -201,13 +200,7 @@ TEST_F(SpendingWindowTest, OpensWithEveryRowAndTheWholeChartInView) {
   const QTableView& table = *spending->Figures;
   const int last = table.model()->rowCount() - 1;
   ASSERT_EQ(table.model()->index(last, 0).data().toString(), QStringLiteral("Total"));
-  EXPECT_EQ(table.verticalScrollBar()->maximum(), 0);
-  EXPECT_LE(table.rowViewportPosition(last) + table.rowHeight(last), table.viewport()->height());
-  const auto* chart =
-      qobject_cast<const QScrollArea*>(spending->View->parentWidget()->parentWidget());
-  ASSERT_NE(chart, nullptr);
-  EXPECT_EQ(chart->verticalScrollBar()->maximum(), 0);
-  EXPECT_EQ(chart->horizontalScrollBar()->maximum(), 0);
+  ExpectAllInView(table, *spending->View);
 }
 
 TEST_F(SpendingWindowTest, TheExportWritesTheMonthShownAndTheNextExportStartsInItsFolder) {
