@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Keeping replaced files in Budget.backups: names stamped with the local time and numbered in
 // the order they were made, hard links with a streamed copy where links are refused, and the
-// removal of the lowest-numbered plain copies.
+// removal of the plain copies that neither are among the newest nor stand for a recent day or
+// month.
 #include "storage/Backups.h"
 
 #include <fcntl.h>
@@ -12,6 +13,8 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
 #include <tuple>
 #include <utility>
@@ -215,10 +218,26 @@ void RemoveOldBackups(FileSystem& fs, const std::filesystem::path& folder, const
     if (auto parsed = ParseBackupName(name); parsed && parsed->kind == BackupKind::Plain)
       plain.emplace_back(std::move(*parsed), name);
   if (plain.size() <= KeptPlainBackups) return;
+  // Newest first, by the order the copies were made in.
   std::sort(plain.begin(), plain.end(),
-            [](const auto& a, const auto& b) { return a.first.Order() < b.first.Order(); });
-  for (std::size_t i = 0; i + KeptPlainBackups < plain.size(); ++i)
-    if (plain[i].second != kept.name) fs.Unlink(folder / plain[i].second);
+            [](const auto& a, const auto& b) { return a.first.Order() > b.first.Order(); });
+  std::vector<bool> keep(plain.size(), false);
+  for (std::size_t i = 0; i < KeptPlainBackups; ++i) keep[i] = true;
+  // The newest copy of each of the latest days and months that the names show. The dates
+  // are those the names hold, never the clock's: a clock set wrong only shifts which dates
+  // count as the latest, and never empties them.
+  const auto keepNewestOfLatest = [&](std::size_t dateLength, std::size_t periods) {
+    std::map<std::string_view, std::size_t, std::greater<>> newestOf;
+    for (std::size_t i = 0; i < plain.size(); ++i)
+      newestOf.try_emplace(std::string_view(plain[i].first.stamp).substr(0, dateLength), i);
+    for (auto period = newestOf.begin(); period != newestOf.end() && periods > 0;
+         ++period, --periods)
+      keep[period->second] = true;
+  };
+  keepNewestOfLatest(8, KeptDailyBackups);    // YYYYMMDD
+  keepNewestOfLatest(6, KeptMonthlyBackups);  // YYYYMM
+  for (std::size_t i = 0; i < plain.size(); ++i)
+    if (!keep[i] && plain[i].second != kept.name) fs.Unlink(folder / plain[i].second);
 }
 
 }  // namespace storage

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The Budget.backups folder beside Budget.dta: every file a save replaces is kept there, as a
 // hard link where the file system allows one, under a name numbered in the order the copies
-// were made; the newest plain copies are kept, the others removed, and the kept kinds are
-// never removed.
+// were made; the newest plain copies, and the newest of each recent day and month, are kept,
+// the others removed, and the kept kinds are never removed.
 #pragma once
 
 #include <cstddef>
@@ -17,13 +17,15 @@ namespace storage {
 
 inline constexpr const char* BackupsFolderName = "Budget.backups";
 inline constexpr std::size_t KeptPlainBackups = 20;
+inline constexpr std::size_t KeptDailyBackups = 30;
+inline constexpr std::size_t KeptMonthlyBackups = 12;
 inline constexpr const char* NotThisBudgetsFolder = "Not a folder of this budget";
 
 // Every name carries the local time and then a sequence number, one above the highest in
 // the folder: Budget-YYYYMMDD-HHMMSS-000123.dta. The names sort by time while the clock is
 // right, and the number keeps the order the copies were made in when it is not.
 enum class BackupKind {
-  Plain,    // Budget-YYYYMMDD-HHMMSS-NNNNNN.dta, one of the newest 20
+  Plain,    // Budget-YYYYMMDD-HHMMSS-NNNNNN.dta, kept while the retention holds it
   AsFound,  // Budget-YYYYMMDD-HHMMSS-NNNNNN-as-found.dta: read, but not as Brindlow writes it
   Bad,      // Budget-YYYYMMDD-HHMMSS-NNNNNN.bad: a former Budget.bad
 };
@@ -50,11 +52,13 @@ KeptCopy KeepInBackups(FileSystem& fs, Clock& clock, const std::filesystem::path
 // EInOutError, leaving no part of a copy.
 void LinkOrCopy(FileSystem& fs, const std::filesystem::path& file, const std::filesystem::path& to);
 
-// Removes the plain copies among kept's folder names beyond the newest 20 by sequence
-// number, never kept itself (the copy the running save made); the folder is not read again.
-// Copies named before they were numbered (Budget-YYYYMMDD-HHMMSS[-N].dta) count as older
-// than every numbered one, in the order of their names. Nothing but those names is touched;
-// failures, and copies another save made since, only leave more behind.
+// Removes the plain copies among kept's folder names that none of these keeps: the newest 20
+// by sequence number, the newest of each of the 30 latest days and of each of the 12 latest
+// months that the names' dates show (by sequence number within a day or month). Never kept
+// itself (the copy the running save made); the folder is not read again. Copies named
+// before they were numbered (Budget-YYYYMMDD-HHMMSS[-N].dta) count as older than every
+// numbered one, in the order of their names. Nothing but those names is touched; failures,
+// and copies another save made since, only leave more behind.
 void RemoveOldBackups(FileSystem& fs, const std::filesystem::path& folder, const KeptCopy& kept);
 
 }  // namespace storage

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <set>
@@ -214,14 +215,20 @@ constexpr hours Year{24 * 365};
 struct ClockCase {
   const char* what;
   hours (*offsetAtSave)(int k);  // of the clock from now, at save k of 30
+  std::set<int> kept;            // the tables whose copies stay: save k keeps table k - 1
 };
 
 void PrintTo(const ClockCase& c, std::ostream* out) { *out << c.what; }
 
 class WrongClock : public KeptCopiesTest, public testing::WithParamInterface<ClockCase> {};
 
-// Whatever the clock says at each save, the copies kept are the 20 newest made, the one the
-// last save made among them.
+std::set<int> Range(int first, int last, std::set<int> more = {}) {
+  for (int k = first; k <= last; ++k) more.insert(k);
+  return more;
+}
+
+// Whatever the clock says at each save, the 20 newest copies stay, the one the last save made
+// among them, and so does the newest of each day the names show.
 TEST_P(WrongClock, KeepsTheNewestCopies) {
   TestClock clock;
   const auto start = std::chrono::system_clock::now();
@@ -232,19 +239,154 @@ TEST_P(WrongClock, KeepsTheNewestCopies) {
   }
   std::set<std::string> kept, expected;
   for (const std::string& name : Backups(PlainEnding)) kept.insert(ReadFile(BackupsPath() / name));
-  for (int k = 10; k <= 29; ++k) expected.insert(FormatBudget(Numbered(k)));
+  for (const int k : GetParam().kept) expected.insert(FormatBudget(Numbered(k)));
   EXPECT_EQ(kept, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Clocks, WrongClock,
-                         testing::Values(ClockCase{"right", [](int) { return hours(0); }},
-                                         ClockCase{
-                                             "set back two years after ten saves",
-                                             [](int k) { return k > 10 ? -2 * Year : hours(0); }},
-                                         ClockCase{"a year ahead for five saves, then corrected",
-                                                   [](int k) { return k <= 5 ? Year : hours(0); }},
-                                         ClockCase{"a day further back at every save",
-                                                   [](int k) { return hours(-24 * k); }}));
+INSTANTIATE_TEST_SUITE_P(
+    Clocks, WrongClock,
+    testing::Values(ClockCase{"right", [](int) { return hours(0); }, Range(10, 29)},
+                    // The copies of the first ten saves are of a later day than the rest: the
+                    // newest of them stays for that day.
+                    ClockCase{"set back two years after ten saves",
+                              [](int k) { return k > 10 ? -2 * Year : hours(0); },
+                              Range(10, 29, {9})},
+                    ClockCase{"a year ahead for five saves, then corrected",
+                              [](int k) { return k <= 5 ? Year : hours(0); }, Range(10, 29, {4})},
+                    // Thirty days, each the newest of its own.
+                    ClockCase{"a day further back at every save",
+                              [](int k) { return hours(-24 * k); }, Range(0, 29)}));
+
+// Saves over two years, some of them under a clock set wrong, pruned as each save prunes:
+// which copies are left.
+struct YearsCase {
+  const char* what;
+  // The date the clock shows at each save, as YYYYMMDD, in the order the saves were made.
+  std::vector<std::string> (*stamps)();
+  // The saves whose copies stay, counted from 0.
+  std::set<int> (*kept)(const std::vector<std::string>& stamps);
+};
+
+void PrintTo(const YearsCase& c, std::ostream* out) { *out << c.what; }
+
+// Every day of 2025 and 2026, one save each.
+std::vector<std::string> EveryDayOfTwoYears() {
+  std::vector<std::string> days;
+  for (int year = 2025; year <= 2026; ++year)
+    for (int month = 1; month <= 12; ++month) {
+      static constexpr int lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+      for (int day = 1; day <= lengths[month - 1]; ++day) {
+        char text[40];
+        std::snprintf(text, sizeof text, "%04d%02d%02d", year, month, day);
+        days.push_back(text);
+      }
+    }
+  return days;
+}
+
+// Two years of a save a day, then a busy evening of 25 saves on the clock's day.
+std::vector<std::string> ThenABusyEvening(std::string evening) {
+  std::vector<std::string> stamps = EveryDayOfTwoYears();
+  stamps.insert(stamps.end(), 25, std::move(evening));
+  return stamps;
+}
+
+// The last save with one of stamps among the saves, by the order they were made.
+int LastSaveOn(const std::vector<std::string>& stamps, const std::string& date) {
+  for (int k = static_cast<int>(stamps.size()) - 1; k >= 0; --k)
+    if (stamps[static_cast<std::size_t>(k)] == date) return k;
+  ADD_FAILURE() << "no save on " << date;
+  return -1;
+}
+
+std::set<int> LastTwenty(const std::vector<std::string>& stamps) {
+  const int count = static_cast<int>(stamps.size());
+  return Range(count - 20, count - 1);
+}
+
+// The last save of each of the days of December 2026 from the 2nd on, and of each of the
+// months of 2026 before it: with the evening's 20, what stays while the clock is right.
+std::set<int> DecemberAndTheMonthsOf2026(const std::vector<std::string>& stamps,
+                                         std::set<int> kept) {
+  for (int day = 2; day <= 31; ++day)
+    kept.insert(
+        LastSaveOn(stamps, "202612" + std::string(day < 10 ? "0" : "") + std::to_string(day)));
+  static constexpr const char* monthEnds[] = {"20260131", "20260228", "20260331", "20260430",
+                                              "20260531", "20260630", "20260731", "20260831",
+                                              "20260930", "20261031", "20261130"};
+  for (const char* end : monthEnds) kept.insert(LastSaveOn(stamps, end));
+  return kept;
+}
+
+class TwoYearsOfCopies : public KeptCopiesTest, public testing::WithParamInterface<YearsCase> {};
+
+TEST_P(TwoYearsOfCopies, KeepTheNewestAndOneOfEachRecentDayAndMonth) {
+  fs::create_directory(BackupsPath());
+  const std::vector<std::string> stamps = GetParam().stamps();
+  std::vector<std::string> names;
+  for (std::size_t k = 0; k < stamps.size(); ++k) {
+    std::string number = std::to_string(k + 1);
+    KeptCopy kept{
+        "Budget-" + stamps[k] + "-120000-" + std::string(6 - number.size(), '0') + number + ".dta",
+        {}};
+    WriteFile(BackupsPath() / kept.name, "copy " + std::to_string(k));
+    for (const std::string& name : Entries(BackupsPath())) kept.folderNames.push_back(name);
+    RemoveOldBackups(PosixFileSystem(), BackupsPath(), kept);
+  }
+  std::set<int> left;
+  for (const std::string& name : Entries(BackupsPath()))
+    left.insert(std::stoi(ReadFile(BackupsPath() / name).substr(5)));
+  EXPECT_EQ(left, GetParam().kept(stamps));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clocks, TwoYearsOfCopies,
+    testing::Values(YearsCase{"a save a day, clock right",
+                              [] { return ThenABusyEvening("20261231"); },
+                              [](const std::vector<std::string>& stamps) {
+                                // The evening's 20 are the newest of 31 December too.
+                                return DecemberAndTheMonthsOf2026(stamps, LastTwenty(stamps));
+                              }},
+                    YearsCase{"the evening's clock set back two years",
+                              [] { return ThenABusyEvening("20241231"); },
+                              [](const std::vector<std::string>& stamps) {
+                                // The evening's copies are the oldest by date, and stay as the
+                                // newest made; December's days (31 December's own save among them)
+                                // and the months of 2026 stay beside them.
+                                return DecemberAndTheMonthsOf2026(stamps, LastTwenty(stamps));
+                              }},
+                    YearsCase{"the evening's clock set a year ahead",
+                              [] { return ThenABusyEvening("20271231"); },
+                              [](const std::vector<std::string>& stamps) {
+                                // The evening's day and month are the latest: one day and one month
+                                // fewer of the true ones stay, and nothing of the evening goes.
+                                std::set<int> kept =
+                                    DecemberAndTheMonthsOf2026(stamps, LastTwenty(stamps));
+                                kept.erase(LastSaveOn(stamps, "20261202"));
+                                kept.erase(LastSaveOn(stamps, "20260131"));
+                                return kept;
+                              }},
+                    YearsCase{"a week of 2026 under a clock a year ahead, then corrected",
+                              [] {
+                                std::vector<std::string> stamps = ThenABusyEvening("20261231");
+                                for (std::size_t k = 400; k < 407; ++k)
+                                  stamps[k][3] = '7';  // 2026 -> 2027
+                                return stamps;
+                              },
+                              [](const std::vector<std::string>& stamps) {
+                                // Those seven days of 2027 count among the 30 latest days and their
+                                // month among the 12 latest months, so that the seven oldest days
+                                // of December and the oldest month drop out; the week's true month
+                                // keeps its last day's.
+                                std::set<int> kept =
+                                    DecemberAndTheMonthsOf2026(stamps, LastTwenty(stamps));
+                                for (int day = 2; day <= 8; ++day)
+                                  kept.erase(LastSaveOn(stamps, "2026120" + std::to_string(day)));
+                                kept.erase(LastSaveOn(stamps, "20260131"));
+                                for (std::size_t k = 400; k < 407; ++k)
+                                  kept.insert(static_cast<int>(k));
+                                return kept;
+                              }}));
 
 // Copies named before they were numbered count as older than every numbered one, whatever
 // their stamp says; the kept kinds of old names stay, and so does everything not named so.
@@ -263,10 +405,13 @@ TEST_F(KeptCopiesTest, OldNamesAreRemovedFirstAndNumberingStartsAtOne) {
   EXPECT_TRUE(std::any_of(first.begin(), first.end(),
                           [](const std::string& name) { return name.ends_with("-000001.dta"); }));
 
+  // Past the newest 20, an old name stays only as the newest copy of its day.
   for (int k = 2; k <= 20; ++k) RunAndSave(Numbered(k));
   const std::vector<std::string> plain = Backups(PlainEnding);
-  ASSERT_EQ(plain.size(), KeptPlainBackups);
-  for (const std::string& name : oldPlain) EXPECT_FALSE(fs::exists(BackupsPath() / name)) << name;
+  ASSERT_EQ(plain.size(), KeptPlainBackups + 2);
+  EXPECT_FALSE(fs::exists(BackupsPath() / oldPlain[0]));
+  EXPECT_TRUE(fs::exists(BackupsPath() / oldPlain[1]));
+  EXPECT_TRUE(fs::exists(BackupsPath() / oldPlain[2]));
   EXPECT_EQ(ReadFile(BackupsPath() / "Budget-20240105-101500-as-found.dta"), "old as found");
   EXPECT_EQ(ReadFile(BackupsPath() / "Budget-mine.dta"), "not a copy's name");
 }
