@@ -53,7 +53,7 @@ QPushButton* Button(QWidget* parent, const char* name, const QRect& place, std::
   return button;
 }
 
-void ArrowGroup(QWidget* owner, std::initializer_list<QAbstractButton*> buttons) {
+void ArrowGroup(QWidget* owner, std::span<QAbstractButton* const> buttons) {
   auto* group = new QButtonGroup(owner);
   // Only the arrow keys' moves: no button of the group is checkable.
   group->setExclusive(false);

@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRect>
-#include <initializer_list>
+#include <span>
 #include <string_view>
 
 namespace forms {
@@ -20,7 +20,7 @@ QPushButton* Button(QWidget* parent, const char* name, const QRect& place, std::
 
 // The buttons between which the arrow keys move the focus, to the nearest one in the arrow's
 // direction. A button left out of every group, such as an exit, is never reached by an arrow.
-void ArrowGroup(QWidget* owner, std::initializer_list<QAbstractButton*> buttons);
+void ArrowGroup(QWidget* owner, std::span<QAbstractButton* const> buttons);
 
 QLabel* Label(QWidget* parent, const char* name, const QRect& place, std::string_view caption,
               const QFont& font);

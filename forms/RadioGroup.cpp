@@ -12,7 +12,7 @@
 namespace forms {
 
 RadioGroup::RadioGroup(QWidget* parent, const char* name, const QRect& place, const QFont& font,
-                       std::string_view caption, std::initializer_list<std::string_view> items)
+                       std::string_view caption, std::span<const std::string_view> items)
     : QGroupBox(ToQString(caption), parent), buttons_(this) {
   setObjectName(QString::fromLatin1(name));
   setGeometry(place);

@@ -6,7 +6,7 @@
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <functional>
-#include <initializer_list>
+#include <span>
 #include <string_view>
 
 namespace forms {
@@ -14,7 +14,7 @@ namespace forms {
 class RadioGroup : public QGroupBox {
  public:
   RadioGroup(QWidget* parent, const char* name, const QRect& place, const QFont& font,
-             std::string_view caption, std::initializer_list<std::string_view> items);
+             std::string_view caption, std::span<const std::string_view> items);
 
   int ItemIndex() const { return buttons_.checkedId(); }
   // Sets the selection (-1: none) without a click event.

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <map>
 #include <stdexcept>
+#include <variant>
 
 #include "forms/Accessibility.h"
 #include "forms/Application.h"
@@ -24,6 +25,7 @@
 #include "ledger/PeriodTable.h"
 #include "ui/BudgetState.h"
 #include "ui/Commands.h"
+#include "ui/Controls.h"
 #include "ui/HelpTopics.h"
 #include "ui/SessionHistory.h"
 #include "ui/UndoRecorder.h"
@@ -34,7 +36,6 @@ using namespace ledger;
 using namespace storage;
 
 using forms::FontOf;
-using forms::Weight;
 
 namespace {
 
@@ -43,6 +44,30 @@ constexpr int ColumnWidths[] = {150, 75, 75, 75};
 constexpr const char* ChangedOnDiskQuestion =
     "Budget.dta was changed by another program after Brindlow read it. Replace it with this "
     "budget?";
+
+// A control of each kind, made from its row.
+QLabel* Make(QLabel* TBudgetData::*, QWidget* parent, const Control& row, const QFont& font) {
+  return forms::Label(parent, row.name, row.place, row.caption, font);
+}
+QPushButton* Make(QPushButton* TBudgetData::*, QWidget* parent, const Control& row,
+                  const QFont& font) {
+  return forms::Button(parent, row.name, row.place, row.caption, font);
+}
+QLineEdit* Make(QLineEdit* TBudgetData::*, QWidget* parent, const Control& row, const QFont& font) {
+  return forms::ReadOnlyEdit(parent, row.name, row.place, font);
+}
+forms::StringGrid* Make(forms::StringGrid* TBudgetData::*, QWidget* parent, const Control& row,
+                        const QFont& font) {
+  return new forms::StringGrid(parent, row.name, row.place, font, row.grid);
+}
+forms::RadioGroup* Make(forms::RadioGroup* TBudgetData::*, QWidget* parent, const Control& row,
+                        const QFont& font) {
+  return new forms::RadioGroup(parent, row.name, row.place, font, row.caption, row.items);
+}
+forms::Memo* Make(forms::Memo* TBudgetData::*, QWidget* parent, const Control& row,
+                  const QFont& font) {
+  return new forms::Memo(parent, row.name, row.place, font);
+}
 
 }  // namespace
 
@@ -76,117 +101,96 @@ TBudgetData::~TBudgetData() = default;
 
 void TBudgetData::CreateControls() {
   QWidget* client = Client();
-  const QFont windowFont = font();
-  const QFont times11Bold = FontOf("Times", 11, Weight::Bold);
-  const QFont roman11Bold = FontOf("Times New Roman", 11, Weight::Bold);
-  const QFont roman13Bold = FontOf("Times New Roman", 13, Weight::Bold);
-
-  CatChanges = forms::Label(client, "CatChanges", {448, 0, 65, 13}, "Categories", times11Bold);
-  lblBalToDist = forms::Label(client, "lblBalToDist", {72, 280, 130, 15},
-                              " Balance To Distribute: ", roman13Bold);
-  Label1 = forms::Label(client, "Label1", {88, 200, 243, 14},
-                        "Double click on Balance or Budget item to change it.",
-                        FontOf("Times New Roman", 11));
-  Exit = forms::Button(client, "Exit", {400, 304, 137, 33}, " &Exit with Save",
-                       FontOf("Times New Roman", 19, Weight::Bold));
-  BudData = new forms::StringGrid(client, "BudData", {8, 8, 417, 161}, times11Bold,
-                                  {4, 2, 0, 1, 64, 15, true});
-  CatAdd = forms::Button(client, "CatAdd", {432, 16, 105, 25}, "Add", times11Bold);
-  btnUP = forms::Button(client, "btnUP", {432, 112, 105, 25}, "Move Up", times11Bold);
-  CatDelete = forms::Button(client, "CatDelete", {432, 48, 105, 25}, "Delete", times11Bold);
-  Totals = new forms::StringGrid(client, "Totals", {8, 176, 377, 17},
-                                 FontOf("Times", 13, Weight::Bold), {4, 1, 3, 0, 64, 15, false});
-  btnDeposit = forms::Button(client, "btnDeposit", {8, 208, 73, 41}, "Deposit", windowFont);
-  btnExpense = forms::Button(client, "btnExpense", {8, 256, 73, 33}, "Expense", windowFont);
-  editBalToDist = forms::ReadOnlyEdit(client, "editBalToDist", {208, 280, 73, 22}, roman13Bold);
-  btnDOWN = forms::Button(client, "btnDOWN", {432, 136, 105, 25}, "Move Down", roman11Bold);
-  btnRename = forms::Button(client, "btnRename", {432, 80, 105, 25}, "Rename", roman13Bold);
-  grpBudgetPeriods = new forms::RadioGroup(
-      client, "grpBudgetPeriods", {432, 168, 105, 129}, roman11Bold, "Change period to:",
-      {PeriodTable[0].radioCaption, PeriodTable[1].radioCaption, PeriodTable[2].radioCaption,
-       PeriodTable[3].radioCaption, PeriodTable[4].radioCaption, PeriodTable[5].radioCaption,
-       PeriodTable[6].radioCaption});
-  grpDistribute =
-      new forms::RadioGroup(client, "grpDistribute", {88, 200, 121, 49}, roman11Bold,
-                            "Distribute to:", {"All Categories", "Selected Categories"});
-  btnExitNoSave =
-      forms::Button(client, "btnExitNoSave", {288, 304, 105, 33}, "Exit w/o Save", windowFont);
-  btnCloseHelp = forms::Button(client, "btnCloseHelp", {8, 304, 529, 41}, "Close Help",
-                               FontOf("Times New Roman", 27, Weight::Bold));
-  memoDisplay = new forms::Memo(client, "memoDisplay", {8, 0, 529, 305}, windowFont);
-  btnEnterDepExp = forms::Button(client, "btnEnterDepExp", {120, 216, 257, 25},
-                                 "Highlight a category. Then click here.", windowFont);
-
-  // The exits stay out, so that no arrow key ever puts the focus on one.
-  forms::ArrowGroup(
-      this, {CatAdd, CatDelete, btnRename, btnUP, btnDOWN, btnDeposit, btnExpense, btnEnterDepExp});
-  BudData->setAccessibleName(QStringLiteral("Categories"));
-  Totals->setAccessibleName(QStringLiteral("Totals"));
-  // The caption's label speaks for the field, which has no caption of its own.
-  lblBalToDist->setBuddy(editBalToDist);
-  editBalToDist->setAccessibleName(QStringLiteral("Balance To Distribute"));
-  // Named after its topic as each opens.
-  memoDisplay->setAccessibleName(QStringLiteral("Help"));
-  btnCloseHelp->hide();
-  memoDisplay->hide();
+  for (const Control& row : Controls) {
+    const QFont font =
+        row.font.family ? FontOf(row.font.family, row.font.height, row.font.weight) : this->font();
+    QWidget* control = std::visit(
+        [&](auto member) -> QWidget* {
+          auto* made = Make(member, client, row, font);
+          if (member) this->*member = made;
+          return made;
+        },
+        row.member);
+    if (row.accessibleName) control->setAccessibleName(QString::fromLatin1(row.accessibleName));
+    if (row.shown == Shown::WithHelp) control->hide();
+    controls_.push_back(control);
+  }
+  const auto named = [this](std::string_view name) {
+    const auto row = std::ranges::find(Controls, name, &Control::name);
+    if (row == std::end(Controls)) throw std::logic_error("no control named " + std::string(name));
+    return controls_[static_cast<std::size_t>(row - std::begin(Controls))];
+  };
+  std::vector<QAbstractButton*> arrowGroup;
+  for (std::size_t i = 0; i < controls_.size(); ++i) {
+    if (Controls[i].arrows) arrowGroup.push_back(&dynamic_cast<QAbstractButton&>(*controls_[i]));
+    if (Controls[i].buddy) dynamic_cast<QLabel&>(*controls_[i]).setBuddy(named(Controls[i].buddy));
+  }
+  forms::ArrowGroup(this, arrowGroup);
 }
 
 void TBudgetData::CreateMenu() {
   QMenuBar* bar = menuBar();
   bar->setObjectName(QStringLiteral("MainMenu1"));
-  const auto item = [this](QWidget* menu, const char* name, const char* caption,
-                           void (TBudgetData::*handler)()) {
-    auto* action = new QAction(QString::fromLatin1(caption), menu);
-    action->setObjectName(QString::fromLatin1(name));
-    menu->addAction(action);
-    forms::On(action, &QAction::triggered, [this, handler] { (this->*handler)(); });
+  // Each submenu is built as its first item comes, so the bar reads in the order of the tables.
+  std::map<const Menu*, QMenu*> submenus;
+  const auto menuOf = [bar, &submenus](const Menu& menu) -> QWidget* {
+    if (!menu.name) return bar;
+    QMenu*& submenu = submenus[&menu];
+    if (!submenu) {
+      submenu = bar->addMenu(QString::fromLatin1(menu.caption));
+      submenu->setObjectName(QString::fromLatin1(menu.name));
+    }
+    return submenu;
   };
-  const auto submenu = [bar](const char* name, const char* caption) {
-    QMenu* menu = bar->addMenu(QString::fromLatin1(caption));
-    menu->setObjectName(QString::fromLatin1(name));
-    return menu;
+  const auto item = [&menuOf](const Menu& menu, const char* name, const QString& caption) {
+    QWidget* holder = menuOf(menu);
+    auto* action = new QAction(caption, holder);
+    action->setObjectName(QString::fromLatin1(name));
+    holder->addAction(action);
+    return action;
   };
 
-  // The help topics, each in its submenu or on the bar.
-  const HelpMenu* shown = nullptr;
-  QMenu* helpMenu = nullptr;
-  for (const HelpTopic& topic : HelpTopics) {
-    if (topic.menu && topic.menu != shown) {
-      shown = topic.menu;
-      helpMenu = submenu(shown->name, shown->caption);
-    }
-    item(topic.menu ? static_cast<QWidget*>(helpMenu) : bar, topic.item, topic.caption,
-         topic.handler);
-  }
-  // The menu items of the commands, each menu built as its first item comes.
-  std::map<const CommandMenu*, QMenu*> menus;
-  for (const Command& command : Commands) {
-    if (!command.menu) continue;
-    QWidget* menu = bar;
-    if (command.menu->name) {
-      QMenu*& submenuOf = menus[command.menu];
-      if (!submenuOf) submenuOf = submenu(command.menu->name, command.menu->caption);
-      menu = submenuOf;
-    }
-    auto* action = new QAction(QString::fromUtf8(command.caption), menu);
-    action->setObjectName(QString::fromLatin1(command.control));
-    menu->addAction(action);
-  }
+  for (const HelpTopic& topic : HelpTopics)
+    forms::On(item(*topic.menu, topic.item, QString::fromLatin1(topic.caption)),
+              &QAction::triggered, [this, handler = topic.handler] { (this->*handler)(); });
+  // The commands' items are connected with the controls (ConnectHandlers).
+  for (const Command& command : Commands)
+    if (command.menu) item(*command.menu, command.control, QString::fromUtf8(command.caption));
   // "Edit" stands before "Reports".
   auto* edit = new QMenu(QStringLiteral("E&dit"), bar);
   edit->setObjectName(QStringLiteral("mnuEdit"));
-  bar->insertMenu(menus.at(&Reports)->menuAction(), edit);
+  bar->insertMenu(submenus.at(&Reports)->menuAction(), edit);
   undo_->AddItems(*edit);
 }
 
 void TBudgetData::SetTabOrder() {
-  QWidget* order[] = {Exit,         memoDisplay,   BudData,          CatAdd,        btnUP,
-                      CatDelete,    Totals,        btnDeposit,       btnExpense,    editBalToDist,
-                      btnDOWN,      btnRename,     grpBudgetPeriods, grpDistribute, btnExitNoSave,
-                      btnCloseHelp, btnEnterDepExp};
-  for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+  std::vector<std::pair<int, QWidget*>> order;
+  for (std::size_t i = 0; i < controls_.size(); ++i)
+    if (Controls[i].tabPlace) order.emplace_back(Controls[i].tabPlace, controls_[i]);
+  std::ranges::sort(order, {}, &std::pair<int, QWidget*>::first);
+  for (std::size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1].second, order[i].second);
   // The first control of the tab order takes the focus when the window first becomes active.
-  Exit->setFocus();
+  order.front().second->setFocus();
+}
+
+void TBudgetData::HideControls(const std::vector<QWidget*>& controls, QWidget* next) {
+  const auto inHiding = [&controls](const QWidget* widget) {
+    return widget && std::ranges::any_of(controls, [widget](const QWidget* control) {
+             return control == widget || control->isAncestorOf(widget);
+           });
+  };
+  if (inHiding(focusWidget())) {
+    const bool usable =
+        next && !IsExit(next) && !inHiding(next) && next->isVisibleTo(this) && next->isEnabled();
+    (usable ? next : BudData)->setFocus();
+  }
+  for (QWidget* control : controls) control->hide();
+}
+
+bool TBudgetData::IsExit(const QWidget* control) const {
+  for (std::size_t i = 0; i < controls_.size(); ++i)
+    if (controls_[i] == control) return Controls[i].exit;
+  return false;
 }
 
 void TBudgetData::ConnectHandlers() {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "forms/Form.h"
 #include "ledger/Amount.h"
@@ -106,7 +107,7 @@ class TBudgetData : public forms::Form {
   void WriteExport(const std::string& caption, const std::string& fileName,
                    const std::string& bytes);
 
-  // Controls, in creation order: later ones lie above earlier ones.
+  // The controls of ui/Controls.h that the handlers refer to.
   QLabel* CatChanges;
   QLabel* lblBalToDist;
   QLabel* Label1;
@@ -140,7 +141,6 @@ class TBudgetData : public forms::Form {
   void ShowHelpText(const std::string& fileName);
   void ShowHelpTopic(void (TBudgetData::*handler)());
   void CloseHelpPane();
-  void HideHelpPane(QWidget* first, QWidget* second);
   bool Confirmed(const std::string& question);
   ledger::Amount AskAmount(const std::string& caption, const std::string& prompt);
   std::optional<std::string> ShareOutDeposit();
@@ -152,11 +152,18 @@ class TBudgetData : public forms::Form {
   void ConnectCommand(QObject* control, const Command& command);
   bool Holds(When when) const;
   void ShowRestored();
+  // Hides the controls in the order given. One of them holding the keyboard focus hands it
+  // first to next, or to the category grid where next is gone, not shown, disabled, an exit or
+  // one of them: Qt would hand it on along the tab order, where the next control may be an exit.
+  void HideControls(const std::vector<QWidget*>& controls, QWidget* next);
+  bool IsExit(const QWidget* control) const;
   // Emits BudgetChanged, at the end of the command when one runs.
   void Changed();
 
   BudgetState& State;
   forms::Dialogs& dialogs_;
+  // Every control, in the order of the rows of ui/Controls.h.
+  std::vector<QWidget*> controls_;
   // Where the keyboard focus was when the help pane opened; it goes back there on closing.
   QPointer<QWidget> focusBeforeHelp_;
   std::unique_ptr<UndoRecorder> undo_;

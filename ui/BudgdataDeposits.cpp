@@ -5,7 +5,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include "forms/Dialogs.h"
 #include "forms/RadioGroup.h"
@@ -14,6 +16,7 @@
 #include "ledger/WholeNumber.h"
 #include "ui/Budgdata.h"
 #include "ui/BudgetState.h"
+#include "ui/Controls.h"
 
 namespace ui {
 
@@ -34,6 +37,22 @@ Amount CheckedSum(int a, int b, const char* outOfRange) {
   return *sum;
 }
 
+// Whether a control shows in the step; nothing for one that the steps leave as it is.
+std::optional<bool> ShownIn(Shown shown, bool idle, bool choosing, bool byHand) {
+  switch (shown) {
+    case Shown::Idle:
+      return idle;
+    case Shown::Choosing:
+      return choosing;
+    case Shown::ByHand:
+      return byHand;
+    case Shown::Always:
+    case Shown::WithHelp:
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 void TBudgetData::ShowStep() {
@@ -48,21 +67,16 @@ void TBudgetData::ShowStep() {
   BudData->setAccessibleDescription(
       byHand ? QStringLiteral("Balance To Distribute: %1").arg(State.BalToDist) : QString());
 
-  const std::pair<QWidget*, bool> controls[] = {
-      {btnDeposit, idle},     {btnExpense, idle},      {grpDistribute, choosing},
-      {lblBalToDist, byHand}, {editBalToDist, byHand}, {btnEnterDepExp, byHand}};
-  QWidget* focused = focusWidget();
-  bool focusHidden = false;
-  for (const auto& [control, shown] : controls) {
-    if (shown) control->show();
-    if (!shown && focused && (control == focused || control->isAncestorOf(focused)))
-      focusHidden = true;
+  std::vector<QWidget*> hidden;
+  for (std::size_t i = 0; i < controls_.size(); ++i) {
+    const std::optional<bool> shown = ShownIn(Controls[i].shown, idle, choosing, byHand);
+    if (!shown) continue;
+    if (*shown)
+      controls_[i]->show();
+    else
+      hidden.push_back(controls_[i]);
   }
-  // Moved before the hiding, so that Qt never hands it on along the tab order, where the
-  // next control may be an exit button.
-  if (focusHidden) (choosing ? static_cast<QWidget*>(grpDistribute) : BudData)->setFocus();
-  for (const auto& [control, shown] : controls)
-    if (!shown) control->hide();
+  HideControls(hidden, choosing ? static_cast<QWidget*>(grpDistribute) : BudData);
 }
 
 // An entry that is not a 16-bit whole number counts as 0, as does Cancel.

@@ -58,26 +58,15 @@ void TBudgetData::ShowHelpText(const std::string& fileName) {
   memoDisplay->setFocus();
 }
 
-// The focus in the pane goes back to the control that had it before the pane opened, or to
-// the category grid when that control is gone or is an exit button, where one key would end
-// the session. It moves before the hiding, so that Qt never hands it on along the tab order.
-void TBudgetData::HideHelpPane(QWidget* first, QWidget* second) {
-  QWidget* focused = focusWidget();
-  if (focused && (focused == memoDisplay || focused == btnCloseHelp)) {
-    QWidget* back = focusBeforeHelp_;
-    const bool usable = back && back != memoDisplay && back != btnCloseHelp && back != Exit &&
-                        back != btnExitNoSave && back->isVisibleTo(this) && back->isEnabled();
-    (usable ? back : BudData)->setFocus();
-  }
-  first->hide();
-  second->hide();
-}
-
-void TBudgetData::CloseHelpPane() { HideHelpPane(btnCloseHelp, memoDisplay); }
+// The focus in the pane goes back to the control that had it before the pane opened (or to
+// the category grid, HideControls says when).
+void TBudgetData::CloseHelpPane() { HideControls({btnCloseHelp, memoDisplay}, focusBeforeHelp_); }
 
 void TBudgetData::mnuCloseHelpClick() { CloseHelpPane(); }
 
-void TBudgetData::btnCloseHelpClick() { HideHelpPane(memoDisplay, btnCloseHelp); }
+void TBudgetData::btnCloseHelpClick() {
+  HideControls({memoDisplay, btnCloseHelp}, focusBeforeHelp_);
+}
 
 void TBudgetData::ShowHelpTopic(void (TBudgetData::*handler)()) {
   const auto topic = std::ranges::find(HelpTopics, handler, &HelpTopic::handler);

@@ -8,18 +8,9 @@
 
 #include "ledger/HistoryRow.h"
 #include "ui/Budgdata.h"
+#include "ui/Menus.h"
 
 namespace ui {
-
-// A menu that holds commands; one without a name stands for the menu bar itself.
-struct CommandMenu {
-  const char* name;
-  const char* caption;
-};
-
-inline constexpr CommandMenu OnTheBar{nullptr, nullptr};
-inline constexpr CommandMenu DefaultData{"mnuDefault", "Default Data"};
-inline constexpr CommandMenu Reports{"mnuReports", "&Reports"};
 
 // What of a control runs the handler: a click (a button pressed, a menu item chosen, a
 // radio item or a cell picked) or a double-click on a cell.
@@ -44,9 +35,9 @@ enum class When {
 enum class Flow { None, Starts, Continues, Ends };
 
 struct Command {
-  const CommandMenu* menu;  // a menu item's menu; nullptr for a control of the window
-  const char* control;      // the object name of the control or menu item
-  const char* caption;      // a menu item's text; nullptr for a control
+  const Menu* menu;     // a menu item's menu; nullptr for a control of the window
+  const char* control;  // the object name of the control or menu item
+  const char* caption;  // a menu item's text; nullptr for a control
   Event event;
   When when;
   void (TBudgetData::*handler)();

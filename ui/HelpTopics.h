@@ -4,20 +4,12 @@
 #pragma once
 
 #include "ui/Budgdata.h"
+#include "ui/Menus.h"
 
 namespace ui {
 
-// A submenu of the menu bar that holds help topics.
-struct HelpMenu {
-  const char* name;
-  const char* caption;
-};
-
-inline constexpr HelpMenu Instructions{"mnuInstruct", "&Instructions"};
-inline constexpr HelpMenu ShareWare{"mnuShareWare1", "&ShareWare"};
-
 struct HelpTopic {
-  const HelpMenu* menu;  // nullptr: a command on the menu bar itself
+  const Menu* menu;
   const char* item;
   const char* caption;
   const char* file;  // help/CMakeLists.txt installs every one
@@ -35,8 +27,8 @@ inline constexpr HelpTopic HelpTopics[] = {
     {&Instructions, "mnuExpenses", "&Expenses", "Expenses.txt", &TBudgetData::mnuExpensesClick},
     {&Instructions, "mnuAdjustments", "&Adjustments", "Adjust.txt",
      &TBudgetData::mnuAdjustmentsClick},
-    {nullptr, "mnuTutor1", "&Tutor", "Tutor.txt", &TBudgetData::mnuTutor1Click},
-    {nullptr, "mnuInstall1", "Install", "Install.txt", &TBudgetData::mnuInstall1Click},
+    {&OnTheBar, "mnuTutor1", "&Tutor", "Tutor.txt", &TBudgetData::mnuTutor1Click},
+    {&OnTheBar, "mnuInstall1", "Install", "Install.txt", &TBudgetData::mnuInstall1Click},
     {&ShareWare, "mnuAbout", "&About", "Sharewar.txt", &TBudgetData::mnuAboutClick},
     {&ShareWare, "mnuBenefits", "&Benefits", "Benefits.txt", &TBudgetData::mnuBenefitsClick},
     {&ShareWare, "mnuContact", "&Help Contact", "Contact.txt", &TBudgetData::mnuContactClick},

@@ -12,8 +12,8 @@ namespace {
 class RadioGroupTest : public testing::Test {
  protected:
   void SetUp() override {
-    group = new forms::RadioGroup(&window, "Group", {0, 0, 120, 80}, window.font(),
-                                  "Pick:", {"One", "Two", "Three"});
+    constexpr std::string_view items[] = {"One", "Two", "Three"};
+    group = new forms::RadioGroup(&window, "Group", {0, 0, 120, 80}, window.font(), "Pick:", items);
     group->OnClick = [this] { picks.push_back(group->ItemIndex()); };
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
