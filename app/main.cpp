@@ -58,6 +58,8 @@ int main(int argc, char* argv[]) {
   app::RunningCopyServer runningCopy(socket, QString::fromLatin1(AlreadyOpenMessage));
   ui::UseChartModule(app::ShippedChartModule(programDir));
   state.File.LoadBudgetAtStart(state.Table);
+  for (const std::string& notice : state.File.TakeStartNotices())
+    forms::Application::ShowException(QString::fromStdString(notice));
   app::UseProgramIcon();
   TBudgetData budgetData(state, dialogs);
   titlePage.WorkWindow = &budgetData;

@@ -20,8 +20,10 @@
 #include "storage/Descriptor.h"
 #include "storage/EInOutError.h"
 #include "storage/FileSteps.h"
+#include "storage/FolderFiles.h"
 #include "storage/HistoryJournal.h"
 #include "storage/NewFiles.h"
+#include "storage/Notices.h"
 #include "storage/WholeFile.h"
 
 namespace storage {
@@ -30,8 +32,6 @@ using namespace ledger;
 
 namespace {
 
-// Links a path may pass through before it counts as a loop, as the kernel counts them.
-constexpr int MaxLinks = 40;
 constexpr int TemporaryNameAttempts = 100;
 constexpr std::string_view TemporaryEnding = ".tmp";
 constexpr std::size_t RandomLength = 6;
@@ -56,17 +56,11 @@ struct Examined {
 // Reads path as the budget file. Failures are returned, not thrown, with what was found.
 Examined Examine(FileSystem& fs, const std::filesystem::path& path) {
   Examined result;
-  struct stat status {};
-  if (fs.Stat(path, status) != 0) {
-    const int errnum = errno;
-    result.error = EInOutError::FromErrno(errnum, BudgetFileName);
-    result.found = errnum == ENOENT ? BudgetFile::Found::Missing : BudgetFile::Found::Unreadable;
-    return result;
-  }
-  result.identity = IdentityOf(status);
-  result.found = BudgetFile::Found::Unreadable;
+  std::optional<struct stat> found;
   try {
-    result.bytes = ReadWholeFileUpTo(path, MaxBudgetFileBytes, fs, &status);
+    result.bytes = ReadWholeFileUpTo(path, MaxBudgetFileBytes, fs, &found);
+    result.identity = IdentityOf(*found);
+    result.found = BudgetFile::Found::Unreadable;
     if (!result.bytes) {
       result.error = EInOutError::FromErrno(EFBIG, BudgetFileName);
       return result;
@@ -75,26 +69,17 @@ Examined Examine(FileSystem& fs, const std::filesystem::path& path) {
     result.found = BudgetFile::Found::Read;
   } catch (const EInOutError& error) {
     result.error = error;
+    if (found) result.identity = IdentityOf(*found);
+    result.found = !found && error.Code() == IoCode::FileNotFound ? BudgetFile::Found::Missing
+                                                                   : BudgetFile::Found::Unreadable;
   }
   return result;
 }
 
-// The file that path finally names when the links on the way are followed; it need not
-// exist (a link into a folder where the file is still to be made).
-std::filesystem::path FinalTarget(FileSystem& fs, std::filesystem::path path) {
-  for (int followed = 0; followed <= MaxLinks; ++followed) {
-    struct stat status {};
-    if (fs.Lstat(path, status) != 0) {
-      if (errno == ENOENT) return path;
-      FailWithErrno(errno, BudgetFileName);
-    }
-    if (!S_ISLNK(status.st_mode)) return path;
-    std::string target;
-    if (fs.ReadLink(path, target) != 0) FailWithErrno(errno, BudgetFileName);
-    path = std::filesystem::path(target).is_absolute() ? std::filesystem::path(target)
-                                                       : path.parent_path() / target;
-  }
-  FailWithErrno(ELOOP, BudgetFileName);
+// Whether examined holds exactly the bytes that seen does: the same size and content, whatever
+// the times say (FAT and exFAT keep them to a second or two).
+bool SameContent(const Examined& examined, const std::optional<std::string>& seen) {
+  return examined.bytes && seen && *examined.bytes == *seen;
 }
 
 // A file without any write permission bit is read-only even for a user who could
@@ -259,10 +244,11 @@ bool BudgetFile::LockFolder() {
 void BudgetFile::RemoveLeftovers() {
   std::vector<std::filesystem::path> targets = {Path()};
   try {
-    const std::filesystem::path linked = FinalTarget(fs_, Path());
+    const std::filesystem::path linked = FollowOwnLinks(fs_, Path()).path;
     if (linked != Path()) targets.push_back(linked);
   } catch (const EInOutError&) {
-    // A link loop leaves only the data folder to clean; the save will say what is wrong.
+    // A link loop or another user's link leaves only the data folder to clean; the save will
+    // say what is wrong.
   }
   for (const std::filesystem::path& target : targets) {
     std::vector<std::string> names;
@@ -306,32 +292,15 @@ void BudgetFile::ReadBudgetFile(CategoryTable& table) {
 
 bool BudgetFile::ChangedOnDisk() {
   if (!seen_) return false;
-  struct stat status {};
-  if (fs_.Stat(Path(), status) != 0) {
-    if (errno == ENOENT) return seen_->found != Found::Missing;
-    FailWithErrno(errno, BudgetFileName);
-  }
-  if (seen_->found == Found::Missing) return true;
-  if (seen_->identity == IdentityOf(status)) return false;
-  // Another name or time, perhaps the same bytes (a copy put back, a touched file).
-  if (!seen_->bytes) return true;
-  try {
-    const std::optional<std::string> now = ReadWholeFileUpTo(Path(), MaxBudgetFileBytes, fs_);
-    return !now || *now != *seen_->bytes;
-  } catch (const EInOutError&) {
-    return true;
-  }
+  const Examined now = Examine(fs_, Path());
+  if (now.found == Found::Missing || seen_->found == Found::Missing)
+    return now.found != seen_->found;
+  if (now.bytes && seen_->bytes) return !SameContent(now, seen_->bytes);
+  return now.identity != seen_->identity;
 }
 
-std::optional<KeptCopy> BudgetFile::KeepReplacedFile(const std::filesystem::path& target,
-                                                     const Identity& identity) {
-  // What this run saw, unless the file is another one by now.
-  std::optional<Seen> lookedAgain;
-  if (!seen_ || seen_->identity != identity) {
-    Examined examined = Examine(fs_, target);
-    lookedAgain = Seen{examined.found, examined.identity, std::move(examined.bytes)};
-  }
-  const Seen& found = lookedAgain ? *lookedAgain : *seen_;
+std::optional<KeptCopy> BudgetFile::KeepReplacedFile(const std::filesystem::path& target) {
+  const Examined found = Examine(fs_, target);
   switch (found.found) {
     case Found::Missing:
       return {};
@@ -342,24 +311,35 @@ std::optional<KeptCopy> BudgetFile::KeepReplacedFile(const std::filesystem::path
       return {};
     }
     case Found::Read:
-      // Damaged, cut short or edited by hand: not what Brindlow writes for the table it gave.
-      // The bytes parsed when they were read, so they parse again.
-      if (FormatBudget(ParseBudget(*found.bytes)) != *found.bytes) {
-        KeepInBackups(fs_, clock_, target, BackupKind::AsFound);
-        return {};
-      }
-      [[fallthrough]];
     case Found::Written:
-      return KeepInBackups(fs_, clock_, target, BackupKind::Plain);
+      break;
   }
-  return {};
+  // A version this run neither read nor wrote is another program's: kept as found, never pruned.
+  if (seen_ && !SameContent(found, seen_->bytes)) {
+    KeepOtherProgramsVersion(target);
+    return {};
+  }
+  // Damaged, cut short or edited by hand: not what Brindlow writes for the table it gave.
+  if (FormatBudget(*found.table) != *found.bytes) {
+    KeepInBackups(fs_, clock_, target, BackupKind::AsFound);
+    return {};
+  }
+  return KeepInBackups(fs_, clock_, target, BackupKind::Plain);
+}
+
+void BudgetFile::KeepOtherProgramsVersion(const std::filesystem::path& file) {
+  const KeptCopy kept = KeepInBackups(fs_, clock_, file, BackupKind::AsFound);
+  KeepNotice(fs_, folder_,
+             std::string("Another program's ") + BudgetFileName + " was kept as " +
+                 BackupsFolderName + "/" + kept.name);
 }
 
 void BudgetFile::WriteBudgetFile(const CategoryTable& table) {
-  const std::filesystem::path target = FinalTarget(fs_, Path());
+  const FolderEntry entry = FollowOwnLinks(fs_, Path());
+  const std::filesystem::path& target = entry.path;
+  const bool exists = entry.status.has_value();
   struct stat old {};
-  bool exists = fs_.Stat(target, old) == 0;
-  if (!exists && errno != ENOENT) FailWithErrno(errno, BudgetFileName);
+  if (exists) old = *entry.status;
   if (exists) {
     RequireRegularFile(old, BudgetFileName);
     if (IsReadOnly(fs_, target, old.st_mode)) throw EInOutError(IoCode::AccessDenied);
@@ -370,7 +350,7 @@ void BudgetFile::WriteBudgetFile(const CategoryTable& table) {
   temporary.Write(bytes);
   temporary.Finish();
   const std::optional<KeptCopy> keptPlainCopy =
-      exists ? KeepReplacedFile(target, IdentityOf(old)) : std::nullopt;
+      exists ? KeepReplacedFile(target) : std::nullopt;
   if (temporary.SwapIn(target)) {
     // A file that took the old one's place after it was kept (a sync tool's, another
     // copy's) is kept too, as found: this run never read it.
@@ -379,7 +359,7 @@ void BudgetFile::WriteBudgetFile(const CategoryTable& table) {
                       out.st_ino == old.st_ino;
     if (!kept) {
       try {
-        KeepInBackups(fs_, clock_, temporary.Path(), BackupKind::AsFound);
+        KeepOtherProgramsVersion(temporary.Path());
       } catch (...) {
         temporary.SwapBack(target);
         throw;
@@ -417,6 +397,8 @@ void BudgetFile::LoadBudgetAtStart(CategoryTable& table) {
     // The same for the journal: the next save tries again and says why it cannot.
   }
 }
+
+std::vector<std::string> BudgetFile::TakeStartNotices() { return TakeNotices(fs_, folder_); }
 
 bool BudgetFile::KeepsUnreadableFile() const { return seen_ && seen_->found == Found::Unreadable; }
 

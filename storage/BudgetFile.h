@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ledger/CategoryTable.h"
 #include "storage/Backups.h"
@@ -72,6 +73,10 @@ class BudgetFile {
   // landed go to History.csv, the others are dropped.
   void LoadBudgetAtStart(ledger::CategoryTable& table);
 
+  // What the start should say (storage/Notices.h): what the last save set aside, rows added for
+  // a budget that another program replaced, a journal that was not applied. Taken once.
+  std::vector<std::string> TakeStartNotices();
+
   // Whether the file last read could not be read, so that the next save keeps it as
   // Budget.bad (unless it changes before).
   bool KeepsUnreadableFile() const;
@@ -99,8 +104,10 @@ class BudgetFile {
   };
 
   // Keeps target, about to be replaced, as what it is; a plain copy, for the pruning.
-  std::optional<KeptCopy> KeepReplacedFile(const std::filesystem::path& target,
-                                           const Identity& identity);
+  std::optional<KeptCopy> KeepReplacedFile(const std::filesystem::path& target);
+  // Keeps file, a Budget.dta this run never read, as found, and leaves a notice of it for the
+  // next start.
+  void KeepOtherProgramsVersion(const std::filesystem::path& file);
   void RemoveLeftovers();
   // Keeps a killed save's temporary file in Budget.backups when it is the only name of its
   // content; false when that was needed and failed, so that it must stay.

@@ -18,6 +18,8 @@ inline constexpr int DiskFull = 101;
 inline constexpr int InvalidNumericInput = 106;
 // A folder is EISDIR; a FIFO, a device or a socket where a file is due has no error number.
 inline constexpr int NotRegularFile = 1999;
+// A link of another user's where a file of the data folder is due.
+inline constexpr int ForeignLink = 1998;
 }  // namespace IoCode
 
 class EInOutError : public std::runtime_error {

@@ -22,6 +22,7 @@
 #include "storage/Descriptor.h"
 #include "storage/EInOutError.h"
 #include "storage/FileSteps.h"
+#include "storage/FolderFiles.h"
 #include "storage/NewFiles.h"
 #include "storage/WholeFile.h"
 #include "storage/Windows1252.h"
@@ -248,12 +249,9 @@ HistoryFile::HistoryFile(std::filesystem::path folder, FileSystem& fs)
     : folder_(folder.empty() ? std::filesystem::path(".") : std::move(folder)), fs_(fs) {}
 
 Descriptor HistoryFile::OpenForAppend() const {
-  // Read access for the bytes that tell where the last line ends; O_NONBLOCK keeps a FIFO in
-  // place of the file from blocking the save (WritableSize refuses it).
-  Descriptor file = OpenCreating(fs_, Path(), O_RDWR | O_APPEND | O_CLOEXEC | O_NONBLOCK,
-                                 CreationModeOf(fs_, folder_ / BudgetFileName));
-  if (!file.IsOpen()) FailWithErrno(errno);
-  return file;
+  // Read access for the bytes that tell where the last line ends.
+  const CreationMode like = CreationModeOf(fs_, folder_ / BudgetFileName);
+  return OpenFolderFile(fs_, Path(), O_RDWR | O_APPEND, &like);
 }
 
 void HistoryFile::Append(const std::vector<HistoryRow>& rows) const {
@@ -289,9 +287,9 @@ std::optional<std::uint64_t> HistoryFile::AppendFrom(const std::vector<HistoryRo
 }
 
 std::uint64_t HistoryFile::Size() const {
-  struct stat status {};
-  if (fs_.Stat(Path(), status) != 0 || !S_ISREG(status.st_mode)) return 0;
-  return static_cast<std::uint64_t>(status.st_size);
+  const std::optional<struct stat> status = StatusOf(fs_, Path());
+  if (!status || !S_ISREG(status->st_mode)) return 0;
+  return static_cast<std::uint64_t>(status->st_size);
 }
 
 HistoryRead HistoryFile::ReadNewest() const {
@@ -316,11 +314,9 @@ HistoryFile::NewestBytes HistoryFile::ReadNewestBytes() const {
   if (bytes) return {std::move(*bytes), 0, false};
   // Over the limit: the file only grows at its end, where the newest rows are. One byte more
   // than the limit tells whether the first line read starts at its first byte.
-  const Descriptor file(fs_, Path(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (!file.IsOpen()) FailWithErrno(errno);
-  struct stat status {};
-  if (fs_.Fstat(file.Get(), status) != 0) FailWithErrno(errno);
-  RequireRegularFile(status, HistoryFileName);
+  std::optional<struct stat> found;
+  const Descriptor file = OpenFolderFile(fs_, Path(), O_RDONLY, nullptr, &found);
+  const struct stat& status = *found;
   const auto size = static_cast<std::uint64_t>(status.st_size);
   const std::uint64_t from = size > MaxHistoryBytes ? size - MaxHistoryBytes - 1 : 0;
   std::string tail = ReadAtMost(fs_, file.Get(), from, MaxHistoryBytes + 1);
@@ -331,11 +327,7 @@ HistoryFile::NewestBytes HistoryFile::ReadNewestBytes() const {
 
 std::uint64_t HistoryFile::CountRowsBefore(std::uint64_t end) const {
   constexpr std::size_t PartBytes = std::size_t{1} << 20;
-  const Descriptor file(fs_, Path(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (!file.IsOpen()) FailWithErrno(errno);
-  struct stat status {};
-  if (fs_.Fstat(file.Get(), status) != 0) FailWithErrno(errno);
-  RequireRegularFile(status, HistoryFileName);
+  const Descriptor file = OpenFolderFile(fs_, Path(), O_RDONLY);
   std::uint64_t rows = 0;
   // What the last part read left of a line it cut, and whether that line is over the reading
   // limit, and so no row: then it is passed over up to its end.

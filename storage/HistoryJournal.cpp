@@ -14,8 +14,10 @@
 #include "storage/BudgetFile.h"
 #include "storage/BudgetFormat.h"
 #include "storage/FileSteps.h"
+#include "storage/FolderFiles.h"
 #include "storage/HistoryFile.h"
 #include "storage/NewFiles.h"
+#include "storage/Notices.h"
 #include "storage/WholeFile.h"
 
 namespace storage {
@@ -67,6 +69,8 @@ class Lines {
     return line;
   }
 
+  bool NextStartsWith(std::string_view word) const { return rest_.starts_with(word); }
+
   // The text after "<word> " of the next line.
   std::optional<std::string_view> After(std::string_view word) {
     const auto line = Next();
@@ -113,6 +117,10 @@ std::string FormatJournal(const Journal& journal) {
                         : std::string("Budget none");
   out += std::string(LineEnd) + "History " + std::to_string(journal.HistorySize) +
          std::string(LineEnd);
+  if (journal.SavedBudget)
+    out += "Saved " + std::to_string(journal.SavedBudget->length) + " " +
+           Hex(journal.SavedBudget->digest) + " " + std::to_string(journal.ReplacedRows) +
+           std::string(LineEnd);
   AppendRows(out, "Landed", journal.Landed);
   AppendRows(out, "Pending", journal.Pending);
   out += "End " + Hex(Fnv1a(out)) + std::string(LineEnd);
@@ -137,6 +145,19 @@ std::optional<Journal> ParseJournal(std::string_view bytes) {
   const auto size = historySize ? NumberOf<std::uint64_t>(*historySize) : std::nullopt;
   if (!size) return std::nullopt;
   journal.HistorySize = *size;
+  if (lines.NextStartsWith("Saved ")) {
+    const auto saved = lines.After("Saved");
+    if (!saved) return std::nullopt;
+    const std::size_t first = saved->find(' ');
+    const std::size_t second = first == std::string_view::npos ? first : saved->find(' ', first + 1);
+    if (second == std::string_view::npos) return std::nullopt;
+    const auto length = NumberOf<std::uint64_t>(saved->substr(0, first));
+    const auto digest = NumberOf<std::uint64_t>(saved->substr(first + 1, second - first - 1), 16);
+    const auto replaced = NumberOf<std::uint64_t>(saved->substr(second + 1));
+    if (!length || !digest || !replaced) return std::nullopt;
+    journal.SavedBudget = BudgetMark{*length, *digest};
+    journal.ReplacedRows = *replaced;
+  }
   if (!lines.Rows("Landed", journal.Landed) || !lines.Rows("Pending", journal.Pending))
     return std::nullopt;
   const std::size_t checked = lines.Consumed(bytes);
@@ -152,19 +173,32 @@ HistoryJournal::HistoryJournal(std::filesystem::path folder, FileSystem& fs)
 
 std::optional<Journal> HistoryJournal::Read() {
   std::optional<std::string> bytes;
+  std::optional<struct stat> found;
   try {
-    bytes = ReadWholeFileUpTo(Path(), MaxJournalBytes, fs_);
+    bytes = ReadWholeFileUpTo(Path(), MaxJournalBytes, fs_, &found);
   } catch (const EInOutError& error) {
     if (error.Code() == IoCode::FileNotFound) return std::nullopt;
-    throw;
+    if (error.Code() != IoCode::ForeignLink) throw;
+  }
+  if (!found || !WrittenOnlyByBudgetUsers(*found, StatusOf(fs_, folder_ / BudgetFileName))) {
+    SetAside();
+    KeepNotice(fs_, folder_,
+               std::string(JournalFileName) +
+                   " could have been written by another user, so its rows were not added to " +
+                   HistoryFileName + "; it was kept as " + UnreadJournalFileName);
+    return std::nullopt;
   }
   if (bytes)
     if (auto journal = ParseJournal(*bytes)) return journal;
   // Damaged from outside (it is only ever renamed into place whole): kept for a person to
   // look at, never read as rows.
+  SetAside();
+  return std::nullopt;
+}
+
+void HistoryJournal::SetAside() {
   if (fs_.Rename(Path(), folder_ / UnreadJournalFileName) != 0)
     FailWithErrno(errno, JournalFileName);
-  return std::nullopt;
 }
 
 void HistoryJournal::Write(const Journal& journal) {
@@ -188,42 +222,56 @@ void HistoryJournal::Write(const Journal& journal) {
   SyncFolder(fs_, folder_);
 }
 
-std::vector<HistoryRow> HistoryJournal::LandedRows(const Journal& journal) {
-  std::vector<HistoryRow> rows = journal.Landed;
-  if (!journal.Budget || journal.Pending.empty()) return rows;
-  std::optional<std::string> budget;
+Journal HistoryJournal::Landed(const Journal& journal, bool budgetSaved) {
+  Journal landed{std::nullopt, journal.HistorySize, journal.Landed, {}, journal.SavedBudget,
+                 journal.ReplacedRows};
+  std::optional<BudgetMark> onDisk;
   try {
-    budget = ReadWholeFileUpTo(folder_ / BudgetFileName, MaxBudgetFileBytes, fs_);
+    if (const auto budget = ReadWholeFileUpTo(folder_ / BudgetFileName, MaxBudgetFileBytes, fs_))
+      onDisk = MarkOf(*budget);
   } catch (const EInOutError&) {
-    // A budget that cannot be read is not the one the rows belong to.
+    // A budget that cannot be read is not the one any rows belong to.
   }
-  if (budget && MarkOf(*budget) == *journal.Budget)
-    rows.insert(rows.end(), journal.Pending.begin(), journal.Pending.end());
-  return rows;
+  if (journal.SavedBudget && onDisk != journal.SavedBudget)
+    landed.ReplacedRows = landed.Landed.size();
+  if (journal.Budget && !journal.Pending.empty() && (budgetSaved || onDisk == journal.Budget)) {
+    landed.Landed.insert(landed.Landed.end(), journal.Pending.begin(), journal.Pending.end());
+    landed.SavedBudget = journal.Budget;
+  }
+  return landed;
 }
 
-std::optional<EInOutError> HistoryJournal::Settle() {
+std::optional<EInOutError> HistoryJournal::Settle(bool budgetSaved) {
   const std::optional<Journal> journal = Read();
   if (!journal) return std::nullopt;
-  const std::vector<HistoryRow> rows = LandedRows(*journal);
+  Journal landed = Landed(*journal, budgetSaved);
   const HistoryFile history(folder_, fs_);
-  std::uint64_t from = journal->HistorySize;
   for (int attempt = 1;; ++attempt) {
     std::optional<std::uint64_t> moved;
     try {
-      moved = history.AppendFrom(rows, from);
+      moved = history.AppendFrom(landed.Landed, landed.HistorySize);
     } catch (const EInOutError& error) {
+      // The rows are kept as landed: their budget is on disk, whatever replaces it later.
+      if (landed != *journal) Write(landed);
       return error;
     }
     if (!moved) break;
     if (attempt == AppendAttempts) return EInOutError::FromErrno(EAGAIN, HistoryFileName);
     // History.csv is not as the journal left it: the rows go after what it holds now, and
     // the journal must say so first, or a repeat after a crash would write them twice.
-    from = *moved;
-    Write(Journal{std::nullopt, from, rows, {}});
+    landed.HistorySize = *moved;
+    Write(landed);
   }
   if (fs_.Unlink(Path()) != 0 && errno != ENOENT) FailWithErrno(errno, JournalFileName);
   SyncFolder(fs_, folder_);
+  if (landed.ReplacedRows > 0)
+    KeepNotice(fs_, folder_,
+               std::to_string(landed.ReplacedRows) +
+                   (landed.ReplacedRows == 1 ? " history row of a budget that another program "
+                                               "replaced was added to "
+                                             : " history rows of a budget that another program "
+                                               "replaced were added to ") +
+                   HistoryFileName);
   return std::nullopt;
 }
 
@@ -235,9 +283,8 @@ void HistoryJournal::Stage(const std::vector<HistoryRow>& rows, std::string_view
   if (rows.empty() && (!earlier || !earlier->Budget)) return;
   Journal next;
   if (earlier) {
-    next.Landed = LandedRows(*earlier);
     // Where the earlier rows may already be in part: the rest follows there.
-    next.HistorySize = earlier->HistorySize;
+    next = Landed(*earlier, false);
   } else {
     next.HistorySize = HistoryFile(folder_, fs_).Size();
   }
@@ -250,13 +297,15 @@ void HistoryJournal::Stage(const std::vector<HistoryRow>& rows, std::string_view
 
 std::vector<HistoryRow> HistoryJournal::Waiting() {
   std::optional<std::string> bytes;
+  std::optional<struct stat> found;
   try {
-    bytes = ReadWholeFileUpTo(Path(), MaxJournalBytes, fs_);
+    bytes = ReadWholeFileUpTo(Path(), MaxJournalBytes, fs_, &found);
   } catch (const EInOutError&) {
     return {};
   }
+  if (!WrittenOnlyByBudgetUsers(*found, StatusOf(fs_, folder_ / BudgetFileName))) return {};
   const std::optional<Journal> journal = bytes ? ParseJournal(*bytes) : std::nullopt;
-  return journal ? LandedRows(*journal) : std::vector<HistoryRow>{};
+  return journal ? Landed(*journal, false).Landed : std::vector<HistoryRow>{};
 }
 
 void HistoryJournal::Withdraw() {
@@ -284,7 +333,7 @@ std::optional<EInOutError> SaveBudgetWithHistory(BudgetFile& file, HistoryJourna
     throw;
   }
   try {
-    return journal.Settle();
+    return journal.Settle(true);
   } catch (const EInOutError& error) {
     // The budget is saved: a journal that cannot be removed fails nothing of it.
     return error;

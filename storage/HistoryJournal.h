@@ -42,6 +42,10 @@ struct Journal {
   std::vector<ledger::HistoryRow> Landed;
   // Rows that count only when Budget.dta is the budget named.
   std::vector<ledger::HistoryRow> Pending;
+  // The budget the newest of Landed were saved with, and how many of Landed (the oldest) are
+  // known to be of a budget that another program replaced since.
+  std::optional<BudgetMark> SavedBudget;
+  std::uint64_t ReplacedRows = 0;
   bool operator==(const Journal&) const = default;
 };
 
@@ -65,11 +69,15 @@ class HistoryJournal {
   // go on then.
   void Stage(const std::vector<ledger::HistoryRow>& rows, std::string_view budgetBytes);
 
-  // Appends the journal's rows whose budget is Budget.dta on disk (at start, or right after
-  // a save) to History.csv and removes the journal; the rows of a budget that did not land
-  // are dropped. Returns the failure of History.csv, with the rows kept for the next attempt.
-  // Throws EInOutError naming History.journal when the journal cannot be changed.
-  std::optional<EInOutError> Settle();
+  // Appends the journal's rows whose budget landed to History.csv and removes the journal: those
+  // saved before, and the pending ones when Budget.dta is their budget (at start) or when
+  // budgetSaved says this run has just saved it. The pending rows of a budget that did not land
+  // are dropped. Returns the failure of History.csv, with the rows kept as landed for the next
+  // attempt, even should Budget.dta be replaced meanwhile; once they are added, rows of a budget
+  // that another program replaced are said at the next start (storage/Notices.h). A journal
+  // that another user could have written is set aside as History.journal.bad, unread, and said
+  // so. Throws EInOutError naming History.journal when the journal cannot be changed.
+  std::optional<EInOutError> Settle(bool budgetSaved = false);
 
   // The rows that wait for History.csv although their budget is on disk; none when there is
   // no journal or it does not read. Changes nothing.
@@ -85,7 +93,11 @@ class HistoryJournal {
   // The journal on disk; nothing when there is none. One that does not read is set aside.
   std::optional<Journal> Read();
   void Write(const Journal& journal);
-  std::vector<ledger::HistoryRow> LandedRows(const Journal& journal);
+  // journal with its pending rows landed (budgetSaved, or Budget.dta is their budget) or
+  // dropped, and the rows of a budget that another program replaced counted.
+  Journal Landed(const Journal& journal, bool budgetSaved);
+  // Moves what stands at the journal's name aside, to be looked at, never read as rows.
+  void SetAside();
 
   std::filesystem::path folder_;
   FileSystem& fs_;

@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "storage/FileSteps.h"
+#include "storage/FolderFiles.h"
 
 namespace storage {
 
@@ -22,9 +23,9 @@ mode_t FolderModeOf(mode_t fileMode) { return fileMode | ((fileMode & 0444) >> 2
 }  // namespace
 
 CreationMode CreationModeOf(FileSystem& fs, const std::filesystem::path& budget) {
-  struct stat status {};
-  if (fs.Stat(budget, status) != 0 || !S_ISREG(status.st_mode)) return {};
-  return {status.st_mode & 0666, status.st_gid};
+  const std::optional<struct stat> status = StatusOf(fs, budget);
+  if (!status || !S_ISREG(status->st_mode)) return {};
+  return {status->st_mode & 0666, status->st_gid};
 }
 
 bool IsUnsupportedChange(int errnum) {

@@ -19,7 +19,7 @@ struct CreationMode {
   std::optional<gid_t> group;
 };
 
-// What the budget file at budget (links followed) gives to new files; nothing when it does not
+// What the budget file at budget (a link followed as storage/FolderFiles.h allows) gives to new files; nothing when it does not
 // exist or cannot be looked at, so that the umask decides as for any program.
 CreationMode CreationModeOf(FileSystem& fs, const std::filesystem::path& budget);
 

@@ -10,6 +10,7 @@
 
 #include "storage/Descriptor.h"
 #include "storage/EInOutError.h"
+#include "storage/FolderFiles.h"
 
 namespace storage {
 
@@ -21,21 +22,11 @@ void RequireRegularFile(const struct stat& status, const std::string& fileName) 
 
 std::optional<std::string> ReadWholeFileUpTo(const std::filesystem::path& path,
                                              std::size_t maxBytes, FileSystem& fs,
-                                             const struct stat* lookedAt) {
+                                             std::optional<struct stat>* found) {
   const std::string name = path.filename().string();
-  // Looked at before it is opened, so that no device is ever opened.
-  struct stat status {};
-  if (lookedAt)
-    status = *lookedAt;
-  else if (fs.Stat(path, status) != 0)
-    throw EInOutError::FromErrno(errno, name);
-  RequireRegularFile(status, name);
-  // O_NONBLOCK, so that a FIFO that slipped in after the check opens at once instead of
-  // waiting for a writer. Nothing is written through it, so its close loses nothing.
-  const Descriptor file(fs, path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (!file.IsOpen()) throw EInOutError::FromErrno(errno, name);
-  if (fs.Fstat(file.Get(), status) != 0) throw EInOutError::FromErrno(errno, name);
-  RequireRegularFile(status, name);
+  std::optional<struct stat> opened;
+  const Descriptor file = OpenFolderFile(fs, path, O_RDONLY, nullptr, found ? found : &opened);
+  const struct stat& status = found ? **found : *opened;
   if (static_cast<std::size_t>(status.st_size) > maxBytes) return std::nullopt;
   try {
     std::string bytes;

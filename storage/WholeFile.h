@@ -18,14 +18,15 @@ namespace storage {
 // is "Is a directory", a FIFO, device or socket "Not a regular file".
 void RequireRegularFile(const struct stat& status, const std::string& fileName);
 
-// The bytes of the regular file at path (a link to one is fine); nothing when it holds more
-// than maxBytes, found before any byte is read. Anything but a regular file fails at once and
-// a FIFO never blocks. Throws EInOutError ("File not found" for a missing file) otherwise,
-// also when the memory for the bytes cannot be had. A caller that has just looked at path
-// passes what it found as lookedAt, which stands for the look before the file is opened.
+// The bytes of the regular file at path (a link to one only where both are the user's own,
+// see storage/FolderFiles.h); nothing when it holds more than maxBytes, found before any byte
+// is read. Anything but a regular file fails at once and a FIFO never blocks. Throws
+// EInOutError ("File not found" for a missing file) otherwise, also when the memory for the
+// bytes cannot be had. found, when given, receives what was looked at, also when the read then
+// fails.
 std::optional<std::string> ReadWholeFileUpTo(const std::filesystem::path& path,
                                              std::size_t maxBytes,
                                              FileSystem& fs = PosixFileSystem(),
-                                             const struct stat* lookedAt = nullptr);
+                                             std::optional<struct stat>* found = nullptr);
 
 }  // namespace storage

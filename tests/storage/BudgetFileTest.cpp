@@ -346,7 +346,7 @@ INSTANTIATE_TEST_SUITE_P(
         SaveFault{"backup link refused", Call::Link, 1, EACCES,
                   "Budget.backups: File access denied"},
         SaveFault{"backup link error", Call::Link, 1, EIO, "Budget.backups: Input/output error"},
-        SaveFault{"file looked at", Call::Stat, 1, EIO, "Budget.dta: Input/output error"},
+        SaveFault{"file looked at", Call::Lstat, 1, EIO, "Budget.dta: Input/output error"},
         // A folder where the temporary file cannot be created.
         SaveFault{"folder not writable", Call::Open, 1, EACCES, "File access denied"},
         SaveFault{"read-only file system", Call::Open, 1, EROFS, "File access denied"},

@@ -86,8 +86,12 @@ class HistoryJournalTest : public StorageFolderTest {
 };
 
 TEST(JournalFormat, ReadsBackWhatItWroteAndNothingCutOrChanged) {
-  const Journal journal{
-      BudgetMark{412, 0x0123456789abcdefULL}, 4096, {Row("Caf\xE9", 1, 2)}, Session};
+  const Journal journal{BudgetMark{412, 0x0123456789abcdefULL},
+                        4096,
+                        {Row("Caf\xE9", 1, 2)},
+                        Session,
+                        BudgetMark{97, 0xfedcba9876543210ULL},
+                        1};
   const std::string bytes = FormatJournal(journal);
   ASSERT_EQ(ParseJournal(bytes), journal);
   EXPECT_EQ(ParseJournal(FormatJournal(Journal{})), Journal{});
@@ -315,7 +319,7 @@ TEST_F(HistoryJournalTest, AJournalThatCannotBeWrittenFailsTheSaveBeforeTheBudge
 }
 
 TEST_F(HistoryJournalTest, AJournalThatDoesNotReadIsSetAsideNotRead) {
-  const std::string damaged = FormatJournal(Journal{std::nullopt, 0, Session, {}}) + "x";
+  const std::string damaged = FormatJournal(Journal{std::nullopt, 0, Session, {}, std::nullopt, 0}) + "x";
   WriteFile(JournalPath(), damaged);
   Start();
   EXPECT_EQ(HistoryFile(folder_).Read(), Before);

@@ -186,7 +186,8 @@ TEST_F(ReportsTest, TheHistoryShowsSavedRowsThatStillWaitForHistoryCsv) {
   WriteFile(
       folder / "History.journal",
       FormatJournal(Journal{
-          std::nullopt, 0, {Row("2026-01-06T10:00:00", HistoryAction::Edit, "Food", 5, 65)}, {}}));
+          std::nullopt, 0, {Row("2026-01-06T10:00:00", HistoryAction::Edit, "Food", 5, 65)}, {},
+          std::nullopt, 0}));
   Open(MakeTable({{"Food", 65, 100, 7}}));
   HistoryWindow* history = OpenHistory();
   ASSERT_NE(history, nullptr);
