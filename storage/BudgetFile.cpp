@@ -71,7 +71,7 @@ Examined Examine(FileSystem& fs, const std::filesystem::path& path) {
     result.error = error;
     if (found) result.identity = IdentityOf(*found);
     result.found = !found && error.Code() == IoCode::FileNotFound ? BudgetFile::Found::Missing
-                                                                   : BudgetFile::Found::Unreadable;
+                                                                  : BudgetFile::Found::Unreadable;
   }
   return result;
 }
@@ -349,8 +349,7 @@ void BudgetFile::WriteBudgetFile(const CategoryTable& table) {
   TemporaryFile temporary(fs_, target, exists ? &old : nullptr);
   temporary.Write(bytes);
   temporary.Finish();
-  const std::optional<KeptCopy> keptPlainCopy =
-      exists ? KeepReplacedFile(target) : std::nullopt;
+  const std::optional<KeptCopy> keptPlainCopy = exists ? KeepReplacedFile(target) : std::nullopt;
   if (temporary.SwapIn(target)) {
     // A file that took the old one's place after it was kept (a sync tool's, another
     // copy's) is kept too, as found: this run never read it.

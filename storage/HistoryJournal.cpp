@@ -149,7 +149,8 @@ std::optional<Journal> ParseJournal(std::string_view bytes) {
     const auto saved = lines.After("Saved");
     if (!saved) return std::nullopt;
     const std::size_t first = saved->find(' ');
-    const std::size_t second = first == std::string_view::npos ? first : saved->find(' ', first + 1);
+    const std::size_t second =
+        first == std::string_view::npos ? first : saved->find(' ', first + 1);
     if (second == std::string_view::npos) return std::nullopt;
     const auto length = NumberOf<std::uint64_t>(saved->substr(0, first));
     const auto digest = NumberOf<std::uint64_t>(saved->substr(first + 1, second - first - 1), 16);
@@ -223,8 +224,8 @@ void HistoryJournal::Write(const Journal& journal) {
 }
 
 Journal HistoryJournal::Landed(const Journal& journal, bool budgetSaved) {
-  Journal landed{std::nullopt, journal.HistorySize, journal.Landed, {}, journal.SavedBudget,
-                 journal.ReplacedRows};
+  Journal landed{std::nullopt, journal.HistorySize, journal.Landed,
+                 {},           journal.SavedBudget, journal.ReplacedRows};
   std::optional<BudgetMark> onDisk;
   try {
     if (const auto budget = ReadWholeFileUpTo(folder_ / BudgetFileName, MaxBudgetFileBytes, fs_))

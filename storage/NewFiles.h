@@ -19,8 +19,9 @@ struct CreationMode {
   std::optional<gid_t> group;
 };
 
-// What the budget file at budget (a link followed as storage/FolderFiles.h allows) gives to new files; nothing when it does not
-// exist or cannot be looked at, so that the umask decides as for any program.
+// What the budget file at budget (a link followed as storage/FolderFiles.h allows) gives to new
+// files; nothing when it does not exist or cannot be looked at, so that the umask decides as for
+// any program.
 CreationMode CreationModeOf(FileSystem& fs, const std::filesystem::path& budget);
 
 // Whether a change of mode or owner failed only because the file system does not keep them

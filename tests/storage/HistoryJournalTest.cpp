@@ -86,12 +86,9 @@ class HistoryJournalTest : public StorageFolderTest {
 };
 
 TEST(JournalFormat, ReadsBackWhatItWroteAndNothingCutOrChanged) {
-  const Journal journal{BudgetMark{412, 0x0123456789abcdefULL},
-                        4096,
-                        {Row("Caf\xE9", 1, 2)},
-                        Session,
-                        BudgetMark{97, 0xfedcba9876543210ULL},
-                        1};
+  const Journal journal{
+      BudgetMark{412, 0x0123456789abcdefULL}, 4096, {Row("Caf\xE9", 1, 2)}, Session,
+      BudgetMark{97, 0xfedcba9876543210ULL},  1};
   const std::string bytes = FormatJournal(journal);
   ASSERT_EQ(ParseJournal(bytes), journal);
   EXPECT_EQ(ParseJournal(FormatJournal(Journal{})), Journal{});
@@ -319,7 +316,8 @@ TEST_F(HistoryJournalTest, AJournalThatCannotBeWrittenFailsTheSaveBeforeTheBudge
 }
 
 TEST_F(HistoryJournalTest, AJournalThatDoesNotReadIsSetAsideNotRead) {
-  const std::string damaged = FormatJournal(Journal{std::nullopt, 0, Session, {}, std::nullopt, 0}) + "x";
+  const std::string damaged =
+      FormatJournal(Journal{std::nullopt, 0, Session, {}, std::nullopt, 0}) + "x";
   WriteFile(JournalPath(), damaged);
   Start();
   EXPECT_EQ(HistoryFile(folder_).Read(), Before);
@@ -328,3 +326,31 @@ TEST_F(HistoryJournalTest, AJournalThatDoesNotReadIsSetAsideNotRead) {
 }
 
 }  // namespace
+
+// Rows a save kept for a History.csv that could not take them are the rows of a budget that
+// landed: another program replacing Budget.dta before History.csv is mended drops none of
+// them, and the start that adds them says so.
+TEST_F(HistoryJournalTest, KeptRowsAreAddedAfterAnotherProgramReplacedTheBudget) {
+  for (const bool replaced : {false, true}) {
+    SCOPED_TRACE(replaced ? "replaced" : "as saved");
+    WriteFile(DataPath(), FormatBudget(FoodAndRent));
+    WriteFile(HistoryPath(), Header + FormatHistoryRows(Before));
+    ::chmod(HistoryPath().c_str(), 0444);
+    BudgetFile file(folder_);
+    CategoryTable table;
+    file.LoadBudgetAtStart(table);
+    HistoryJournal journal(folder_);
+    ASSERT_NE(SaveBudgetWithHistory(file, journal, Saved, Session), std::nullopt);
+    if (replaced) WriteFile(DataPath(), FormatBudget(FoodAndRent));
+    ::chmod(HistoryPath().c_str(), 0644);
+
+    BudgetFile next(folder_);
+    next.LoadBudgetAtStart(table);
+    EXPECT_EQ(HistoryFile(folder_).Read(), Joined(Before, Session));
+    EXPECT_FALSE(fs::exists(JournalPath()));
+    EXPECT_EQ(next.TakeStartNotices(),
+              replaced ? std::vector<std::string>{"2 history rows of a budget that another "
+                                                  "program replaced were added to History.csv"}
+                       : std::vector<std::string>{});
+  }
+}
