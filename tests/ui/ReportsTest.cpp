@@ -183,11 +183,13 @@ TEST_F(ReportsTest, TheHistoryShowsSavedRowsThatStillWaitForHistoryCsv) {
                 FormatHistoryRows(
                     {Row("2026-01-05T10:00:00", HistoryAction::Deposit, "Food", 60, 60, 100)}));
   // A save whose rows History.csv could not take: they wait in the journal.
-  WriteFile(
-      folder / "History.journal",
-      FormatJournal(Journal{
-          std::nullopt, 0, {Row("2026-01-06T10:00:00", HistoryAction::Edit, "Food", 5, 65)}, {},
-          std::nullopt, 0}));
+  WriteFile(folder / "History.journal",
+            FormatJournal(Journal{std::nullopt,
+                                  0,
+                                  {Row("2026-01-06T10:00:00", HistoryAction::Edit, "Food", 5, 65)},
+                                  {},
+                                  std::nullopt,
+                                  0}));
   Open(MakeTable({{"Food", 65, 100, 7}}));
   HistoryWindow* history = OpenHistory();
   ASSERT_NE(history, nullptr);
