@@ -3,34 +3,11 @@
 // follow across renames.
 #include "ledger/HistoryRow.h"
 
-#include <array>
-#include <utility>
-
 namespace ledger {
 
-namespace {
-
-constexpr std::array<std::pair<HistoryAction, std::string_view>, 7> ActionNames{{
-    {HistoryAction::Deposit, "Deposit"},
-    {HistoryAction::Expense, "Expense"},
-    {HistoryAction::Edit, "Edit"},
-    {HistoryAction::Delete, "Delete"},
-    {HistoryAction::Reload, "Reload"},
-    {HistoryAction::Clear, "Clear"},
-    {HistoryAction::Rename, "Rename"},
-}};
-
-}  // namespace
-
-std::string_view ActionName(HistoryAction action) {
-  for (const auto& [each, name] : ActionNames)
-    if (each == action) return name;
-  return {};
-}
-
 std::optional<HistoryAction> ActionNamed(std::string_view name) {
-  for (const auto& [action, each] : ActionNames)
-    if (each == name) return action;
+  for (const HistoryAction action : HistoryActions)
+    if (ActionName(action) == name) return action;
   return std::nullopt;
 }
 

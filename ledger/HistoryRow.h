@@ -2,6 +2,8 @@
 // One change of a category's balance, as a session records it and History.csv keeps it.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -14,8 +16,55 @@ namespace ledger {
 
 enum class HistoryAction { Deposit, Expense, Edit, Delete, Reload, Clear, Rename };
 
-// "Deposit", "Expense", "Edit", "Delete", "Reload", "Clear", "Rename".
-std::string_view ActionName(HistoryAction action);
+// What the spending report makes of an action's change of a balance.
+enum class SpendingCount { Deposited, Spent, OtherChanges, NotCounted };
+
+struct HistoryActionRow {
+  std::string_view name;        // as History.csv spells it
+  std::string_view columnText;  // in the History window, whose column fits the widest of them
+  SpendingCount spending;
+};
+
+// The one list of what each action is: a switch with a case for every action and no default,
+// so that the compiler refuses an action without its row.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic error "-Wswitch"
+constexpr HistoryActionRow RowOf(HistoryAction action) {
+  switch (action) {
+    case HistoryAction::Deposit:
+      return {"Deposit", "Deposit", SpendingCount::Deposited};
+    case HistoryAction::Expense:
+      return {"Expense", "Expense", SpendingCount::Spent};
+    case HistoryAction::Edit:
+      return {"Edit", "Edit", SpendingCount::OtherChanges};
+    case HistoryAction::Delete:
+      return {"Delete", "Delete", SpendingCount::OtherChanges};
+    case HistoryAction::Reload:
+      return {"Reload", "Reload", SpendingCount::OtherChanges};
+    case HistoryAction::Clear:
+      return {"Clear", "Clear", SpendingCount::OtherChanges};
+    // Changes no balance.
+    case HistoryAction::Rename:
+      return {"Rename", "Rename", SpendingCount::NotCounted};
+  }
+  return {};  // a value outside the enumeration
+}
+#pragma GCC diagnostic pop
+
+// Every action, in the order of the enumeration, whose values run from 0 without a gap.
+inline constexpr auto HistoryActions = [] {
+  constexpr std::size_t count = [] {
+    std::size_t n = 0;
+    while (!RowOf(static_cast<HistoryAction>(n)).name.empty()) ++n;
+    return n;
+  }();
+  std::array<HistoryAction, count> actions{};
+  for (std::size_t i = 0; i < count; ++i) actions[i] = static_cast<HistoryAction>(i);
+  return actions;
+}();
+
+// The name of each action in History.csv.
+constexpr std::string_view ActionName(HistoryAction action) { return RowOf(action).name; }
 
 // The action of one of those names; nothing for any other text.
 std::optional<HistoryAction> ActionNamed(std::string_view name);

@@ -72,7 +72,8 @@ void SpendingHistory::Add(std::string_view month, HistoryAction action,
 
 void SpendingHistory::AddToEnvelope(std::string_view month, HistoryAction action, int envelope,
                                     std::int32_t change) {
-  if (action == HistoryAction::Rename) return;
+  const SpendingCount counted = RowOf(action).spending;
+  if (counted == SpendingCount::NotCounted) return;
   if (sums_.empty() || lastMonthName_ != month) {
     auto found = months_.find(month);
     if (found == months_.end()) {
@@ -86,15 +87,17 @@ void SpendingHistory::AddToEnvelope(std::string_view month, HistoryAction action
   if (sums.size() <= static_cast<std::size_t>(envelope))
     sums.resize(static_cast<std::size_t>(envelope) + 1);
   Sums& sum = sums[static_cast<std::size_t>(envelope)];
-  switch (action) {
-    case HistoryAction::Deposit:
+  switch (counted) {
+    case SpendingCount::Deposited:
       sum.Deposited += change;
       break;
-    case HistoryAction::Expense:
+    case SpendingCount::Spent:
       sum.Spent -= change;
       break;
-    default:
+    case SpendingCount::OtherChanges:
       sum.OtherChanges += change;
+      break;
+    case SpendingCount::NotCounted:
       break;
   }
 }

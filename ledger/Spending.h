@@ -34,7 +34,7 @@ struct SpendingLine {
   std::optional<std::int64_t> BudgetPerMonth = std::nullopt;
   std::int64_t Deposited = 0;     // the month's Deposit rows
   std::int64_t Spent = 0;         // the month's Expense rows, as a positive sum
-  std::int64_t OtherChanges = 0;  // the month's Edit, Reload, Clear and Delete rows
+  std::int64_t OtherChanges = 0;  // the month's rows of the other actions that change a balance
   // Spent / BudgetPerMonth as a whole percentage, rounded to the nearest (a half to the even
   // neighbour); nothing when the budget is 0 or less.
   std::optional<std::int64_t> SpentOfBudget = std::nullopt;

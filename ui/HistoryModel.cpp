@@ -96,7 +96,7 @@ QVariant HistoryModel::data(const QModelIndex& index, int role) const {
         case TimeColumn:
           return TimeAt(index.row());
         case ActionColumn:
-          return QString::fromLatin1(ActionName(row.action));
+          return QString::fromLatin1(RowOf(row.action).columnText);
         case CategoryColumn:
           return forms::ToQString(row.category);
         case AmountColumn:

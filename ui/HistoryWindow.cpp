@@ -171,10 +171,8 @@ int HistoryWindow::FitColumns() {
   for (int column = 0; column < HistoryModel::ColumnCount; ++column) {
     int widest = 0;
     if (column == HistoryModel::ActionColumn) {
-      for (auto action : {HistoryAction::Deposit, HistoryAction::Expense, HistoryAction::Edit,
-                          HistoryAction::Delete, HistoryAction::Reload, HistoryAction::Clear,
-                          HistoryAction::Rename})
-        widest = std::max(widest, width(QString::fromLatin1(ActionName(action))));
+      for (const HistoryAction action : HistoryActions)
+        widest = std::max(widest, width(QString::fromLatin1(RowOf(action).columnText)));
     } else if (column == HistoryModel::CategoryColumn) {
       widest = static_cast<int>(CategoryChars * upright.averageCharWidth());
       for (const std::string& name : categories_)

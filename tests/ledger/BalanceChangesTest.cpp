@@ -117,12 +117,20 @@ TEST(CommandChanges, ARenameIsARowForTheNameItChanged) {
             (std::vector<HistoryRow>{{Now, HistoryAction::Rename, "B", 0, 2, {}, "C"}}));
 }
 
-TEST(ActionNames, GoBothWays) {
-  for (const HistoryAction action :
-       {HistoryAction::Deposit, HistoryAction::Expense, HistoryAction::Edit, HistoryAction::Delete,
-        HistoryAction::Reload, HistoryAction::Clear})
-    EXPECT_EQ(ActionNamed(ActionName(action)), action);
-  EXPECT_EQ(ActionName(HistoryAction::Expense), "Expense");
+// The names are those of History.csv, which older and newer files must keep reading.
+TEST(ActionNames, GoBothWaysForEveryAction) {
+  const std::pair<HistoryAction, std::string_view> names[] = {
+      {HistoryAction::Deposit, "Deposit"}, {HistoryAction::Expense, "Expense"},
+      {HistoryAction::Edit, "Edit"},       {HistoryAction::Delete, "Delete"},
+      {HistoryAction::Reload, "Reload"},   {HistoryAction::Clear, "Clear"},
+      {HistoryAction::Rename, "Rename"}};
+  ASSERT_EQ(HistoryActions.size(), std::size(names));
+  for (std::size_t i = 0; i < std::size(names); ++i) {
+    const auto [action, name] = names[i];
+    EXPECT_EQ(HistoryActions[i], action) << name;
+    EXPECT_EQ(ActionName(action), name);
+    EXPECT_EQ(ActionNamed(name), action);
+  }
   EXPECT_EQ(ActionNamed("deposit"), std::nullopt);
   EXPECT_EQ(ActionNamed(""), std::nullopt);
 }
