@@ -23,10 +23,4 @@ constexpr std::optional<Amount> ToAmount(std::int64_t value) {
 // The length of a budget period in days.
 using PeriodDays = float;
 
-// The budget arithmetic is defined on the x87 80-bit extended format; on x86-64
-// that is long double. Any other long double would give other shares at exact halves.
-static_assert(std::numeric_limits<long double>::digits == 64,
-              "Brindlow needs long double to be the x87 80-bit extended format "
-              "(64-bit significand), as on x86 and x86-64 with GCC or Clang");
-
 }  // namespace ledger

@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The formulas on the category table. Each floating-point step is its own statement
-// in long double (x87 extended): the order of the steps decides the shares at exact halves.
+// The formulas on the category table. Each floating-point step is its own statement in the
+// extended format: the order of the steps decides the shares at exact halves.
 #include "ledger/BudgetArithmetic.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -16,35 +15,37 @@ constexpr std::int64_t Int32Min = std::numeric_limits<std::int32_t>::min();
 constexpr std::int64_t Int32Max = std::numeric_limits<std::int32_t>::max();
 
 // A period or a budget per day that can divide: not 0, not infinite, not NaN.
-bool IsUsableDivisor(long double divisor) { return divisor != 0 && std::isfinite(divisor); }
+bool IsUsableDivisor(ExtendedReal divisor) {
+  return divisor != ExtendedReal() && divisor.IsFinite();
+}
 
 bool HasUsablePeriod(const CategoryTable& table, int i) {
-  return IsUsableDivisor(table.CatPeriod[i]);
+  return IsUsableDivisor(ExtendedReal::FromDouble(table.CatPeriod[i]));
 }
 
 // The total budget per day of the totals period, the divisor of every share.
-long double TotalBudgetPerDay(const CategoryTable& table) {
-  const long double totalBudget = table.TotalBudget;
-  const long double totalsPeriod = table.TotalsPeriod;
+ExtendedReal TotalBudgetPerDay(const CategoryTable& table) {
+  const auto totalBudget = ExtendedReal::FromInteger(table.TotalBudget);
+  const auto totalsPeriod = ExtendedReal::FromDouble(table.TotalsPeriod);
   return totalBudget / totalsPeriod;
 }
 
 // The share of entry i before rounding; nothing when one of its divisors is unusable.
-std::optional<long double> ExactShare(const CategoryTable& table, int i, Amount deposit) {
-  const long double q2 = TotalBudgetPerDay(table);
+std::optional<ExtendedReal> ExactShare(const CategoryTable& table, int i, Amount deposit) {
+  const ExtendedReal q2 = TotalBudgetPerDay(table);
   if (!HasUsablePeriod(table, i) || !IsUsableDivisor(q2)) return std::nullopt;
-  const long double budget = table.CatBudget[i];
-  const long double period = table.CatPeriod[i];
-  const long double q1 = budget / period;
-  const long double m = static_cast<long double>(deposit) * q1;
-  const long double r = m / q2;
+  const auto budget = ExtendedReal::FromInteger(table.CatBudget[i]);
+  const auto period = ExtendedReal::FromDouble(table.CatPeriod[i]);
+  const ExtendedReal q1 = budget / period;
+  const ExtendedReal m = ExtendedReal::FromInteger(deposit) * q1;
+  const ExtendedReal r = m / q2;
   return r;
 }
 
 struct Share {
   int position;
   bool takesPart;      // has a budget and a usable period, so it can take a unit
-  long double exact;   // r, the share before rounding
+  ExtendedReal exact;  // r, the share before rounding
   std::int64_t units;  // s, the rounded share, then the settled one
 };
 
@@ -61,7 +62,7 @@ void SettleDifference(std::vector<Share>& shares, std::int64_t difference) {
 
   const bool shortfall = difference > 0;
   const auto gap = [shortfall](const Share& share) {
-    const long double units = static_cast<long double>(share.units);
+    const auto units = ExtendedReal::FromInteger(share.units);
     return shortfall ? share.exact - units : units - share.exact;
   };
   // The shares arrive in position order, so a stable sort sends ties to the lower position.
@@ -80,16 +81,14 @@ void SettleDifference(std::vector<Share>& shares, std::int64_t difference) {
 
 }  // namespace
 
-std::optional<std::int32_t> RoundHalfEven(long double value) {
-  if (!std::isfinite(value)) return std::nullopt;
-  // The default rounding mode, which nothing in the program changes: to nearest, ties to
-  // even. rint is nearbyint without saving the floating-point state, many times faster.
-  const long double rounded = std::rint(value);
-  if (rounded < static_cast<long double>(Int32Min) ||
-      rounded > static_cast<long double>(Int32Max)) {
+std::optional<std::int32_t> RoundHalfEven(ExtendedReal value) {
+  if (!value.IsFinite()) return std::nullopt;
+  const ExtendedReal rounded = Rint(value);
+  if (rounded < ExtendedReal::FromInteger(Int32Min) ||
+      rounded > ExtendedReal::FromInteger(Int32Max)) {
     return std::nullopt;
   }
-  return static_cast<std::int32_t>(rounded);
+  return static_cast<std::int32_t>(rounded.TruncateToInteger());
 }
 
 std::string AmountText(std::int64_t value) { return std::to_string(value); }
@@ -100,11 +99,11 @@ std::int32_t ConvertBudget(const CategoryTable& table, int i) {
 
 std::int32_t ConvertBudget(const CategoryTable& table, int i, PeriodDays to) {
   if (!HasUsablePeriod(table, i)) return 0;
-  const long double budget = table.CatBudget[i];
-  const long double totalsPeriod = to;
-  const long double period = table.CatPeriod[i];
-  const long double product = budget * totalsPeriod;
-  const long double quotient = product / period;
+  const auto budget = ExtendedReal::FromInteger(table.CatBudget[i]);
+  const auto totalsPeriod = ExtendedReal::FromDouble(to);
+  const auto period = ExtendedReal::FromDouble(table.CatPeriod[i]);
+  const ExtendedReal product = budget * totalsPeriod;
+  const ExtendedReal quotient = product / period;
   return RoundHalfEven(quotient).value_or(0);
 }
 
@@ -139,8 +138,8 @@ std::int32_t DepositShare(const CategoryTable& table, int i, Amount deposit) {
 
 DistributeResult DistributeDeposit(CategoryTable& table, Amount deposit) {
   // A total per day below 0 would turn every share's sign; one of 0 divides nothing.
-  const long double perDay = TotalBudgetPerDay(table);
-  if (!std::isfinite(perDay) || !(perDay > 0)) return DistributeResult::NoBudgetPerDay;
+  const ExtendedReal perDay = TotalBudgetPerDay(table);
+  if (!perDay.IsFinite() || !(perDay > ExtendedReal())) return DistributeResult::NoBudgetPerDay;
 
   std::vector<Share> shares;
   std::int64_t sum = 0;
@@ -148,7 +147,7 @@ DistributeResult DistributeDeposit(CategoryTable& table, Amount deposit) {
     const auto exact = ExactShare(table, i, deposit);
     const std::int32_t units = exact ? RoundHalfEven(*exact).value_or(0) : 0;
     const bool takesPart = table.CatBudget[i] != 0 && HasUsablePeriod(table, i);
-    shares.push_back({i, takesPart, exact.value_or(0), units});
+    shares.push_back({i, takesPart, exact.value_or(ExtendedReal()), units});
     sum += units;
   }
   // Nobody to take the deposit: it would vanish while reported as shared out.

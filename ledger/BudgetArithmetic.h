@@ -9,12 +9,13 @@
 
 #include "ledger/Amount.h"
 #include "ledger/CategoryTable.h"
+#include "ledger/ExtendedReal.h"
 
 namespace ledger {
 
 // Nearest integer, an exact half to the even neighbour; nothing when the value
 // is not finite or its rounding lies outside the 32-bit range.
-std::optional<std::int32_t> RoundHalfEven(long double value);
+std::optional<std::int32_t> RoundHalfEven(ExtendedReal value);
 
 // The decimal text of a number as the grids show it: "-" for negatives, no padding.
 std::string AmountText(std::int64_t value);

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "ledger/BudgetArithmetic.h"
+#include "ledger/ExtendedReal.h"
 #include "ledger/PeriodTable.h"
 
 namespace ledger {
@@ -18,15 +19,16 @@ std::optional<std::int32_t> DaysCovered(Amount balance, Amount budget, PeriodDay
   // balance x period / budget is the same count; its product is exact in extended precision
   // (15 by 24 significant bits), so the floor can be made exact: a quotient such as 6.99...
   // for a true 7 is corrected instead of losing a day.
-  const long double product = static_cast<long double>(balance) * period;
-  const long double divisor = budget;
-  const long double quotient = std::floor(product / divisor);
-  if (quotient < std::numeric_limits<std::int32_t>::min() ||
-      quotient > std::numeric_limits<std::int32_t>::max())
+  const ExtendedReal product =
+      ExtendedReal::FromInteger(balance) * ExtendedReal::FromDouble(period);
+  const auto divisor = ExtendedReal::FromInteger(budget);
+  const ExtendedReal quotient = Floor(product / divisor);
+  if (quotient < ExtendedReal::FromInteger(std::numeric_limits<std::int32_t>::min()) ||
+      quotient > ExtendedReal::FromInteger(std::numeric_limits<std::int32_t>::max()))
     return std::nullopt;
-  auto days = static_cast<std::int64_t>(quotient);
-  if (static_cast<long double>(days) * divisor > product) --days;
-  if (static_cast<long double>(days + 1) * divisor <= product) ++days;
+  std::int64_t days = quotient.TruncateToInteger();
+  if (ExtendedReal::FromInteger(days) * divisor > product) --days;
+  if (ExtendedReal::FromInteger(days + 1) * divisor <= product) ++days;
   if (days < std::numeric_limits<std::int32_t>::min() ||
       days > std::numeric_limits<std::int32_t>::max())
     return std::nullopt;

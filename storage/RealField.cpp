@@ -7,10 +7,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <string>
-#include <system_error>
 
+#include "ledger/ExtendedDecimal.h"
 #include "ledger/PeriodTable.h"
 #include "ledger/WholeNumber.h"
 #include "storage/RealFieldReader.h"
@@ -85,36 +84,14 @@ namespace {
 
 constexpr int ExponentLimit = 4998;
 
-// Half-way between FLT_MAX and 2^128: magnitudes below it round to FLT_MAX, magnitudes
-// from it on round to infinity (the tie goes to the even significand, which is 2^128's).
-constexpr long double FloatRoundingLimit = 0x1.ffffffp127L;
-
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The nearest single-precision value of digits x 10^scale, digits starting with a non-zero
-// digit; nothing when it rounds to infinity.
+// digit, by way of the nearest extended value; nothing when it rounds to infinity.
 std::optional<PeriodDays> NearestFloat(std::string_view digits, int scale) {
-  // A canonical text for from_chars, which unlike strtold does not depend on the locale.
-  std::string text(digits);
-  text += 'e';
-  text += std::to_string(scale);
-
-  long double value = 0.0L;
-  const std::errc error =
-      std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::scientific)
-          .ec;
-  if (error == std::errc::result_out_of_range) {
-    // Beyond extended precision: far too large for single precision, or far too small,
-    // which the decimal exponent of the first digit tells apart.
-    const long firstDigitExponent = static_cast<long>(scale) + static_cast<long>(digits.size()) - 1;
-    if (firstDigitExponent > 0) return std::nullopt;
-    return 0.0f;
-  }
-  if (value >= FloatRoundingLimit) return std::nullopt;
-  // Converting a value above FLT_MAX to float is undefined; the band up to the limit
-  // rounds to FLT_MAX.
-  if (value > std::numeric_limits<float>::max()) return std::numeric_limits<float>::max();
-  return static_cast<float>(value);
+  const float value = NearestExtended(digits, scale).ToFloat();
+  if (std::isinf(value)) return std::nullopt;
+  return value;
 }
 
 // ReadRealToken for any token, by its digits.

@@ -4,11 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <iomanip>
 #include <limits>
 #include <vector>
 
 #include "ledger/BudgetArithmetic.h"
+#include "ledger/ExtendedDecimal.h"
+#include "ledger/ExtendedReal.h"
 #include "tests/support/TableBuilder.h"
 
 using namespace ledger;
@@ -19,39 +20,62 @@ constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float Infinity = std::numeric_limits<float>::infinity();
 
 struct RoundingCase {
-  long double value;
+  const char* name;
+  ExtendedReal value;
   std::optional<std::int32_t> expected;
 };
 
-void PrintTo(const RoundingCase& c, std::ostream* out) { *out << std::setprecision(21) << c.value; }
+void PrintTo(const RoundingCase& c, std::ostream* out) { *out << c.name; }
 
 class Rounding : public testing::TestWithParam<RoundingCase> {};
 
 TEST_P(Rounding, GoesToTheNearestAndHalvesToEven) {
-  EXPECT_EQ(RoundHalfEven(GetParam().value), GetParam().expected) << GetParam().value;
+  EXPECT_EQ(RoundHalfEven(GetParam().value), GetParam().expected) << GetParam().name;
 }
 
-constexpr long double LongNaN = std::numeric_limits<long double>::quiet_NaN();
-constexpr long double LongInfinity = std::numeric_limits<long double>::infinity();
-const long double JustBelowHalf = std::nextafter(0.5L, 0.0L);
-const long double JustAboveTwoAndHalf = std::nextafter(2.5L, 3.0L);
+// The extended value of a decimal number, as the real field reads one: digits x 10^scale.
+ExtendedReal Decimal(const char* digits, int scale = 0, bool negative = false) {
+  const ExtendedReal value = NearestExtended(digits, scale);
+  return negative ? -value : value;
+}
+
+ExtendedReal Integer(std::int64_t value) { return ExtendedReal::FromInteger(value); }
+
+// One step of the significand away from a value, toward zero or away from it.
+ExtendedReal Nudged(ExtendedReal value, int step) {
+  return ExtendedReal::FromBits(value.SignAndExponent(), value.Significand() + step);
+}
+
+const ExtendedReal JustBelowHalf = Nudged(Decimal("5", -1), -1);
+const ExtendedReal JustAboveTwoAndHalf = Nudged(Decimal("25", -1), 1);
+const ExtendedReal LargestFinite = ExtendedReal::FromBits(0x7FFE, ~std::uint64_t{0});
 
 INSTANTIATE_TEST_SUITE_P(
     Values, Rounding,
     testing::Values(
-        RoundingCase{2.5L, 2}, RoundingCase{3.5L, 4}, RoundingCase{-2.5L, -2},
-        RoundingCase{-3.5L, -4}, RoundingCase{0.5L, 0}, RoundingCase{-0.5L, 0},
-        RoundingCase{1.5L, 2}, RoundingCase{-0.0L, 0}, RoundingCase{3050.0L / 7.0L, 436},
-        RoundingCase{JustBelowHalf, 0}, RoundingCase{-JustBelowHalf, 0},
-        RoundingCase{JustAboveTwoAndHalf, 3}, RoundingCase{-JustAboveTwoAndHalf, -3},
-        RoundingCase{1e-4000L, 0}, RoundingCase{2147483647.4L, INT32_MAX},
-        RoundingCase{2147483646.5L, 2147483646}, RoundingCase{-2147483648.5L, INT32_MIN},
+        RoundingCase{"2.5", Decimal("25", -1), 2}, RoundingCase{"3.5", Decimal("35", -1), 4},
+        RoundingCase{"-2.5", Decimal("25", -1, true), -2},
+        RoundingCase{"-3.5", Decimal("35", -1, true), -4}, RoundingCase{"0.5", Decimal("5", -1), 0},
+        RoundingCase{"-0.5", Decimal("5", -1, true), 0}, RoundingCase{"1.5", Decimal("15", -1), 2},
+        RoundingCase{"-0", -ExtendedReal(), 0},
+        RoundingCase{"3050/7", Integer(3050) / Integer(7), 436},
+        RoundingCase{"just below 0.5", JustBelowHalf, 0},
+        RoundingCase{"just above -0.5", -JustBelowHalf, 0},
+        RoundingCase{"just above 2.5", JustAboveTwoAndHalf, 3},
+        RoundingCase{"just below -2.5", -JustAboveTwoAndHalf, -3},
+        RoundingCase{"1e-4000", Decimal("1", -4000), 0},
+        RoundingCase{"2147483647.4", Decimal("21474836474", -1), INT32_MAX},
+        RoundingCase{"2147483646.5", Decimal("21474836465", -1), 2147483646},
+        RoundingCase{"-2147483648.5", Decimal("21474836485", -1, true), INT32_MIN},
         // Rounding to 2^31 or -2^31 - 1 leaves the 32 bits.
-        RoundingCase{2147483647.5L, std::nullopt}, RoundingCase{-2147483648.6L, std::nullopt},
-        RoundingCase{1e30L, std::nullopt}, RoundingCase{-1e30L, std::nullopt},
-        RoundingCase{std::numeric_limits<long double>::max(), std::nullopt},
-        RoundingCase{LongInfinity, std::nullopt}, RoundingCase{-LongInfinity, std::nullopt},
-        RoundingCase{LongNaN, std::nullopt}));
+        RoundingCase{"2147483647.5", Decimal("21474836475", -1), std::nullopt},
+        RoundingCase{"-2147483648.6", Decimal("21474836486", -1, true), std::nullopt},
+        RoundingCase{"1e30", Decimal("1", 30), std::nullopt},
+        RoundingCase{"-1e30", Decimal("1", 30, true), std::nullopt},
+        RoundingCase{"largest", LargestFinite, std::nullopt},
+        RoundingCase{"infinity", ExtendedReal::Infinity(), std::nullopt},
+        RoundingCase{"-infinity", ExtendedReal::Infinity(true), std::nullopt},
+        RoundingCase{"NaN", ExtendedReal::NaN(), std::nullopt}));
 
 TEST(ToAmount, AcceptsOnlyTheSixteenBitRange) {
   EXPECT_EQ(ToAmount(0), Amount{0});
