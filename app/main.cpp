@@ -3,7 +3,10 @@
 // window (the main window), create the hidden work window, then run the event loop until an
 // exit command ends it.
 #include <QApplication>
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
+#include <QString>
 #include <filesystem>
 
 #include "app/CommandLine.h"
@@ -14,12 +17,13 @@
 #include "forms/Application.h"
 #include "forms/Dialogs.h"
 #include "forms/Fonts.h"
+#include "storage/BudgetFile.h"
+#include "storage/DataFolder.h"
 #include "ui/Budgdata.h"
 #include "ui/BudgetState.h"
 #include "ui/ChartWindows.h"
 #include "ui/Title.h"
 
-using namespace ledger;
 using namespace storage;
 using namespace ui;
 

@@ -9,6 +9,8 @@
 #                                  headers) or ANY (Qt as well)
 # A new library of a layer's folder is checked by the same rule without a change here.
 set(BRINDLOW_LAYERS ledger storage forms ui app)
+# The tree's folders of C++ code, which an include in <> reaches as well as one in quotes.
+set(BRINDLOW_SOURCE_FOLDERS ${BRINDLOW_LAYERS} tests fuzz bench)
 
 set(BRINDLOW_LAYER_ledger_RULE "ledger/ may include only the standard library")
 set(BRINDLOW_LAYER_ledger_QUOTED ledger/)
@@ -27,6 +29,7 @@ set(BRINDLOW_LAYER_ui_RULE "ui/ may include only ledger/, storage/, forms/, Qt a
 set(BRINDLOW_LAYER_ui_QUOTED ui/ ledger/ storage/ forms/)
 set(BRINDLOW_LAYER_ui_ANGLE ANY)
 
-set(BRINDLOW_LAYER_app_RULE "app/ may include only ui/, forms/, Qt and the standard library")
-set(BRINDLOW_LAYER_app_QUOTED app/ ui/ forms/)
+# main makes the data folder the state is built on and shows the lock's messages.
+set(BRINDLOW_LAYER_app_RULE "app/ may include only ui/, forms/, storage/DataFolder.h, storage/BudgetFile.h, Qt and the standard library")
+set(BRINDLOW_LAYER_app_QUOTED app/ ui/ forms/ storage/DataFolder.h storage/BudgetFile.h)
 set(BRINDLOW_LAYER_app_ANGLE ANY)
