@@ -76,6 +76,39 @@ class HistoryJournalTest : public StorageFolderTest {
     }
   }
 
+  // The number of file calls a save makes up to and including the rename of Budget.dta.
+  int CallsToTheBudgetsRename() {
+    FaultyFileSystem counting;
+    Save(counting);
+    int renameAt = -1;
+    for (std::size_t i = 0; i < counting.log.size(); ++i)
+      if ((counting.log[i].call == Call::Exchange || counting.log[i].call == Call::Rename) &&
+          counting.log[i].path == DataPath())
+        renameAt = static_cast<int>(i) + 1;
+    return renameAt;
+  }
+
+  // A save of the session stopped right after the budget's rename, over the old table and
+  // History.csv as `history`: the journal is all that has the rows.
+  void SaveStoppedAfterTheRename(int renameAt, const std::string& history) {
+    WriteFile(DataPath(), FormatBudget(FoodAndRent));
+    WriteFile(HistoryPath(), history);
+    fs::remove_all(BackupsPath());
+    FaultyFileSystem saving;
+    saving.StopAfter(renameAt);  // counted from the save's first call, its read included
+    Save(saving);
+    ASSERT_TRUE(fs::exists(JournalPath()));
+    ASSERT_EQ(ReadFile(DataPath()), FormatBudget(Saved));
+  }
+
+  // A start through a file system that stops after `stop` calls; whether it ran to its end.
+  bool StartStoppedAfter(int stop) {
+    FaultyFileSystem starting;
+    starting.StopAfter(stop);
+    Start(starting);
+    return !starting.Stopped();
+  }
+
   // Budget.dta holds the old table or Saved, and History.csv the rows of exactly that.
   void ExpectRowsMatchTheBudget(const std::string& when) {
     const CategoryTable onDisk = ParseBudget(ReadFile(DataPath()));
@@ -137,47 +170,46 @@ TEST_F(HistoryJournalTest, ASaveStoppedAfterAnyFileCallKeepsEveryRowWithItsBudge
 }
 
 TEST_F(HistoryJournalTest, AStartStoppedAfterAnyFileCallIsFinishedByTheNextOnce) {
-  // A save stopped right after the budget's rename: the journal is all that has the rows.
   const std::string history = ReadFile(HistoryPath());
-  int renameAt = -1;
-  {
-    FaultyFileSystem counting;
-    Save(counting);
-    for (std::size_t i = 0; i < counting.log.size(); ++i)
-      if ((counting.log[i].call == Call::Exchange || counting.log[i].call == Call::Rename) &&
-          counting.log[i].path == DataPath())
-        renameAt = static_cast<int>(i) + 1;
-  }
+  const int renameAt = CallsToTheBudgetsRename();
   ASSERT_GT(renameAt, 0);
   for (int stop = 0;; ++stop) {
-    WriteFile(DataPath(), FormatBudget(FoodAndRent));
-    WriteFile(HistoryPath(), history);
-    fs::remove_all(BackupsPath());
-    FaultyFileSystem saving;
-    BudgetFile file(folder_, saving);
-    CategoryTable table;
-    file.ReadBudgetFile(table);
-    saving.StopAfter(renameAt);
-    HistoryJournal journal(folder_, saving);
-    try {
-      SaveBudgetWithHistory(file, journal, Saved, Session);
-    } catch (const EInOutError&) {
-    }
-    ASSERT_TRUE(fs::exists(JournalPath()));
-    ASSERT_EQ(ReadFile(DataPath()), FormatBudget(Saved));
-
-    FaultyFileSystem starting;
-    starting.StopAfter(stop);
-    {
-      BudgetFile first(folder_, starting);
-      first.LoadBudgetAtStart(table);
-    }
-    const bool finished = !starting.Stopped();
+    SaveStoppedAfterTheRename(renameAt, history);
+    const bool finished = StartStoppedAfter(stop);
     for (int start = 1; start <= 2; ++start) {
       Start();
       ExpectRowsMatchTheBudget("start stopped after call " + std::to_string(stop));
     }
     if (HasFailure() || finished) break;
+  }
+}
+
+// History.csv changed by hand while the rows waited in the journal: the start finds it other
+// than the journal says, sends the rows after what it holds now and must record that before
+// it appends, or a start stopped after the append writes them a second time.
+TEST_F(HistoryJournalTest, AStartStoppedAfterAnyFileCallAfterHistoryChangedWritesTheRowsOnce) {
+  const std::string history = ReadFile(HistoryPath());
+  const int renameAt = CallsToTheBudgetsRename();
+  ASSERT_GT(renameAt, 0);
+  const std::vector<std::pair<std::string, std::string>> changes{
+      {"a row added", history + FormatHistoryRows({Row("Car", 7, 7)})},
+      {"cut to its header", Header}};
+  for (const auto& [change, changed] : changes) {
+    int stopsAfterTheAppend = 0;
+    for (int stop = 0;; ++stop) {
+      SaveStoppedAfterTheRename(renameAt, history);
+      WriteFile(HistoryPath(), changed);
+      const bool finished = StartStoppedAfter(stop);
+      stopsAfterTheAppend += !finished && fs::exists(JournalPath()) &&
+                             ReadFile(HistoryPath()) == changed + FormatHistoryRows(Session);
+      for (int start = 1; start <= 2; ++start) Start();
+      EXPECT_EQ(ReadFile(HistoryPath()), changed + FormatHistoryRows(Session))
+          << change << ", start stopped after call " << stop;
+      EXPECT_FALSE(fs::exists(JournalPath())) << change << ", stop " << stop;
+      if (HasFailure() || finished) break;
+    }
+    // Some stops fall between the rows' arrival and the journal's removal.
+    EXPECT_GT(stopsAfterTheAppend, 0) << change;
   }
 }
 
