@@ -10,8 +10,8 @@ CTEST = QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 300 -j $(J
 # The user's build: optimised, without the tests and benchmarks or their libraries.
 RUN_CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRINDLOW_TESTS=OFF
 
-.PHONY: deps deps-run deps-fuzz deps-deb deb build test test-build test-check asan-build asan-check test-asan \
-        format-check run bench fuzz verify-floats clean
+.PHONY: deps deps-run deps-fuzz deps-deb deps-cross deb build test test-build test-check asan-build asan-check test-asan \
+        format-check run bench fuzz verify-floats test-cross clean
 
 deps:
 	@scripts/install-deps test
@@ -24,6 +24,9 @@ deps-fuzz:
 
 deps-deb:
 	@scripts/install-deps deb
+
+deps-cross:
+	@scripts/install-deps cross
 
 build/build.ninja:
 	cmake -S . -B build $(CMAKE_FLAGS)
@@ -93,8 +96,23 @@ fuzz: deps-fuzz build-fuzz/build.ninja
 bench: deps
 	@bench/run
 
+# The core (ledger/, storage/, their tests, the fuzz targets over their seed corpora) built by
+# Debian's cross compilers for arm64 and s390x (big-endian) and run under qemu-user; the
+# bytes the files get are checked against the same expected files as on amd64.
+CROSS_ARCHS = aarch64 s390x
+CROSS_CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRINDLOW_GUI=OFF \
+  -DBRINDLOW_FUZZ_REPLAY=ON -DBRINDLOW_GTEST_SOURCE=/usr/src/googletest $(TEST_FLAGS)
+test-cross: deps-cross
+	@for arch in $(CROSS_ARCHS); do \
+	  cmake -S . -B build-cross-$$arch $(CROSS_CMAKE_FLAGS) \
+	    -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/cross/$$arch.cmake >/dev/null && \
+	  cmake --build build-cross-$$arch -j $(JOBS) >build-cross-$$arch/build.log 2>&1 || \
+	    { tail -n 40 build-cross-$$arch/build.log; echo "test-cross: $$arch build failed"; exit 1; }; \
+	  (cd build-cross-$$arch && $(CTEST)) || { echo "test-cross: $$arch tests failed"; exit 1; }; \
+	done
+
 verify-floats: build
 	build/tests/storage/verify_floats
 
 clean:
-	rm -rf build build-asan build-bench build-deb build-fuzz build-run dist
+	rm -rf build build-asan build-bench build-cross-* build-deb build-fuzz build-run dist

@@ -40,7 +40,7 @@ std::string ReferenceField(float value) {
       ++digits[i - 1];
     }
   }
-  char exponentText[8];
+  char exponentText[16];
   std::snprintf(exponentText, sizeof exponentText, "%c%04d", exponent < 0 ? '-' : '+',
                 std::abs(exponent));
   return field + digits[0] + "." + digits.substr(1) + "E" + exponentText;
