@@ -120,7 +120,8 @@ TEST_F(SameBytesTest, EveryFileOfASessionHoldsTheBytesItHasOnEveryArchitecture) 
   ASSERT_EQ(SaveBudgetWithHistory(file, journal, table, rows), std::nullopt);
   // What a save stopped before History.csv took them leaves: the last command's rows pending.
   const std::vector<HistoryRow> last(rows.end() - 5, rows.end());
-  const Journal waiting{MarkOf(FormatBudget(table)), header.size(), {rows.front()}, last};
+  const BudgetMark saved = MarkOf(FormatBudget(table));
+  const Journal waiting{saved, header.size(), {rows.front()}, last, saved, 1};
 
   ExpectBytesOf("Budget.dta", ReadFile(DataPath()));
   ExpectBytesOf("History.csv", ReadFile(folder_ / "History.csv"));
