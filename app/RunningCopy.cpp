@@ -111,16 +111,29 @@ QWidget* FrontWindow() {
 
 QString RunningCopySocket(const std::filesystem::path& folder) {
   const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+  // Only a folder that no one else may enter: in one that others share, another user could put
+  // a socket of theirs at the name, or take it away.
+  struct stat runtimeStatus {};
+  if (runtime.isEmpty() || ::lstat(runtime.constData(), &runtimeStatus) != 0 ||
+      !S_ISDIR(runtimeStatus.st_mode) || runtimeStatus.st_uid != ::getuid() ||
+      (runtimeStatus.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+    return {};
   struct stat status {};
-  if (runtime.isEmpty() || ::stat(folder.c_str(), &status) != 0) return {};
+  if (::stat(folder.c_str(), &status) != 0) return {};
   return QString::fromLocal8Bit(runtime) + QStringLiteral("/brindlow-%1-%2.socket")
                                                .arg(static_cast<qulonglong>(status.st_dev), 0, 16)
                                                .arg(static_cast<qulonglong>(status.st_ino), 0, 16);
 }
 
 bool AskRunningCopyToShowItself(const QString& socket) {
-  const std::optional<sockaddr_un> address = Address(QFile::encodeName(socket));
+  const QByteArray path = QFile::encodeName(socket);
+  const std::optional<sockaddr_un> address = Address(path);
   if (!address) return false;
+  // Only a socket of the user's own can be a copy of the user's.
+  struct stat status {};
+  if (::lstat(path.constData(), &status) != 0 || !S_ISSOCK(status.st_mode) ||
+      status.st_uid != ::getuid())
+    return false;
   const int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (descriptor < 0) return false;
   const auto closing = qScopeGuard([descriptor] { ::close(descriptor); });

@@ -13,13 +13,15 @@
 namespace app {
 
 // The socket of the copy running in folder: brindlow-DEVICE-INODE.socket in the user's runtime
-// folder ($XDG_RUNTIME_DIR, which only the user can enter), so that every path to one folder
-// gives the same name. Empty when there is no runtime folder or folder cannot be read: the
-// copies then do without.
+// folder ($XDG_RUNTIME_DIR), so that every path to one folder gives the same name. Empty when
+// there is no runtime folder, when it is not the user's own with no access for anyone else
+// (0700), or folder cannot be read: the copies then do without, and a second start shows its
+// own message.
 QString RunningCopySocket(const std::filesystem::path& folder);
 
 // Asks the copy listening on socket to come to the front and show its message; true once it
-// said it will. Waits at most a few seconds for an answer.
+// answered as a copy of Brindlow does. Waits at most a few seconds for an answer; a socket
+// that is not the user's own is not asked.
 bool AskRunningCopyToShowItself(const QString& socket);
 
 // Listens on socket while it exists; created only once the folder's lock is held, so that any

@@ -43,9 +43,10 @@ int main(int argc, char* argv[]) {
   // the message to the running copy, over its window, or showing it itself when none answers.
   const QString socket = app::RunningCopySocket(std::filesystem::current_path());
   if (!state.File.LockFolder()) {
-    if (app::AskRunningCopyToShowItself(socket)) return 1;
+    const std::string refusal = state.File.LockRefusal();
+    if (refusal == AlreadyOpenMessage && app::AskRunningCopyToShowItself(socket)) return 1;
     app::UseProgramIcon();
-    forms::Application::ShowException(QString::fromLatin1(AlreadyOpenMessage));
+    forms::Application::ShowException(QString::fromStdString(refusal));
     return 1;
   }
   if (state.File.LockUnavailable())

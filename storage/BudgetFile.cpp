@@ -241,6 +241,13 @@ bool BudgetFile::LockFolder() {
   return true;
 }
 
+std::string BudgetFile::LockRefusal() const {
+  const std::optional<uid_t> holder = lock_ ? lock_->Holder() : std::nullopt;
+  if (!holder || *holder == ::geteuid()) return AlreadyOpenMessage;
+  return std::string(BudgetFileName) + " is locked by another user (uid " +
+         std::to_string(*holder) + ")";
+}
+
 void BudgetFile::RemoveLeftovers() {
   std::vector<std::filesystem::path> targets = {Path()};
   try {

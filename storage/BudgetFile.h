@@ -46,6 +46,10 @@ class BudgetFile {
   // the lock; true also where no lock can be had at all (see LockUnavailable).
   bool LockFolder();
 
+  // Why LockFolder refused: AlreadyOpenMessage, or, when a process of another user holds the
+  // lock, "Budget.dta is locked by another user (uid 1002)".
+  std::string LockRefusal() const;
+
   // Whether LockFolder found no lock to be had here, so that the user is told so once.
   bool LockUnavailable() const {
     return lock_ && lock_->Result() == FolderLock::Outcome::Unavailable;

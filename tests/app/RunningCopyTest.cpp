@@ -1,15 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A second start in a data folder: it asks the running copy to come to the front and show the
 // message over its window, and ends; the running copy answers the one fixed request only.
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QLocalSocket>
 #include <QMessageBox>
 #include <QProcess>
 #include <QTimer>
 #include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <thread>
@@ -33,6 +40,7 @@ class RunningCopy : public ::testing::Test {
     runtime = root / "runtime";
     folder = root / "data";
     fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all);
     fs::create_directories(folder);
     qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime.string()));
   }
@@ -134,6 +142,51 @@ TEST_F(RunningCopy, TheSocketIsTheFoldersWhateverPathLeadsThereAndWithoutRuntime
   EXPECT_FALSE(app::AskRunningCopyToShowItself(socket));
   qunsetenv("XDG_RUNTIME_DIR");
   EXPECT_EQ(app::RunningCopySocket(folder), QString());
+}
+
+// A runtime folder that others may enter, or one of someone else's, holds no socket: another
+// user could have put one there that answers as Brindlow does and ends every second start
+// without a word.
+TEST_F(RunningCopy, OnlyARuntimeFolderOfTheUsersOwnHoldsTheSocket) {
+  EXPECT_FALSE(app::RunningCopySocket(folder).isEmpty());
+  for (const auto perms : {fs::perms::owner_all | fs::perms::group_all | fs::perms::others_all,
+                           fs::perms::owner_all | fs::perms::group_exec}) {
+    fs::permissions(runtime, perms);
+    EXPECT_TRUE(app::RunningCopySocket(folder).isEmpty());
+  }
+  fs::permissions(runtime, fs::perms::owner_all);
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(runtime.c_str(), 4321, 4321), 0);
+    EXPECT_TRUE(app::RunningCopySocket(folder).isEmpty());
+  }
+}
+
+// A socket that answers as Brindlow does is asked only when it is the user's own.
+TEST_F(RunningCopy, ASocketOfAnotherUserIsNotAsked) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to give the socket to another user";
+  const QString socket = app::RunningCopySocket(folder);
+  const QByteArray path = QFile::encodeName(socket);
+  const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
+  ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(listener, 4), 0);
+  // Answers every connection as a running copy would.
+  std::thread answering([listener] {
+    for (int connection; (connection = ::accept(listener, nullptr, nullptr)) >= 0;) {
+      char request[64];
+      static_cast<void>(::recv(connection, request, sizeof request, 0));
+      static_cast<void>(::send(connection, "shown\n", 6, MSG_NOSIGNAL));
+      ::close(connection);
+    }
+  });
+  EXPECT_TRUE(app::AskRunningCopyToShowItself(socket));
+  ASSERT_EQ(::lchown(path.constData(), 4321, 4321), 0);
+  EXPECT_FALSE(app::AskRunningCopyToShowItself(socket));
+  ::shutdown(listener, SHUT_RDWR);
+  ::close(listener);
+  answering.join();
 }
 
 // Two real programs in one folder: the second ends with 1 at once instead of showing a box of

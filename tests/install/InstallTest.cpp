@@ -182,6 +182,29 @@ TEST_F(InstalledTree, LauncherCreatesAnEmptyDataFolderAndStartsTheProgramThere) 
   EXPECT_EQ(FileNamesIn(dataDir), std::set<std::string>{});
 }
 
+// The folder it makes is the user's alone; one that is there keeps the mode its owner gave it
+// (shared with a household's group, say), and mkdir does not run again.
+TEST_F(InstalledTree, LauncherMakesAPrivateFolderOnceAndKeepsTheModeOfOneThere) {
+  ReplaceProgramByReporter();
+  // A mkdir before the system's that notes each time it runs.
+  const fs::path bin = Home / "bin";
+  fs::create_directories(bin);
+  WriteFile(bin / "mkdir", "#!/bin/sh\necho ran >> \"$HOME/mkdir-ran\"\nexec /bin/mkdir \"$@\"\n");
+  fs::permissions(bin / "mkdir", fs::perms::owner_all);
+  const std::string environment = HomeOnly(Home) + " PATH=" + ShellQuoted(bin) + ":/usr/bin:/bin";
+  const fs::path dataDir = Home / ".local/share/brindlow";
+
+  ASSERT_EQ(RunCommand("env -i " + environment + " " + ShellQuoted(Launcher())).status, 0);
+  EXPECT_EQ(fs::status(dataDir).permissions() & fs::perms::all, fs::perms::owner_all);
+  EXPECT_EQ(ReadFile(Home / "mkdir-ran"), "ran\n");
+
+  fs::permissions(dataDir, fs::perms::owner_all | fs::perms::group_all);
+  ASSERT_EQ(RunCommand("env -i " + environment + " " + ShellQuoted(Launcher())).status, 0);
+  EXPECT_EQ(fs::status(dataDir).permissions() & fs::perms::all,
+            fs::perms::owner_all | fs::perms::group_all);
+  EXPECT_EQ(ReadFile(Home / "mkdir-ran"), "ran\n");
+}
+
 TEST_F(InstalledTree, TheInstalledProgramFindsEveryMenuEntrysText) {
   // The folder the installed program works out from its own place.
   const fs::path shipped = app::ShippedHelpFolder(Program().parent_path());

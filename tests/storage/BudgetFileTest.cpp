@@ -257,6 +257,32 @@ TEST_F(BudgetFileTest, ALeftoverThatIsTheOnlyCopyOfItsBytesIsKeptAsFound) {
   EXPECT_EQ(ReadFile(folder_ / "Budget.backups" / kept[0]), "put in place at the last moment");
 }
 
+// Budget.lock takes the budget's mode without the bits of others, who could otherwise hold it
+// and keep the budget's users out; one of the user's own that others may open loses them.
+TEST_F(BudgetFileTest, OnlyTheBudgetsUsersMayOpenTheLockFile) {
+  WriteFile(DataPath(), FormatBudget(FoodAndRent));
+  ::chmod(DataPath().c_str(), 0664);
+  for (const bool existing : {false, true}) {
+    SCOPED_TRACE(existing ? "one there" : "none there");
+    fs::remove(folder_ / LockFileName);
+    if (existing) {
+      WriteFile(folder_ / LockFileName, "");
+      ::chmod((folder_ / LockFileName).c_str(), 0666);
+    }
+    ASSERT_TRUE(BudgetFile(folder_).LockFolder());
+    EXPECT_EQ(ModeOf(folder_ / LockFileName), 0660u);
+  }
+}
+
+// A lock that a copy of this user holds is a running window of Brindlow's.
+TEST_F(BudgetFileTest, ALockHeldByTheSameUserIsAnotherWindow) {
+  BudgetFile running(folder_);
+  ASSERT_TRUE(running.LockFolder());
+  BudgetFile second(folder_);
+  EXPECT_FALSE(second.LockFolder());
+  EXPECT_EQ(second.LockRefusal(), AlreadyOpenMessage);
+}
+
 // The lock's own failures: held elsewhere refuses the start; a folder that cannot be locked
 // falls back to Budget.lock; where no lock can be had at all the program runs without one,
 // says so, and leaves the leftovers alone, as another copy may be saving.

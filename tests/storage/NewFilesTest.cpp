@@ -73,7 +73,8 @@ TEST_P(NewFilesTest, TakeTheModeOfTheBudgetWhateverTheUmask) {
   RunSaveAndRecord();
   EXPECT_EQ(ModeOf(DataPath()), c.budgetMode);
   EXPECT_EQ(ModeOf(folder_ / "History.csv"), c.budgetMode);
-  EXPECT_EQ(ModeOf(folder_ / "Budget.lock"), c.budgetMode);
+  // Without the bits of others, who could otherwise hold it and keep the budget's users out.
+  EXPECT_EQ(ModeOf(folder_ / "Budget.lock"), c.budgetMode & 0660);
   EXPECT_EQ(ModeOf(BackupsPath()), c.folderMode);
   const std::vector<std::string> copies = Entries(BackupsPath());
   ASSERT_EQ(copies.size(), 1u);

@@ -2,6 +2,8 @@
 // A budget folder that two real users share through their group: what the other user plants
 // there (a link in place of a file, a journal of rows) never makes the victim's Brindlow write
 // outside the folder, apply rows it did not record, or say anything but the truth.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -186,6 +188,48 @@ TEST_F(SharedFolderTest, AJournalOfTheOtherUserIsSetAsideAndSaid) {
     EXPECT_FALSE(fs::exists(folder_ / JournalFileName));
     EXPECT_TRUE(fs::exists(folder_ / UnreadJournalFileName));
   }
+}
+
+// The other user locks what stands at path and holds it.
+pid_t HoldLock(const TwoUsers& users, const fs::path& path) {
+  return users.StartAs(users.Other(), [&] {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    return fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+  });
+}
+
+// A folder that others may read is no lock of the budget's: the other user holding it keeps
+// no one out.
+TEST_F(SharedFolderTest, TheOtherUsersLockOnTheFolderKeepsNoOneOut) {
+  const pid_t holder = HoldLock(users_, folder_);
+  ASSERT_GT(holder, 0);
+  const std::string started = users_.RunAs(users_.Victim(), [&] {
+    BudgetFile file(folder_);
+    return std::string(file.LockFolder() ? "held" : file.LockRefusal());
+  });
+  TwoUsers::Stop(holder);
+  EXPECT_EQ(started, "held");
+}
+
+// Budget.lock may be opened only by the budget's users; when one of them holds it, the start
+// names that user rather than a running window of Brindlow's.
+TEST_F(SharedFolderTest, TheOtherUsersLockOnTheLockFileIsNamed) {
+  ASSERT_EQ(users_.RunAs(
+                users_.Victim(),
+                [&] { return std::string(BudgetFile(folder_).LockFolder() ? "held" : "refused"); }),
+            "held");
+  struct stat lock {};
+  ASSERT_EQ(::stat((folder_ / LockFileName).c_str(), &lock), 0);
+  EXPECT_EQ(lock.st_mode & 0777, 0660u);
+  const pid_t holder = HoldLock(users_, folder_ / LockFileName);
+  ASSERT_GT(holder, 0);
+  const std::string started = users_.RunAs(users_.Victim(), [&] {
+    BudgetFile file(folder_);
+    return std::string(file.LockFolder() ? "held" : file.LockRefusal());
+  });
+  TwoUsers::Stop(holder);
+  EXPECT_EQ(started,
+            "Budget.dta is locked by another user (uid " + std::to_string(users_.Other()) + ")");
 }
 
 }  // namespace

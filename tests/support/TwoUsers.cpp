@@ -3,6 +3,7 @@
 // lock; the child drops root with setgroups, setgid and setuid before it runs the action.
 #include "tests/support/TwoUsers.h"
 
+#include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <csignal>
 #include <cstdlib>
 #include <exception>
 #include <string>
@@ -65,6 +67,33 @@ TwoUsers::TwoUsers() {
 TwoUsers::~TwoUsers() {
   for (const std::string* name : {&victimName_, &otherName_})
     if (!name->empty() && ::getpwnam(name->c_str()) != nullptr) RunShell("userdel " + *name);
+}
+
+pid_t TwoUsers::StartAs(uid_t user, const std::function<bool()>& action) const {
+  std::array<int, 2> ready{};
+  if (::pipe(ready.data()) != 0) return -1;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(ready[0]);
+    const gid_t groups[] = {group_};
+    if (::setgroups(1, groups) != 0 || ::setgid(group_) != 0 || ::setuid(user) != 0 || !action())
+      ::_exit(1);
+    const char held = 1;
+    if (::write(ready[1], &held, 1) != 1) ::_exit(2);
+    for (;;) ::pause();
+  }
+  ::close(ready[1]);
+  char byte = 0;
+  const bool started = child > 0 && ::read(ready[0], &byte, 1) == 1;
+  ::close(ready[0]);
+  if (!started && child > 0) ::waitpid(child, nullptr, 0);
+  return started ? child : -1;
+}
+
+void TwoUsers::Stop(pid_t child) {
+  if (child <= 0) return;
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
 }
 
 std::string TwoUsers::RunAs(uid_t user, const std::function<std::string()>& action) const {

@@ -25,6 +25,11 @@ class TwoUsers {
   // The group both belong to, the one of a shared budget folder.
   gid_t Group() const { return group_; }
 
+  // Starts a child process as user that runs action and, when it returns true, stays until
+  // Stop: a process of that user's holding what action took (a lock). -1 when action failed.
+  pid_t StartAs(uid_t user, const std::function<bool()>& action) const;
+  static void Stop(pid_t child);
+
   // Runs action in a child process as user (in the shared group, with umask 022) and returns
   // the text it returned; "child failed: ..." when it threw or died.
   std::string RunAs(uid_t user, const std::function<std::string()>& action) const;
