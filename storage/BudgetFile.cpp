@@ -24,6 +24,7 @@
 #include "storage/HistoryJournal.h"
 #include "storage/NewFiles.h"
 #include "storage/Notices.h"
+#include "storage/SideFiles.h"
 #include "storage/WholeFile.h"
 
 namespace storage {
@@ -265,7 +266,8 @@ void BudgetFile::RemoveLeftovers() {
       const std::filesystem::path leftover = target.parent_path() / name;
       if (IsTemporaryName(name, stem) || IsTemporaryName(name, UnreadableFileName)) {
         if (!KeepLoneLeftover(leftover)) continue;
-      } else if (target != Path() || name != std::string(JournalFileName) + ".tmp") {
+      } else if (target != Path() ||
+                 (name != std::string(JournalFileName) + ".tmp" && !IsSideFileTemporary(name))) {
         continue;
       }
       fs_.Unlink(leftover);

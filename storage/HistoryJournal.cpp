@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The journal's lines, its reader that takes all or nothing, and the steps that move its rows
-// into History.csv: written beside the budget through a temporary file and a rename, settled
-// by comparing Budget.dta with the budget it names.
+// into History.csv and its side files into place: written beside the budget through a
+// temporary file and a rename, settled by comparing Budget.dta with the budget it names.
 #include "storage/HistoryJournal.h"
 
 #include <fcntl.h>
@@ -94,6 +94,29 @@ class Lines {
     return true;
   }
 
+  // The side files of a section: a count line, then for each a line with its name and length,
+  // its bytes and a line end. Only the files of SideFiles, each within its bound, once each.
+  bool Files(std::string_view word, SideFileContents& files) {
+    const auto text = After(word);
+    const auto count = text ? NumberOf<std::size_t>(*text) : std::nullopt;
+    if (!count || *count > SideFiles.size()) return false;
+    for (std::size_t i = 0; i < *count; ++i) {
+      const auto line = After("File");
+      const std::size_t blank = line ? line->rfind(' ') : std::string_view::npos;
+      if (blank == std::string_view::npos) return false;
+      const std::string_view name = line->substr(0, blank);
+      const auto side = SideFileNamed(name);
+      const auto length = NumberOf<std::size_t>(line->substr(blank + 1));
+      if (!side || !length || *length > side->maxBytes || rest_.size() < *length + LineEnd.size() ||
+          rest_.substr(*length, LineEnd.size()) != LineEnd)
+        return false;
+      if (!files.emplace(std::string(name), std::string(rest_.substr(0, *length))).second)
+        return false;
+      rest_.remove_prefix(*length + LineEnd.size());
+    }
+    return true;
+  }
+
   std::size_t Consumed(std::string_view of) const { return of.size() - rest_.size(); }
   bool AtEnd() const { return rest_.empty(); }
 
@@ -104,6 +127,13 @@ class Lines {
 void AppendRows(std::string& out, std::string_view word, const std::vector<HistoryRow>& rows) {
   out += std::string(word) + " " + std::to_string(rows.size()) + std::string(LineEnd);
   out += FormatHistoryRows(rows);
+}
+
+void AppendFiles(std::string& out, std::string_view word, const SideFileContents& files) {
+  out += std::string(word) + " " + std::to_string(files.size()) + std::string(LineEnd);
+  for (const auto& [name, bytes] : files)
+    out += "File " + name + " " + std::to_string(bytes.size()) + std::string(LineEnd) + bytes +
+           std::string(LineEnd);
 }
 
 }  // namespace
@@ -123,6 +153,11 @@ std::string FormatJournal(const Journal& journal) {
            std::string(LineEnd);
   AppendRows(out, "Landed", journal.Landed);
   AppendRows(out, "Pending", journal.Pending);
+  // Journals without side files are spelled as before there were any.
+  if (!journal.LandedFiles.empty() || !journal.PendingFiles.empty()) {
+    AppendFiles(out, "LandedFiles", journal.LandedFiles);
+    AppendFiles(out, "PendingFiles", journal.PendingFiles);
+  }
   out += "End " + Hex(Fnv1a(out)) + std::string(LineEnd);
   return out;
 }
@@ -160,6 +195,9 @@ std::optional<Journal> ParseJournal(std::string_view bytes) {
     journal.ReplacedRows = *replaced;
   }
   if (!lines.Rows("Landed", journal.Landed) || !lines.Rows("Pending", journal.Pending))
+    return std::nullopt;
+  if (lines.NextStartsWith("LandedFiles ") && (!lines.Files("LandedFiles", journal.LandedFiles) ||
+                                               !lines.Files("PendingFiles", journal.PendingFiles)))
     return std::nullopt;
   const std::size_t checked = lines.Consumed(bytes);
   const auto end = lines.After("End");
@@ -235,9 +273,12 @@ Journal HistoryJournal::Landed(const Journal& journal, bool budgetSaved) {
   }
   if (journal.SavedBudget && onDisk != journal.SavedBudget)
     landed.ReplacedRows = landed.Landed.size();
-  if (journal.Budget && !journal.Pending.empty() && (budgetSaved || onDisk == journal.Budget)) {
+  landed.LandedFiles = journal.LandedFiles;
+  const bool pending = !journal.Pending.empty() || !journal.PendingFiles.empty();
+  if (journal.Budget && pending && (budgetSaved || onDisk == journal.Budget)) {
     landed.Landed.insert(landed.Landed.end(), journal.Pending.begin(), journal.Pending.end());
-    landed.SavedBudget = journal.Budget;
+    for (const auto& [name, bytes] : journal.PendingFiles) landed.LandedFiles[name] = bytes;
+    if (!journal.Pending.empty()) landed.SavedBudget = journal.Budget;
   }
   return landed;
 }
@@ -246,6 +287,18 @@ std::optional<EInOutError> HistoryJournal::Settle(bool budgetSaved) {
   const std::optional<Journal> journal = Read();
   if (!journal) return std::nullopt;
   Journal landed = Landed(*journal, budgetSaved);
+  if (!landed.LandedFiles.empty()) {
+    try {
+      for (const auto& [name, bytes] : landed.LandedFiles) PutSideFile(fs_, folder_, name, bytes);
+    } catch (const EInOutError& error) {
+      // The files are kept as landed, as the rows are, for the next attempt.
+      if (landed != *journal) Write(landed);
+      return error;
+    }
+    SyncFolder(fs_, folder_);
+    // In place now: what the journal still holds is the rows.
+    landed.LandedFiles.clear();
+  }
   const HistoryFile history(folder_, fs_);
   for (int attempt = 1;; ++attempt) {
     std::optional<std::uint64_t> moved;
@@ -276,12 +329,13 @@ std::optional<EInOutError> HistoryJournal::Settle(bool budgetSaved) {
   return std::nullopt;
 }
 
-void HistoryJournal::Stage(const std::vector<HistoryRow>& rows, std::string_view budgetBytes) {
-  // Rows an earlier save left go to History.csv first where it can take them now; if it
-  // cannot, they stay in the journal.
+void HistoryJournal::Stage(const std::vector<HistoryRow>& rows, std::string_view budgetBytes,
+                           const SideFileContents& files) {
+  // What an earlier save left goes to its place first where it can now; if it cannot, it
+  // stays in the journal.
   Settle();
   const std::optional<Journal> earlier = Read();
-  if (rows.empty() && (!earlier || !earlier->Budget)) return;
+  if (rows.empty() && files.empty() && (!earlier || !earlier->Budget)) return;
   Journal next;
   if (earlier) {
     // Where the earlier rows may already be in part: the rest follows there.
@@ -289,24 +343,38 @@ void HistoryJournal::Stage(const std::vector<HistoryRow>& rows, std::string_view
   } else {
     next.HistorySize = HistoryFile(folder_, fs_).Size();
   }
-  if (!rows.empty()) {
+  if (!rows.empty() || !files.empty()) {
     next.Budget = MarkOf(budgetBytes);
     next.Pending = rows;
+    next.PendingFiles = files;
   }
   Write(next);
 }
 
-std::vector<HistoryRow> HistoryJournal::Waiting() {
+std::optional<Journal> HistoryJournal::Peek() {
   std::optional<std::string> bytes;
   std::optional<struct stat> found;
   try {
     bytes = ReadWholeFileUpTo(Path(), MaxJournalBytes, fs_, &found);
   } catch (const EInOutError&) {
-    return {};
+    return std::nullopt;
   }
-  if (!WrittenOnlyByBudgetUsers(*found, StatusOf(fs_, folder_ / BudgetFileName))) return {};
-  const std::optional<Journal> journal = bytes ? ParseJournal(*bytes) : std::nullopt;
+  if (!WrittenOnlyByBudgetUsers(*found, StatusOf(fs_, folder_ / BudgetFileName)))
+    return std::nullopt;
+  return bytes ? ParseJournal(*bytes) : std::nullopt;
+}
+
+std::vector<HistoryRow> HistoryJournal::Waiting() {
+  const std::optional<Journal> journal = Peek();
   return journal ? Landed(*journal, false).Landed : std::vector<HistoryRow>{};
+}
+
+std::optional<std::string> HistoryJournal::SavedSideFile(std::string_view name) {
+  if (const std::optional<Journal> journal = Peek()) {
+    const SideFileContents files = Landed(*journal, false).LandedFiles;
+    if (const auto found = files.find(name); found != files.end()) return found->second;
+  }
+  return ReadSideFile(fs_, folder_, name);
 }
 
 void HistoryJournal::Withdraw() {
@@ -314,13 +382,15 @@ void HistoryJournal::Withdraw() {
   if (!journal || !journal->Budget) return;
   journal->Budget.reset();
   journal->Pending.clear();
+  journal->PendingFiles.clear();
   Write(*journal);
 }
 
 std::optional<EInOutError> SaveBudgetWithHistory(BudgetFile& file, HistoryJournal& journal,
                                                  const CategoryTable& table,
-                                                 const std::vector<HistoryRow>& rows) {
-  journal.Stage(rows, FormatBudget(table));
+                                                 const std::vector<HistoryRow>& rows,
+                                                 const SideFileContents& files) {
+  journal.Stage(rows, FormatBudget(table), files);
   try {
     file.WriteBudgetFile(table);
   } catch (const EInOutError&) {

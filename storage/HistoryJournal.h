@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// History.journal beside Budget.dta: the rows of a save, written and synced before the budget
-// is replaced and naming that budget, so that the rows reach History.csv exactly when their
-// budget landed, once, whatever stops a save or an append.
+// History.journal beside Budget.dta: the rows and side files of a save, written and synced
+// before the budget is replaced and naming that budget, so that the rows reach History.csv and
+// the side files their place exactly when their budget landed, once, whatever stops a save.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +15,7 @@
 #include "ledger/HistoryRow.h"
 #include "storage/EInOutError.h"
 #include "storage/FileSystem.h"
+#include "storage/SideFiles.h"
 
 namespace storage {
 
@@ -46,11 +47,16 @@ struct Journal {
   // known to be of a budget that another program replaced since.
   std::optional<BudgetMark> SavedBudget;
   std::uint64_t ReplacedRows = 0;
+  // Side files as their budget on disk has them, waiting to be put in place.
+  SideFileContents LandedFiles = {};
+  // Side files that count only when Budget.dta is the budget named.
+  SideFileContents PendingFiles = {};
   bool operator==(const Journal&) const = default;
 };
 
 // The journal's bytes: a first line, the budget, History.csv's size, the two sections of rows
-// as History.csv spells them with their counts, and a last line with the digest of all
+// as History.csv spells them with their counts, where there are side files their two sections
+// (each file's name and length, then its bytes), and a last line with the digest of all
 // before it.
 std::string FormatJournal(const Journal& journal);
 
@@ -63,16 +69,20 @@ class HistoryJournal {
   // The journal of the budget in folder. fs must outlive it.
   explicit HistoryJournal(std::filesystem::path folder = ".", FileSystem& fs = PosixFileSystem());
 
-  // Before Budget.dta is replaced by budgetBytes: rows of an earlier journal that can be
-  // appended now are, the others are kept with rows, and the journal is synced to disk.
-  // Throws EInOutError naming History.journal when it cannot be written; the save must not
-  // go on then.
-  void Stage(const std::vector<ledger::HistoryRow>& rows, std::string_view budgetBytes);
+  // Before Budget.dta is replaced by budgetBytes: rows and side files of an earlier journal
+  // that can be settled now are, the others are kept with rows and files, and the journal is
+  // synced to disk. Throws EInOutError naming History.journal when it cannot be written; the
+  // save must not go on then.
+  void Stage(const std::vector<ledger::HistoryRow>& rows, std::string_view budgetBytes,
+             const SideFileContents& files = {});
 
-  // Appends the journal's rows whose budget landed to History.csv and removes the journal: those
+  // Puts the journal's side files whose budget landed in place (each replaced whole, so that
+  // a repeat after a crash is harmless), then appends its rows whose budget landed to
+  // History.csv and removes the journal: those
   // saved before, and the pending ones when Budget.dta is their budget (at start) or when
   // budgetSaved says this run has just saved it. The pending rows of a budget that did not land
-  // are dropped. Returns the failure of History.csv, with the rows kept as landed for the next
+  // are dropped, as are their side files. Returns the failure of a side file (which names it)
+  // or of History.csv, with what is left kept as landed for the next
   // attempt, even should Budget.dta be replaced meanwhile; once they are added, rows of a budget
   // that another program replaced are said at the next start (storage/Notices.h). A journal
   // that another user could have written is set aside as History.journal.bad, unread, and said
@@ -83,6 +93,11 @@ class HistoryJournal {
   // no journal or it does not read. Changes nothing.
   std::vector<ledger::HistoryRow> Waiting();
 
+  // The bytes of side file name as the last save that landed left it: waiting in the journal,
+  // or else in the folder; nothing when neither has it. Throws EInOutError naming it when it
+  // cannot be read.
+  std::optional<std::string> SavedSideFile(std::string_view name);
+
   // Takes back the rows of the last Stage when their budget was not saved; those of earlier
   // saves stay.
   void Withdraw();
@@ -90,11 +105,14 @@ class HistoryJournal {
   std::filesystem::path Path() const { return folder_ / JournalFileName; }
 
  private:
+  // The journal on disk, read without any change; nothing when there is none, it does not
+  // read or another user could have written it.
+  std::optional<Journal> Peek();
   // The journal on disk; nothing when there is none. One that does not read is set aside.
   std::optional<Journal> Read();
   void Write(const Journal& journal);
-  // journal with its pending rows landed (budgetSaved, or Budget.dta is their budget) or
-  // dropped, and the rows of a budget that another program replaced counted.
+  // journal with its pending rows and files landed (budgetSaved, or Budget.dta is their budget)
+  // or dropped, and the rows of a budget that another program replaced counted.
   Journal Landed(const Journal& journal, bool budgetSaved);
   // Moves what stands at the journal's name aside, to be looked at, never read as rows.
   void SetAside();
@@ -103,11 +121,13 @@ class HistoryJournal {
   FileSystem& fs_;
 };
 
-// Saves table over Budget.dta with the session's rows: the journal first, then the budget,
-// then History.csv. Throws EInOutError when the budget was not saved. Returns the failure of
-// History.csv when only the rows could not be appended yet: they stay in the journal.
+// Saves table over Budget.dta with the session's rows and the side files it changed: the
+// journal first, then the budget, then the side files and History.csv. Throws EInOutError
+// when the budget was not saved. Returns the failure of a side file or History.csv when only
+// they could not be written yet: they stay in the journal.
 std::optional<EInOutError> SaveBudgetWithHistory(BudgetFile& file, HistoryJournal& journal,
                                                  const ledger::CategoryTable& table,
-                                                 const std::vector<ledger::HistoryRow>& rows);
+                                                 const std::vector<ledger::HistoryRow>& rows,
+                                                 const SideFileContents& files = {});
 
 }  // namespace storage

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // History.journal: its reader at every cut, a save stopped after each of its file calls and
-// the start after it, and a History.csv that cannot be written for every cause and then can.
+// the start after it, a History.csv that cannot be written for every cause and then can, and
+// the side files committed with the budget.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,6 +37,10 @@ HistoryRow Row(std::string name, std::int32_t change, Amount balance) {
 
 const std::vector<HistoryRow> Before = {Row("Food", 20, 120)};
 const std::vector<HistoryRow> Session = {Row("Food", 5, 125), Row("Rent, flat", 0, -15)};
+// A side file before the session's save and as that save has it.
+const std::string OldLines = "line 1\r\n";
+const std::string NewLines = "line 1\r\nline 2\r\n";
+const SideFileContents SessionFiles = {{"Import.lines", NewLines}};
 
 std::vector<HistoryRow> Joined(std::vector<HistoryRow> first, const std::vector<HistoryRow>& then) {
   first.insert(first.end(), then.begin(), then.end());
@@ -48,7 +53,10 @@ class HistoryJournalTest : public StorageFolderTest {
     StorageFolderTest::SetUp();
     WriteFile(DataPath(), FormatBudget(FoodAndRent));
     WriteFile(HistoryPath(), Header + FormatHistoryRows(Before));
+    WriteFile(LinesPath(), OldLines);
   }
+
+  fs::path LinesPath() const { return folder_ / "Import.lines"; }
 
   fs::path HistoryPath() const { return folder_ / "History.csv"; }
   fs::path JournalPath() const { return folder_ / "History.journal"; }
@@ -70,7 +78,7 @@ class HistoryJournalTest : public StorageFolderTest {
     if (stopAfter >= 0) faulty.StopAfter(faulty.Calls() + stopAfter);
     HistoryJournal journal(folder_, faulty);
     try {
-      return SaveBudgetWithHistory(file, journal, Saved, Session);
+      return SaveBudgetWithHistory(file, journal, Saved, Session, SessionFiles);
     } catch (const EInOutError&) {
       return std::nullopt;
     }
@@ -93,6 +101,7 @@ class HistoryJournalTest : public StorageFolderTest {
   void SaveStoppedAfterTheRename(int renameAt, const std::string& history) {
     WriteFile(DataPath(), FormatBudget(FoodAndRent));
     WriteFile(HistoryPath(), history);
+    WriteFile(LinesPath(), OldLines);
     fs::remove_all(BackupsPath());
     FaultyFileSystem saving;
     saving.StopAfter(renameAt);  // counted from the save's first call, its read included
@@ -109,22 +118,33 @@ class HistoryJournalTest : public StorageFolderTest {
     return !starting.Stopped();
   }
 
-  // Budget.dta holds the old table or Saved, and History.csv the rows of exactly that.
+  // Budget.dta holds the old table or Saved, and History.csv and the side file those of
+  // exactly that.
   void ExpectRowsMatchTheBudget(const std::string& when) {
     const CategoryTable onDisk = ParseBudget(ReadFile(DataPath()));
     const bool landed = onDisk == Saved;
     ASSERT_TRUE(landed || onDisk == FoodAndRent) << when << ": Budget.dta is neither table";
     EXPECT_EQ(HistoryFile(folder_).Read(), landed ? Joined(Before, Session) : Before) << when;
+    EXPECT_EQ(ReadFile(LinesPath()), landed ? NewLines : OldLines) << when;
   }
 };
 
 TEST(JournalFormat, ReadsBackWhatItWroteAndNothingCutOrChanged) {
-  const Journal journal{
-      BudgetMark{412, 0x0123456789abcdefULL}, 4096, {Row("Caf\xE9", 1, 2)}, Session,
-      BudgetMark{97, 0xfedcba9876543210ULL},  1};
+  const Journal journal{BudgetMark{412, 0x0123456789abcdefULL},
+                        4096,
+                        {Row("Caf\xE9", 1, 2)},
+                        Session,
+                        BudgetMark{97, 0xfedcba9876543210ULL},
+                        1,
+                        {{"Import.rules", "Currency,EUR\r\nEnd 1\r\n"}},
+                        {{"Import.lines", std::string("a\0\r\nb\r", 6)}, {"Import.rules", ""}}};
   const std::string bytes = FormatJournal(journal);
   ASSERT_EQ(ParseJournal(bytes), journal);
   EXPECT_EQ(ParseJournal(FormatJournal(Journal{})), Journal{});
+  // A journal of rows alone is spelled as before side files existed.
+  Journal rowsAlone;
+  rowsAlone.Landed = Session;
+  EXPECT_EQ(FormatJournal(rowsAlone).find("Files"), std::string::npos);
   for (std::size_t cut = 0; cut < bytes.size(); ++cut)
     ASSERT_EQ(ParseJournal(bytes.substr(0, cut)), std::nullopt) << "cut at byte " << cut;
   for (std::size_t at = 0; at < bytes.size(); ++at) {
@@ -135,12 +155,41 @@ TEST(JournalFormat, ReadsBackWhatItWroteAndNothingCutOrChanged) {
   EXPECT_EQ(ParseJournal(bytes + "x"), std::nullopt);
 }
 
+TEST(JournalFormat, NamesOnlyTheSideFilesOfTheBudget) {
+  // A journal that names another file (where a damaged or planted journal could send a write)
+  // does not read, its digest right as it is.
+  for (const char* name : {"Budget.dta", "../Import.lines", "Import.lines.tmp", "Import", ""}) {
+    Journal journal;
+    journal.LandedFiles = {{name, "x"}};
+    EXPECT_EQ(ParseJournal(FormatJournal(journal)), std::nullopt) << name;
+  }
+}
+
+TEST_F(HistoryJournalTest, ASideFileThatCannotBeWrittenWaitsWithTheRowsAndIsReadFromTheJournal) {
+  fs::create_directory(folder_ / "Import.lines.tmp");
+  FaultyFileSystem plain;
+  const std::optional<EInOutError> failure = Save(plain);
+  ASSERT_NE(failure, std::nullopt);
+  EXPECT_EQ(std::string(failure->what()).rfind("Import.lines: ", 0), 0u) << failure->what();
+  EXPECT_EQ(ReadFile(DataPath()), FormatBudget(Saved));
+  EXPECT_EQ(ReadFile(LinesPath()), OldLines);
+  EXPECT_EQ(HistoryJournal(folder_).SavedSideFile("Import.lines"), NewLines);
+  EXPECT_EQ(HistoryJournal(folder_).SavedSideFile("Import.rules"), std::nullopt);
+
+  fs::remove(folder_ / "Import.lines.tmp");
+  Start();
+  ExpectRowsMatchTheBudget("after the start that could write it");
+  EXPECT_FALSE(fs::exists(JournalPath()));
+}
+
 TEST_F(HistoryJournalTest, ASaveLeavesTheRowsInHistoryAndNoJournal) {
   FaultyFileSystem plain;
   EXPECT_EQ(Save(plain), std::nullopt);
   EXPECT_EQ(ReadFile(DataPath()), FormatBudget(Saved));
   EXPECT_EQ(ReadFile(HistoryPath()), Header + FormatHistoryRows(Joined(Before, Session)));
+  EXPECT_EQ(ReadFile(LinesPath()), NewLines);
   EXPECT_FALSE(fs::exists(JournalPath()));
+  EXPECT_FALSE(fs::exists(folder_ / "Import.lines.tmp"));
 }
 
 TEST_F(HistoryJournalTest, ASaveStoppedAfterAnyFileCallKeepsEveryRowWithItsBudgetOnce) {
@@ -149,6 +198,7 @@ TEST_F(HistoryJournalTest, ASaveStoppedAfterAnyFileCallKeepsEveryRowWithItsBudge
   for (int stop = 0;; ++stop) {
     WriteFile(DataPath(), budget);
     WriteFile(HistoryPath(), history);
+    WriteFile(LinesPath(), OldLines);
     fs::remove(JournalPath());
     fs::remove_all(BackupsPath());
     FaultyFileSystem faulty;

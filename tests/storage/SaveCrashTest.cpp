@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A process killed at random points of its saves: Budget.dta always reads as the table it
 // held before or the table being saved, History.csv holds the row of every save that landed
-// once and none of one that did not, and the next run takes the killed one's lock and leaves
-// no temporary file behind.
+// once and none of one that did not, the side file is the one of the save that landed, and
+// the next run takes the killed one's lock and leaves no temporary file behind.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mman.h>
@@ -64,11 +64,15 @@ HistoryRow RowOfSave(std::int64_t k) {
           static_cast<Amount>(k % 30000), std::nullopt};
 }
 
-// Saves the k-th table with its row, as " Exit with Save" does.
+// The identities of imported lines as the k-th save has them.
+std::string LinesOfSave(std::int64_t k) { return "lines of save " + std::to_string(k) + "\r\n"; }
+
+// Saves the k-th table with its row and side file, as " Exit with Save" does.
 void Save(BudgetFile& file, const fs::path& folder, std::int64_t k,
           FileSystem& fs = PosixFileSystem()) {
   HistoryJournal journal(folder, fs);
-  if (SaveBudgetWithHistory(file, journal, SaveNumber(k), {RowOfSave(k)}))
+  if (SaveBudgetWithHistory(file, journal, SaveNumber(k), {RowOfSave(k)},
+                            {{"Import.lines", LinesOfSave(k)}}))
     throw EInOutError(IoCode::DiskFull, "History.csv could not be written");
 }
 
@@ -224,10 +228,13 @@ TEST_F(SaveCrashTest, BudgetFileIsAlwaysTheOldOrTheNewTable) {
       for (std::int64_t k = 1; k <= landed; ++k) rows.push_back(RowOfSave(k));
       ASSERT_EQ(HistoryFile(folder_).Read(), rows)
           << "after kill " << kill << " History.csv is not the rows of saves 1 to " << landed;
+      ASSERT_EQ(ReadFile(folder_ / "Import.lines"), LinesOfSave(landed))
+          << "after kill " << kill << " Import.lines is not that of save " << landed;
       Save(restarted, folder_, next);
     }
-    ASSERT_EQ(Entries(folder_), (std::vector<std::string>{"Budget.backups", BudgetFileName,
-                                                          LockFileName, HistoryFileName}))
+    ASSERT_EQ(Entries(folder_),
+              (std::vector<std::string>{"Budget.backups", BudgetFileName, LockFileName,
+                                        HistoryFileName, "Import.lines"}))
         << "a temporary file is left after the save that followed kill " << kill;
     ASSERT_EQ(ParseBudget(ReadFile(folder_ / BudgetFileName)), SaveNumber(next));
     progress_->started = progress_->finished = next;
