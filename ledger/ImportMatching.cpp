@@ -1,0 +1,114 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Day numbers of the calendar, the identities of statement lines and their verdicts.
+#include "ledger/ImportMatching.h"
+
+#include <charconv>
+#include <cstdio>
+#include <map>
+#include <tuple>
+
+namespace ledger {
+
+namespace {
+
+// Control characters become blanks, so that an identity is one line of a file.
+std::string OneLine(std::string_view text) {
+  std::string line(text);
+  for (char& c : line)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+  return line;
+}
+
+std::string IsoDateOfDay(std::int64_t day) {
+  // The civil date of a day number (Howard Hinnant's algorithm).
+  day += 719468;
+  const std::int64_t era = (day >= 0 ? day : day - 146096) / 146097;
+  const std::int64_t dayOfEra = day - era * 146097;
+  const std::int64_t yearOfEra =
+      (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+  const std::int64_t shifted = (5 * dayOfYear + 2) / 153;
+  const std::int64_t dayOfMonth = dayOfYear - (153 * shifted + 2) / 5 + 1;
+  const std::int64_t month = shifted < 10 ? shifted + 3 : shifted - 9;
+  const std::int64_t year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+  char text[64];
+  std::snprintf(text, sizeof text, "%04lld-%02lld-%02lld", static_cast<long long>(year),
+                static_cast<long long>(month), static_cast<long long>(dayOfMonth));
+  return text;
+}
+
+}  // namespace
+
+std::int64_t DayNumber(int year, int month, int day) {
+  const std::int64_t y = year - (month <= 2 ? 1 : 0);
+  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const std::int64_t yearOfEra = y - era * 400;
+  const std::int64_t dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+  const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  return era * 146097 + dayOfEra - 719468;
+}
+
+std::optional<std::int64_t> DayNumberOfIsoDate(std::string_view text) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+  int parts[3] = {};
+  const std::string_view fields[3] = {text.substr(0, 4), text.substr(5, 2), text.substr(8, 2)};
+  for (int i = 0; i < 3; ++i) {
+    const auto [end, error] =
+        std::from_chars(fields[i].data(), fields[i].data() + fields[i].size(), parts[i]);
+    if (error != std::errc() || end != fields[i].data() + fields[i].size() ||
+        fields[i].front() == '-')
+      return std::nullopt;
+  }
+  const std::int64_t day = DayNumber(parts[0], parts[1], parts[2]);
+  // A day the calendar lacks ("2023-02-29") comes back as another date.
+  if (parts[1] < 1 || parts[1] > 12 || IsoDateOfDay(day) != text) return std::nullopt;
+  return day;
+}
+
+std::vector<std::string> LineIdentities(const std::vector<StatementLineKey>& lines) {
+  std::vector<std::string> identities;
+  identities.reserve(lines.size());
+  std::map<std::tuple<std::string, std::int64_t, ExactMoney, std::string>, int> seen;
+  for (const StatementLineKey& line : lines) {
+    const std::string account = OneLine(line.Account);
+    if (!line.BankId.empty()) {
+      identities.push_back(account + " id " + OneLine(line.BankId));
+      continue;
+    }
+    const int n = ++seen[{line.Account, line.Day, line.Amount, line.Payee}];
+    identities.push_back(account + " " + IsoDateOfDay(line.Day) + " " +
+                         ExactMoneyText(line.Amount) + " " + OneLine(line.Payee) + " #" +
+                         std::to_string(n));
+  }
+  return identities;
+}
+
+std::vector<LineVerdict> JudgeLines(const std::vector<StatementLineKey>& lines,
+                                    const std::vector<std::string>& identities,
+                                    const std::unordered_set<std::string>& imported,
+                                    const std::vector<TypedEntry>& typed) {
+  std::vector<LineVerdict> verdicts(lines.size());
+  std::vector<bool> matched(typed.size(), false);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (imported.contains(identities[i])) {
+      verdicts[i].Status = LineStatus::AlreadyImported;
+      continue;
+    }
+    const bool inflow = lines[i].Amount > ExactMoney{};
+    const std::int64_t whole = RoundHalfEven(lines[i].Amount);
+    for (std::size_t t = 0; t < typed.size(); ++t) {
+      const TypedEntry& entry = typed[t];
+      const std::int64_t apart = entry.Day > lines[i].Day ? entry.Day - lines[i].Day
+                                                          : lines[i].Day - entry.Day;
+      if (matched[t] || entry.Deposit != inflow || apart > DuplicateDays ||
+          entry.Total != (inflow ? whole : -whole))
+        continue;
+      matched[t] = true;
+      verdicts[i] = {LineStatus::PossibleDuplicate, t};
+      break;
+    }
+  }
+  return verdicts;
+}
+
+}  // namespace ledger
