@@ -98,8 +98,8 @@ std::vector<LineVerdict> JudgeLines(const std::vector<StatementLineKey>& lines,
     const std::int64_t whole = RoundHalfEven(lines[i].Amount);
     for (std::size_t t = 0; t < typed.size(); ++t) {
       const TypedEntry& entry = typed[t];
-      const std::int64_t apart = entry.Day > lines[i].Day ? entry.Day - lines[i].Day
-                                                          : lines[i].Day - entry.Day;
+      const std::int64_t apart =
+          entry.Day > lines[i].Day ? entry.Day - lines[i].Day : lines[i].Day - entry.Day;
       if (matched[t] || entry.Deposit != inflow || apart > DuplicateDays ||
           entry.Total != (inflow ? whole : -whole))
         continue;

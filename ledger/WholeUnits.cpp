@@ -52,8 +52,7 @@ std::optional<ExactMoney> Negated(const ExactMoney& a) {
 }
 
 std::int64_t RoundHalfEven(const ExactMoney& amount) {
-  if (amount.Atto > Half || (amount.Atto == Half && amount.Units % 2 != 0))
-    return amount.Units + 1;
+  if (amount.Atto > Half || (amount.Atto == Half && amount.Units % 2 != 0)) return amount.Units + 1;
   return amount.Units;
 }
 

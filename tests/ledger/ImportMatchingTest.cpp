@@ -49,10 +49,10 @@ TEST(DayNumber, CountsFromTheFirstOf1970AndKnowsTheCalendar) {
 }
 
 TEST(LineIdentities, TwoIdenticalLinesOfADayAreTwoAndAmountsCompareByValue) {
-  const std::vector<std::string> identities =
-      LineIdentities({Line("2024-03-02", "-4.50", "Cafe Kranz"),
-                      Line("2024-03-02", "-4.5", "Cafe Kranz"), Line("2024-03-02", "-4.50", "Bakery"),
-                      Line("2024-03-05", "-60", "Grid\nPower", "FIT-0042")});
+  const std::vector<std::string> identities = LineIdentities(
+      {Line("2024-03-02", "-4.50", "Cafe Kranz"), Line("2024-03-02", "-4.5", "Cafe Kranz"),
+       Line("2024-03-02", "-4.50", "Bakery"),
+       Line("2024-03-05", "-60", "Grid\nPower", "FIT-0042")});
   EXPECT_EQ(identities, (std::vector<std::string>{
                             "DE02 1203 2024-03-02 -4.5 Cafe Kranz #1",
                             "DE02 1203 2024-03-02 -4.5 Cafe Kranz #2",
@@ -67,8 +67,8 @@ TEST(JudgeLines, TheSameFileTwiceAddsNothingAndAnOverlapOnlyItsNewLines) {
       Line("2024-03-02", "-4.50", "Cafe Kranz"), Line("2024-03-04", "-30.10", "Market")};
   std::unordered_set<std::string> imported;
   EXPECT_EQ(Import(march, imported), (std::vector{New, New, New, New}));
-  EXPECT_EQ(Import(march, imported), (std::vector{AlreadyImported, AlreadyImported,
-                                                  AlreadyImported, AlreadyImported}));
+  EXPECT_EQ(Import(march, imported),
+            (std::vector{AlreadyImported, AlreadyImported, AlreadyImported, AlreadyImported}));
   // The next statement starts on the 2nd: its two coffees are those already in, a third of
   // that day is not.
   const std::vector<StatementLineKey> overlap = {

@@ -42,8 +42,9 @@ TEST(ExactMoney, TextReadsBackAndNegativeAmountsKeepAPositiveFraction) {
 
 TEST(ExactMoney, RoundsHalfToEven) {
   const std::vector<std::pair<const char*, std::int64_t>> cases = {
-      {"0.5", 0},  {"1.5", 2},   {"2.5", 2},  {"-0.5", 0},      {"-1.5", -2},
-      {"-2.5", -2}, {"2.51", 3}, {"-2.49", -2}, {"0.499999999999999999", 0}};
+      {"0.5", 0},  {"1.5", 2},    {"2.5", 2},
+      {"-0.5", 0}, {"-1.5", -2},  {"-2.5", -2},
+      {"2.51", 3}, {"-2.49", -2}, {"0.499999999999999999", 0}};
   for (const auto& [text, whole] : cases) EXPECT_EQ(RoundHalfEven(Money(text)), whole) << text;
 }
 

@@ -1,0 +1,103 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The lines of Import.lines and Import.rules, and the record read through the journal.
+#include "storage/ImportFiles.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "storage/Csv.h"
+#include "storage/HistoryJournal.h"
+#include "storage/Windows1252.h"
+
+namespace storage {
+
+namespace {
+
+constexpr std::string_view LineEnd = "\r\n";
+
+// Calls take with each line of bytes without its line end (CR LF, or a bare LF).
+template <typename Take>
+void ForEachLine(std::string_view bytes, Take take) {
+  while (!bytes.empty()) {
+    const std::size_t end = std::min(bytes.find('\n'), bytes.size());
+    std::string_view line = bytes.substr(0, end);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    if (!line.empty()) take(line);
+    bytes.remove_prefix(std::min(end + 1, bytes.size()));
+  }
+}
+
+std::string CsvLine(std::initializer_list<std::string_view> fields) {
+  std::string line;
+  bool first = true;
+  for (const std::string_view field : fields) {
+    AppendCsvField(line, field, first);
+    first = false;
+  }
+  return line + std::string(LineEnd);
+}
+
+}  // namespace
+
+std::string FormatImportedLines(const std::unordered_set<std::string>& identities) {
+  std::vector<std::string_view> sorted(identities.begin(), identities.end());
+  std::sort(sorted.begin(), sorted.end());
+  std::string out;
+  for (const std::string_view identity : sorted) {
+    out += identity;
+    out += LineEnd;
+  }
+  return out;
+}
+
+std::unordered_set<std::string> ParseImportedLines(std::string_view bytes) {
+  std::unordered_set<std::string> identities;
+  ForEachLine(bytes, [&](std::string_view line) { identities.emplace(line); });
+  return identities;
+}
+
+std::string FormatImportRules(const ImportRules& rules) {
+  std::string out;
+  if (!rules.Currency.empty()) out += CsvLine({"Currency", rules.Currency});
+  for (const auto& [payee, envelope] : rules.Envelopes)
+    out += CsvLine({"Payee", payee, Utf8FromWindows1252(envelope)});
+  for (const auto& [account, carried] : rules.Carried)
+    out += CsvLine({"Carry", account, ledger::ExactMoneyText(carried)});
+  return out;
+}
+
+ImportRules ParseImportRules(std::string_view bytes) {
+  ImportRules rules;
+  std::vector<std::string> fields;
+  const auto half = ledger::ParseExactMoney("0.5"), minusHalf = ledger::ParseExactMoney("-0.5");
+  ForEachLine(bytes, [&](std::string_view line) {
+    if (!SplitCsvLine(line, fields)) return;
+    if (fields.size() == 2 && fields[0] == "Currency") {
+      rules.Currency = fields[1];
+    } else if (fields.size() == 3 && fields[0] == "Payee") {
+      rules.Envelopes[fields[1]] = Windows1252FromUtf8(fields[2]);
+    } else if (fields.size() == 3 && fields[0] == "Carry") {
+      const auto carried = ledger::ParseExactMoney(fields[2]);
+      if (carried && *carried >= *minusHalf && *carried <= *half)
+        rules.Carried[fields[1]] = *carried;
+    }
+  });
+  return rules;
+}
+
+ImportRecord ReadImportRecord(const std::filesystem::path& folder, FileSystem& fs) {
+  HistoryJournal journal(folder, fs);
+  ImportRecord record;
+  if (const auto lines = journal.SavedSideFile(ImportedLinesFileName))
+    record.Imported = ParseImportedLines(*lines);
+  if (const auto rules = journal.SavedSideFile(ImportRulesFileName))
+    record.Rules = ParseImportRules(*rules);
+  return record;
+}
+
+SideFileContents ImportRecordFiles(const ImportRecord& record) {
+  return {{ImportedLinesFileName, FormatImportedLines(record.Imported)},
+          {ImportRulesFileName, FormatImportRules(record.Rules)}};
+}
+
+}  // namespace storage
