@@ -78,6 +78,17 @@ struct HistoryRow {
   std::optional<Amount> Total;  // the total entered for a whole deposit or expense
   // For a Rename, which changes no balance: the name after it; Category is the one before.
   std::string NewName = {};
+  // Of a line of a bank's statement or an entry given them, in UTF-8 (all empty otherwise):
+  // its booking date "YYYY-MM-DD", payee, memo, and for an imported line its identity.
+  std::string Date = {};
+  std::string Payee = {};
+  std::string Memo = {};
+  std::string Import = {};
+
+  // Whether the row has any of the four: it needs History.csv's columns for them.
+  bool HasLineColumns() const {
+    return !Date.empty() || !Payee.empty() || !Memo.empty() || !Import.empty();
+  }
 
   bool operator==(const HistoryRow&) const = default;
 };

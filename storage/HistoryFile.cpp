@@ -35,6 +35,8 @@ namespace {
 
 constexpr std::string_view LineEnd = "\r\n";
 constexpr std::size_t FieldCount = 6;
+// With the columns of a statement's line: Date, Payee, Memo, Import.
+constexpr std::size_t LineFieldCount = 10;
 
 // A bound far above what decades of sessions write, so that a damaged or hostile file cannot
 // take all memory.
@@ -42,7 +44,9 @@ constexpr std::size_t MaxHistoryBytes = std::size_t{64} << 20;
 
 [[noreturn]] void FailWithErrno(int errnum) { throw ErrorAbout(errnum, HistoryFileName); }
 
-std::string HeaderLine() { return std::string(HistoryHeader) + std::string(LineEnd); }
+std::string HeaderLine(bool withLineColumns) {
+  return std::string(withLineColumns ? HistoryLineHeader : HistoryHeader) + std::string(LineEnd);
+}
 
 // What std::from_chars reads of a whole field, an optional "-" and decimal digits that fit
 // Number, read in a loop that the compiler can keep short for the few digits of an amount.
@@ -74,38 +78,53 @@ bool IsTime(std::string_view text) {
   return true;
 }
 
-using Fields = std::array<std::string_view, FieldCount>;
+using Fields = std::array<std::string_view, LineFieldCount>;
 
-// The six fields of line: views into line itself where it holds no quote, as nearly every line
-// does, so that nothing is copied; otherwise into fields, where SplitCsvLine unquotes them.
-// False for a line of another shape.
-bool FieldsOf(std::string_view line, std::vector<std::string>& fields, Fields& views) {
+// The six or ten fields of line: views into line itself where it holds no quote, as nearly
+// every line does, so that nothing is copied; otherwise into fields, where SplitCsvLine
+// unquotes them. Their count; 0 for a line of another shape.
+std::size_t FieldsOf(std::string_view line, std::vector<std::string>& fields, Fields& views) {
   // A search for the quote, then one for each comma: each looks at many bytes at a time, which
   // measured faster than one pass that looks at every byte for both.
   if (std::memchr(line.data(), '"', line.size()) == nullptr) {
-    std::size_t start = 0;
-    for (std::size_t count = 0; count < FieldCount - 1; ++count) {
-      const std::size_t comma = line.find(',', start);
-      if (comma == std::string_view::npos) return false;
-      views[count] = line.substr(start, comma - start);
-      start = comma + 1;
+    std::size_t start = 0, count = 0;
+    for (std::size_t comma; (comma = line.find(',', start)) != std::string_view::npos;
+         start = comma + 1) {
+      if (count == LineFieldCount - 1) return 0;
+      views[count++] = line.substr(start, comma - start);
     }
-    if (line.find(',', start) != std::string_view::npos) return false;
-    views[FieldCount - 1] = line.substr(start);
-    return true;
+    views[count++] = line.substr(start);
+    return count == FieldCount || count == LineFieldCount ? count : 0;
   }
-  if (!SplitCsvLine(line, fields) || fields.size() != FieldCount) return false;
+  if (!SplitCsvLine(line, fields) ||
+      (fields.size() != FieldCount && fields.size() != LineFieldCount))
+    return 0;
   std::copy(fields.begin(), fields.end(), views.begin());
-  return true;
+  return fields.size();
+}
+
+// "YYYY-MM-DD", or nothing.
+bool IsDateOrEmpty(std::string_view text) {
+  return text.empty() || (text.size() == 10 && IsTime(std::string(text) + "T00:00:00"));
 }
 
 // The fields of line, checked, into out; false for a line that holds no row.
 bool ReadLine(std::string_view line, std::vector<std::string>& fields, HistoryLine& out) {
   Fields views;
-  if (!FieldsOf(line, fields, views) || !IsTime(views[0])) return false;
+  const std::size_t count = FieldsOf(line, fields, views);
+  if (count == 0 || !IsTime(views[0])) return false;
   const auto action = ActionNamed(views[1]);
   const auto balance = NumberOf<Amount>(views[4]);
   if (!action || !balance) return false;
+  if (count == LineFieldCount) {
+    if (!IsDateOrEmpty(views[6])) return false;
+    out.Date = views[6];
+    out.Payee = views[7];
+    out.Memo = views[8];
+    out.Import = views[9];
+  } else {
+    out.Date = out.Payee = out.Memo = out.Import = {};
+  }
   out.Time = views[0];
   out.Action = *action;
   out.Category = views[2];
@@ -139,12 +158,27 @@ void FillRow(const HistoryLine& line, HistoryRow& row) {
     row.NewName = NameOfField(line.NewName);
   else
     row.NewName.clear();
+  row.Date.assign(line.Date);
+  row.Payee.assign(UnguardedText(line.Payee));
+  row.Memo.assign(UnguardedText(line.Memo));
+  row.Import.assign(UnguardedText(line.Import));
+}
+
+// A text in UTF-8 as a field: one line, never taken for a formula.
+std::string TextField(std::string text) {
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  return GuardedText(text);
 }
 
 // A name as a field: one line, UTF-8, never taken for a formula.
-std::string NameField(std::string name) {
-  std::replace(name.begin(), name.end(), '\n', ' ');
-  return GuardedText(Utf8FromWindows1252(name));
+std::string NameField(const std::string& name) { return TextField(Utf8FromWindows1252(name)); }
+
+// Whether a row or header line of the file has the line's columns.
+bool HasLineColumns(std::string_view line) {
+  if (line == HistoryLineHeader) return true;
+  std::vector<std::string> fields;
+  Fields views;
+  return FieldsOf(line, fields, views) == LineFieldCount;
 }
 
 // The size of the open file, once it is known to be a regular file that may be written.
@@ -156,14 +190,52 @@ std::uint64_t WritableSize(FileSystem& fs, int fd) {
   return static_cast<std::uint64_t>(status.st_size);
 }
 
-// What goes before rows appended to a file of size bytes: the header for an empty file, a
-// line end after a cut-off line.
-std::string LeadAt(FileSystem& fs, int fd, std::uint64_t size) {
-  if (size == 0) return HeaderLine();
-  char last = 0;
-  const ssize_t got = fs.ReadAt(fd, &last, 1, static_cast<off_t>(size - 1));
-  if (got < 0) FailWithErrno(errno);
-  return got == 1 && last != '\n' ? std::string("\n") : std::string();
+std::string ReadAtMost(FileSystem& fs, int fd, std::uint64_t offset, std::size_t count);
+
+// What goes before rows appended to a file of size bytes, and whether they go with the line's
+// columns: the header for an empty file, a line end after a cut-off line, and the header of
+// the line's columns where rows need them and the file's last complete line has none.
+struct Lead {
+  std::string bytes;
+  bool withLineColumns = false;
+};
+
+Lead LeadAt(FileSystem& fs, int fd, std::uint64_t size, bool rowsNeedLineColumns) {
+  if (size == 0) return {HeaderLine(rowsNeedLineColumns), rowsNeedLineColumns};
+  // Far longer than any row this program writes.
+  constexpr std::uint64_t LastLineBytes = 64 * 1024;
+  const std::uint64_t from = size > LastLineBytes ? size - LastLineBytes : 0;
+  const std::string tail =
+      ReadAtMost(fs, fd, from, static_cast<std::size_t>(std::min(size, LastLineBytes)));
+  Lead lead;
+  std::string_view complete = tail;
+  if (!tail.empty() && tail.back() != '\n') {
+    lead.bytes = "\n";
+    complete = complete.substr(0, std::min(complete.size(), complete.rfind('\n') + 1));
+  }
+  if (complete.ends_with(LineEnd)) {
+    complete.remove_suffix(LineEnd.size());
+    const std::size_t start = complete.rfind('\n');
+    lead.withLineColumns = HasLineColumns(
+        start == std::string_view::npos ? complete : complete.substr(start + 1));
+  }
+  if (rowsNeedLineColumns && !lead.withLineColumns) {
+    lead.bytes += HeaderLine(true);
+    lead.withLineColumns = true;
+  }
+  return lead;
+}
+
+bool AnyNeedsLineColumns(const std::vector<HistoryRow>& rows) {
+  return std::any_of(rows.begin(), rows.end(),
+                     [](const HistoryRow& row) { return row.HasLineColumns(); });
+}
+
+// What an append of rows writes at size bytes of the file.
+std::string AppendedBytes(FileSystem& fs, int fd, std::uint64_t size,
+                          const std::vector<HistoryRow>& rows) {
+  const Lead lead = LeadAt(fs, fd, size, AnyNeedsLineColumns(rows));
+  return lead.bytes + FormatHistoryRows(rows, lead.withLineColumns);
 }
 
 // Up to count bytes from offset on; fewer only where the file ends.
@@ -186,7 +258,7 @@ std::string ReadAtMost(FileSystem& fs, int fd, std::uint64_t offset, std::size_t
 
 }  // namespace
 
-std::string FormatHistoryRows(const std::vector<HistoryRow>& rows) {
+std::string FormatHistoryRows(const std::vector<HistoryRow>& rows, bool withLineColumns) {
   std::string out;
   for (const HistoryRow& row : rows) {
     AppendCsvField(out, row.Time, true);
@@ -200,6 +272,12 @@ std::string FormatHistoryRows(const std::vector<HistoryRow>& rows) {
       AppendCsvField(out, std::to_string(row.Change));
       AppendCsvField(out, std::to_string(row.Balance));
       AppendCsvField(out, row.Total ? std::to_string(*row.Total) : std::string());
+    }
+    if (withLineColumns || row.HasLineColumns()) {
+      AppendCsvField(out, row.Date);
+      AppendCsvField(out, TextField(row.Payee));
+      AppendCsvField(out, TextField(row.Memo));
+      AppendCsvField(out, TextField(row.Import));
     }
     out += LineEnd;
   }
@@ -258,7 +336,7 @@ void HistoryFile::Append(const std::vector<HistoryRow>& rows) const {
   if (rows.empty()) return;
   Descriptor file = OpenForAppend();
   const std::uint64_t size = WritableSize(fs_, file.Get());
-  const std::string bytes = LeadAt(fs_, file.Get(), size) + FormatHistoryRows(rows);
+  const std::string bytes = AppendedBytes(fs_, file.Get(), size, rows);
   WriteAll(fs_, file.Get(), bytes, Path());
   if (fs_.Fsync(file.Get()) != 0) FailWithErrno(errno);
   if (file.Close() != 0) FailWithErrno(errno);
@@ -270,7 +348,7 @@ std::optional<std::uint64_t> HistoryFile::AppendFrom(const std::vector<HistoryRo
   Descriptor file = OpenForAppend();
   const std::uint64_t size = WritableSize(fs_, file.Get());
   if (size >= from) {
-    const std::string bytes = LeadAt(fs_, file.Get(), from) + FormatHistoryRows(rows);
+    const std::string bytes = AppendedBytes(fs_, file.Get(), from, rows);
     const std::size_t there =
         static_cast<std::size_t>(std::min<std::uint64_t>(size - from, bytes.size()));
     const std::string found = ReadAtMost(fs_, file.Get(), from, there);

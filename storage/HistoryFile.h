@@ -20,15 +20,24 @@ namespace storage {
 
 inline constexpr const char* HistoryFileName = "History.csv";
 inline constexpr std::string_view HistoryHeader = "Time,Action,Category,Amount,Balance,Total";
+// The header of rows with the columns of a statement's line after the six. A file that had
+// the six columns gets it before its first row that needs them, so that it stays append-only
+// and says which columns follow.
+inline constexpr std::string_view HistoryLineHeader =
+    "Time,Action,Category,Amount,Balance,Total,Date,Payee,Memo,Import";
 
 // The lines of rows, names in UTF-8, each ending in CR LF. A Rename has no Amount and the new
-// name in the last column: "<time>,Rename,<old name>,,<balance>,<new name>". A line break in a name
-// (only a damaged budget file holds one) is written as a blank, so that every row is one line.
-std::string FormatHistoryRows(const std::vector<ledger::HistoryRow>& rows);
+// name in the last column of the six: "<time>,Rename,<old name>,,<balance>,<new name>". A row
+// with a date, payee, memo or import has those four columns after the six, as has every row
+// when withLineColumns. A line break in a text (only a damaged budget file holds one in a name)
+// is written as a blank, so that every row is one line.
+std::string FormatHistoryRows(const std::vector<ledger::HistoryRow>& rows,
+                              bool withLineColumns = false);
 
 // The rows of a history file's bytes, in file order, names back in Windows-1252. Only lines
-// that end in CR LF and hold a well-formed row count: the header, a line cut off by a crash
-// (which a later append ends with a bare LF) and any other damage are left out.
+// that end in CR LF and hold a well-formed row of six or ten columns count: the headers, a
+// line cut off by a crash (which a later append ends with a bare LF) and any other damage
+// are left out.
 std::vector<ledger::HistoryRow> ParseHistory(std::string_view bytes);
 // The same rows given to take one by one, in one row object reused, so that a reader that
 // only sums them keeps none.
@@ -46,6 +55,8 @@ struct HistoryLine {
   ledger::Amount Balance = 0;
   std::optional<ledger::Amount> Total;
   std::string_view NewName;  // of a Rename, as the file holds it
+  // The line's columns as the file holds them; empty in a row of six.
+  std::string_view Date, Payee, Memo, Import;
 };
 // The lines of the rows that ParseHistory gives, in file order.
 void ReadHistoryLines(std::string_view bytes, const std::function<void(const HistoryLine&)>& take);
@@ -66,9 +77,10 @@ class HistoryFile {
  public:
   explicit HistoryFile(std::filesystem::path folder = ".", FileSystem& fs = PosixFileSystem());
 
-  // Appends rows with one write followed by fsync, without reading the file: a new or empty
-  // file gets the header first, one whose last byte is not a line end (a cut-off line) gets a
-  // line end first. Only a regular file is written; one without any write permission bit is
+  // Appends rows with one write followed by fsync, reading only the file's last line: a new
+  // or empty file gets the header first, one whose last byte is not a line end (a cut-off
+  // line) gets a line end first. Rows go with the line's columns where the last row or header
+  // has them, or where a row needs them, after HistoryLineHeader when the file had none. Only a regular file is written; one without any write permission bit is
   // read-only, as Budget.dta is. Throws EInOutError.
   void Append(const std::vector<ledger::HistoryRow>& rows) const;
 

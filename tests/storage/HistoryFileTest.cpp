@@ -212,6 +212,72 @@ TEST_F(HistoryFileTest, ANewFileGetsTheHeaderOnceAndRowsFollowInOrder) {
   EXPECT_EQ(history.Read().size(), 3u);
 }
 
+// A row of an imported line: its date, payee, memo and identity after the six columns.
+HistoryRow LineRow(std::string name, std::int32_t change, Amount balance, std::string payee,
+                   std::string memo = "", std::string import = "DE02 id 7") {
+  HistoryRow row = Row(std::move(name), change, balance, -change, HistoryAction::Expense);
+  row.Date = "2026-02-27";
+  row.Payee = std::move(payee);
+  row.Memo = std::move(memo);
+  row.Import = std::move(import);
+  return row;
+}
+
+const std::string LineHeader =
+    "Time,Action,Category,Amount,Balance,Total,Date,Payee,Memo,Import\r\n";
+
+TEST(HistoryLines, TheLinesColumnsFollowTheSixAndReadBack) {
+  const std::vector<HistoryRow> rows = {
+      LineRow("Caf\xE9", -5, 10, "Caf\xC3\xA9 Kranz, Mitte", "=card 1234\nslip", "-DE02 #1"),
+      Row("Food", 1, 11, 1)};
+  const std::string bytes = FormatHistoryRows(rows, true);
+  EXPECT_EQ(bytes,
+            "2026-03-02T08:15:00,Expense,Caf\xC3\xA9,-5,10,5,2026-02-27,\"Caf\xC3\xA9 Kranz, "
+            "Mitte\",'=card 1234 slip,'-DE02 #1\r\n"
+            "2026-03-02T08:15:00,Deposit,Food,1,11,1,,,,\r\n");
+  std::vector<HistoryRow> expected = rows;
+  expected[0].Memo = "=card 1234 slip";
+  EXPECT_EQ(ParseHistory(LineHeader + bytes), expected);
+  // Without the columns asked for, only a row that has them gets them.
+  EXPECT_EQ(FormatHistoryRows({Row("Food", 1, 11, 1)}), "2026-03-02T08:15:00,Deposit,Food,1,11,1\r\n");
+  // A date that is none is damage.
+  EXPECT_EQ(ParseHistory("2026-03-02T08:15:00,Expense,Food,-5,10,5,27.02.2026,Kiosk,,\r\n"
+                         "2026-03-02T08:15:00,Expense,Food,-5,10,5,,,\r\n"),
+            std::vector<HistoryRow>{});
+}
+
+TEST_F(HistoryFileTest, AnOldFileGetsTheNewHeaderBeforeItsFirstRowWithTheLinesColumns) {
+  const std::string old = Header + FormatHistoryRows({Row("Food", 5, 5, 10)});
+  WriteBytes(Path(), old);
+  const HistoryFile history(folder);
+  history.Append({Row("Food", 1, 6, 1)});
+  history.Append({LineRow("Food", -4, 2, "Kiosk")});
+  // From then on every row has the four columns, a hand-typed one with them empty.
+  history.Append({Row("Rent", 9, 9, 9)});
+  EXPECT_EQ(ReadBytes(Path()), old + FormatHistoryRows({Row("Food", 1, 6, 1)}) + LineHeader +
+                                   FormatHistoryRows({LineRow("Food", -4, 2, "Kiosk")}) +
+                                   FormatHistoryRows({Row("Rent", 9, 9, 9)}, true));
+  EXPECT_EQ(history.Read(),
+            (std::vector<HistoryRow>{Row("Food", 5, 5, 10), Row("Food", 1, 6, 1),
+                                     LineRow("Food", -4, 2, "Kiosk"), Row("Rent", 9, 9, 9)}));
+}
+
+TEST_F(HistoryFileTest, ANewFileOfRowsWithTheLinesColumnsGetsTheirHeaderAlone) {
+  const HistoryFile history(folder);
+  history.Append({Row("Food", 1, 1, 1), LineRow("Food", -4, 2, "Kiosk")});
+  EXPECT_EQ(ReadBytes(Path()),
+            LineHeader + FormatHistoryRows({Row("Food", 1, 1, 1), LineRow("Food", -4, 2, "Kiosk")},
+                                           true));
+}
+
+TEST_F(HistoryFileTest, ACutOffLineBeforeTheFirstRowWithTheLinesColumnsIsEndedFirst) {
+  const std::string complete = Header + FormatHistoryRows({Row("Food", 5, 5, 10)});
+  WriteBytes(Path(), complete + "2026-03-02T08:15:00,Dep");
+  HistoryFile(folder).Append({LineRow("Food", -4, 1, "Kiosk")});
+  EXPECT_EQ(ReadBytes(Path()), complete + "2026-03-02T08:15:00,Dep\n" + LineHeader +
+                                   FormatHistoryRows({LineRow("Food", -4, 1, "Kiosk")}));
+}
+
 TEST_F(HistoryFileTest, NoRowsWriteNothing) {
   HistoryFile(folder).Append({});
   EXPECT_FALSE(fs::exists(Path()));

@@ -36,6 +36,15 @@ HistoryRow Row(std::string name, std::int32_t change, Amount balance) {
 }
 
 const std::vector<HistoryRow> Before = {Row("Food", 20, 120)};
+// A row of an imported line, with the columns that only such rows have.
+HistoryRow LineRow() {
+  HistoryRow row = Row("Food", -4, 116);
+  row.Action = HistoryAction::Expense;
+  row.Date = "2026-02-28";
+  row.Payee = "Caf\xC3\xA9 Kranz, Mitte";
+  row.Import = "DE02 id 7";
+  return row;
+}
 const std::vector<HistoryRow> Session = {Row("Food", 5, 125), Row("Rent, flat", 0, -15)};
 // A side file before the session's save and as that save has it.
 const std::string OldLines = "line 1\r\n";
@@ -132,7 +141,7 @@ class HistoryJournalTest : public StorageFolderTest {
 TEST(JournalFormat, ReadsBackWhatItWroteAndNothingCutOrChanged) {
   const Journal journal{BudgetMark{412, 0x0123456789abcdefULL},
                         4096,
-                        {Row("Caf\xE9", 1, 2)},
+                        {Row("Caf\xE9", 1, 2), LineRow()},
                         Session,
                         BudgetMark{97, 0xfedcba9876543210ULL},
                         1,

@@ -12,6 +12,10 @@ inline void PrintTo(const HistoryRow& row, std::ostream* out) {
   *out << "{" << row.Time << " " << ActionName(row.Action) << " \"" << row.Category << "\" "
        << row.Change << " -> " << row.Balance;
   if (row.Total) *out << " of " << *row.Total;
+  if (!row.NewName.empty()) *out << " to \"" << row.NewName << "\"";
+  if (row.HasLineColumns())
+    *out << " [" << row.Date << " \"" << row.Payee << "\" \"" << row.Memo << "\" " << row.Import
+         << "]";
   *out << "}";
 }
 
