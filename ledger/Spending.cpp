@@ -46,7 +46,9 @@ std::string SpendingCell(const SpendingLine& line, std::size_t column) {
   }
 }
 
-std::string_view MonthOf(const HistoryRow& row) { return std::string_view(row.Time).substr(0, 7); }
+std::string_view MonthOf(const HistoryRow& row) {
+  return std::string_view(row.Date.empty() ? row.Time : row.Date).substr(0, 7);
+}
 
 void SpendingHistory::Add(const HistoryRow& row) {
   Add(MonthOf(row), row.Action, row.Category, row.Change, row.NewName);

@@ -25,7 +25,8 @@ inline constexpr std::array<std::string_view, 7> SpendingColumns{
     "Category",      "Budget per month", "Deposited", "Spent",
     "Other changes", "Spent of budget",  "Balance"};
 
-// "YYYY-MM" of a history row's time.
+// "YYYY-MM" of a history row's booking date, or of its time where it has none: a line of the
+// bank counts in the month the bank booked it.
 std::string_view MonthOf(const HistoryRow& row);
 
 struct SpendingLine {

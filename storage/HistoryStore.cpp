@@ -9,6 +9,7 @@
 #include <system_error>
 #include <thread>
 
+#include "storage/Csv.h"
 #include "storage/EInOutError.h"
 
 namespace storage {
@@ -80,6 +81,9 @@ HistoryStore::HistoryStore(std::string_view bytes) {
 
 void HistoryStore::Read(std::string_view bytes) {
   ReadHistoryLines(bytes, [this](const HistoryLine& line) {
+    if (!line.Date.empty() || !line.Payee.empty() || !line.Memo.empty() || !line.Import.empty())
+      AddLine(line.Date, std::string(UnguardedText(line.Payee)),
+              std::string(UnguardedText(line.Memo)), std::string(UnguardedText(line.Import)));
     const bool renamed = line.Action == HistoryAction::Rename;
     Add(line.Time, line.Action, NumberOfField(line.Category), line.Change, line.Balance, line.Total,
         renamed ? NumberOfField(line.NewName) : NoName);
@@ -90,6 +94,10 @@ void HistoryStore::Join(HistoryStore&& part) {
   std::vector<std::uint32_t> numbers;
   numbers.reserve(part.names_.size());
   for (const std::string& name : part.names_) numbers.push_back(NumberOfName(name));
+  for (LineTexts& line : part.lines_) {
+    line.Row += records_.size();
+    lines_.push_back(std::move(line));
+  }
   for (Record record : part.records_) {
     record.Category = numbers[record.Category];
     if (record.NewName != NoName) record.NewName = numbers[record.NewName];
@@ -98,6 +106,7 @@ void HistoryStore::Join(HistoryStore&& part) {
 }
 
 void HistoryStore::Append(const HistoryRow& row) {
+  if (row.HasLineColumns()) AddLine(row.Date, row.Payee, row.Memo, row.Import);
   const bool renamed = row.Action == HistoryAction::Rename;
   Add(row.Time, row.Action, NumberOfName(row.Category), row.Change, row.Balance, row.Total,
       renamed ? NumberOfName(row.NewName) : NoName);
@@ -126,8 +135,54 @@ std::uint32_t HistoryStore::NumberOfField(std::string_view field) {
   return number;
 }
 
+void HistoryStore::AddLine(std::string_view date, std::string payee, std::string memo,
+                           std::string import) {
+  // A date is "YYYY-MM-DD" or empty, as the reader checked.
+  const std::uint32_t booked = date.empty() ? 0 : Digits(date, {0, 1, 2, 3, 5, 6, 8, 9});
+  lines_.push_back({records_.size(), booked, std::string(date), std::move(payee), std::move(memo),
+                    std::move(import)});
+}
+
+const HistoryStore::LineTexts* HistoryStore::LineOf(std::size_t i) const {
+  const auto found =
+      std::lower_bound(lines_.begin(), lines_.end(), i,
+                       [](const LineTexts& line, std::size_t row) { return line.Row < row; });
+  return found != lines_.end() && found->Row == i ? &*found : nullptr;
+}
+
+const std::string& HistoryStore::Date(std::size_t i) const {
+  static const std::string none;
+  const LineTexts* line = LineOf(i);
+  return line ? line->Date : none;
+}
+
+const std::string& HistoryStore::Payee(std::size_t i) const {
+  static const std::string none;
+  const LineTexts* line = LineOf(i);
+  return line ? line->Payee : none;
+}
+
+const std::string& HistoryStore::Memo(std::size_t i) const {
+  static const std::string none;
+  const LineTexts* line = LineOf(i);
+  return line ? line->Memo : none;
+}
+
+const std::string& HistoryStore::Import(std::size_t i) const {
+  static const std::string none;
+  const LineTexts* line = LineOf(i);
+  return line ? line->Import : none;
+}
+
 HistoryRow HistoryStore::Row(std::size_t i) const {
-  return {Time(i), Action(i), Category(i), Change(i), Balance(i), Total(i), NewName(i)};
+  HistoryRow row{Time(i), Action(i), Category(i), Change(i), Balance(i), Total(i), NewName(i)};
+  if (const LineTexts* line = LineOf(i)) {
+    row.Date = line->Date;
+    row.Payee = line->Payee;
+    row.Memo = line->Memo;
+    row.Import = line->Import;
+  }
+  return row;
 }
 
 std::string HistoryStore::Time(std::size_t i) const {

@@ -29,8 +29,12 @@ class HistoryStore {
   // The row at i (in the order given) and its fields one by one.
   ledger::HistoryRow Row(std::size_t i) const;
   std::string Time(std::size_t i) const;
-  // The year and month of the row's time as one number, YYYYMM.
-  std::uint32_t Month(std::size_t i) const { return records_[i].Date / 100; }
+  // The year and month of the row's booking date, or of its time where it has none, as one
+  // number, YYYYMM.
+  std::uint32_t Month(std::size_t i) const {
+    const LineTexts* line = lines_.empty() ? nullptr : LineOf(i);
+    return (line && line->Booked != 0 ? line->Booked : records_[i].Date) / 100;
+  }
   ledger::HistoryAction Action(std::size_t i) const {
     return static_cast<ledger::HistoryAction>(records_[i].Action);
   }
@@ -42,6 +46,12 @@ class HistoryStore {
   std::optional<ledger::Amount> Total(std::size_t i) const;
   // The new name of a Rename; empty for any other row.
   const std::string& NewName(std::size_t i) const;
+
+  // The booking date, payee, memo and import of a statement's line; empty for other rows.
+  const std::string& Date(std::size_t i) const;
+  const std::string& Payee(std::size_t i) const;
+  const std::string& Memo(std::size_t i) const;
+  const std::string& Import(std::size_t i) const;
 
   // Every name of the rows once, as Category or as the new name of a Rename, in no order.
   const std::vector<std::string>& Names() const { return names_; }
@@ -67,6 +77,15 @@ class HistoryStore {
     }
   };
   using NameIndex = std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>>;
+  // The texts of a row with a statement's line, which only some rows have: kept beside the
+  // records, in the order of their rows.
+  struct LineTexts {
+    std::size_t Row;
+    std::uint32_t Booked;  // YYYYMMDD, or 0 without a date
+    std::string Date, Payee, Memo, Import;
+  };
+  const LineTexts* LineOf(std::size_t i) const;
+  void AddLine(std::string_view date, std::string payee, std::string memo, std::string import);
 
   void Add(std::string_view time, ledger::HistoryAction action, std::uint32_t category,
            std::int32_t change, ledger::Amount balance, std::optional<ledger::Amount> total,
@@ -78,6 +97,7 @@ class HistoryStore {
   std::uint32_t NumberOfField(std::string_view field);
 
   std::vector<Record> records_;
+  std::vector<LineTexts> lines_;
   std::vector<std::string> names_;
   NameIndex byName_;
   // The fields read so far, as the file holds them, to the number of their name.

@@ -134,6 +134,17 @@ TEST(SpendingMonths, AreTheMonthsWithRowsAndTheCurrentOneNewestFirst) {
   EXPECT_EQ(renamed.Months("2026-12"), (Months{"2026-12"}));
 }
 
+TEST(SpendingFigures, ARowWithABookingDateCountsInItsMonth) {
+  // Imported on 2 March, booked by the bank on 27 February.
+  HistoryRow booked = Row("2026-03-02T08:00:00", Expense, "Groceries", -40, 80);
+  booked.Date = "2026-02-27";
+  SpendingHistory history;
+  history.Add({booked, Row("2026-03-02T08:00:01", Expense, "Groceries", -5, 75)});
+  EXPECT_EQ(history.Months("2026-03"), (std::vector<std::string>{"2026-03", "2026-02"}));
+  EXPECT_EQ(history.Figures("2026-02", Now())[0].Spent, 40);
+  EXPECT_EQ(history.Figures("2026-03", Now())[0].Spent, 5);
+}
+
 TEST(SpendingFigures, RoundHalvesOfAPercentToEvenAndGiveANameTwiceItsRowsOnce) {
   SpendingHistory history;
   history.Add({Row("2026-12-01T08:00:00", Expense, "Food", -1, -1),

@@ -67,7 +67,9 @@ TEST_F(HistorySpending, SumsWhatThePlainRowsSum) {
                             "2026-01-05T08:00:00,Deposit,Food,5,5,\r\n"
                             "2026-10-06T08:00:00,Delete,Groceries,-91,0,\r\n"
                             "2026-10-07T08:00:00,Edit,Groceries,12,12,\r\n"
-                            "2026-10-08T08:00:00,Expense,Food,-1,4,",
+                            "2026-10-08T08:00:00,Expense,Food,-1,4,,2026-09-29,Kiosk,,\r\n"
+                            "2026-10-08T08:00:01,Expense,Food,-1,3,,,Kiosk,,\r\n"
+                            "2026-10-09T08:00:00,Expense,Food,-1,4,",
                         "2025-11-30");
 }
 

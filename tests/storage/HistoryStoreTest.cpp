@@ -27,9 +27,14 @@ const std::string Header = "Time,Action,Category,Amount,Balance,Total\r\n";
 // Every row of the store, read through its cells one by one.
 std::vector<HistoryRow> CellsOf(const HistoryStore& store) {
   std::vector<HistoryRow> rows;
-  for (std::size_t i = 0; i < store.Size(); ++i)
+  for (std::size_t i = 0; i < store.Size(); ++i) {
     rows.push_back({store.Time(i), store.Action(i), store.Category(i), store.Change(i),
                     store.Balance(i), store.Total(i), store.NewName(i)});
+    rows.back().Date = store.Date(i);
+    rows.back().Payee = store.Payee(i);
+    rows.back().Memo = store.Memo(i);
+    rows.back().Import = store.Import(i);
+  }
   return rows;
 }
 
@@ -79,6 +84,15 @@ INSTANTIATE_TEST_SUITE_P(
                                        "2026-03-02T08:15:01,Rename,Groceries,,125,\r\n"
                                        "2026-03-02T08:15:02,Deposit,Groceries,5,130,5\r\n",
                               3},
+                    StoreCase{"LineColumns",
+                              Header + "2026-03-02T08:15:00,Deposit,Food,5,6,7\r\n" +
+                                  "Time,Action,Category,Amount,Balance,Total,Date,Payee,Memo,"
+                                  "Import\r\n"
+                                  "2026-03-02T08:15:00,Expense,Food,-4,2,4,2026-02-27,"
+                                  "\"Kiosk, Mitte\",'=card,DE02 id 7\r\n"
+                                  "2026-03-02T08:15:01,Edit,Food,1,3,,,,,\r\n"
+                                  "2026-03-02T08:15:02,Deposit,Food,1,4,1,,Gift,,\r\n",
+                              4},
                     StoreCase{"CutLastLine",
                               Header + "2026-03-02T08:15:00,Deposit,Food,5,6,7\r\n"
                                        "2026-03-02T08:15:00,Deposit,Fo",
@@ -114,6 +128,7 @@ TEST(HistoryStore, ALongHistoryReadInPartsHoldsWhatThePlainReaderReads) {
       "2026-03-02T08:15:02,Rename,'=Old,,4,New\r\n",
       "2026-03-02T08:15:03,Deposit,Fo\n",
       "2026-03-02T08:15:04,Expense,Caf\xC3\xA9,-5,-5,5\r\n",
+      "2026-03-02T08:15:05,Expense,Food,-5,-5,5,2026-02-28,Kiosk,,DE02 id 9\r\n",
   };
   std::string bytes = Header;
   for (int i = 0; bytes.size() < (std::size_t{6} << 20); ++i) {
@@ -127,6 +142,15 @@ TEST(HistoryStore, ALongHistoryReadInPartsHoldsWhatThePlainReaderReads) {
   ASSERT_EQ(cells.size(), plain.size());
   const auto differs = std::mismatch(cells.begin(), cells.end(), plain.begin()).first;
   EXPECT_EQ(differs, cells.end()) << "row " << differs - cells.begin() << " differs";
+}
+
+TEST(HistoryStore, ARowOfAStatementsLineCountsInTheMonthOfItsBookingDate) {
+  const HistoryStore store(Header +
+                           "2026-03-02T08:15:00,Expense,Food,-4,2,4,2026-02-27,Kiosk,,\r\n"
+                           "2026-03-02T08:15:01,Expense,Food,-4,2,4,,Kiosk,,\r\n");
+  ASSERT_EQ(store.Size(), 2u);
+  EXPECT_EQ(store.Month(0), 202602u);
+  EXPECT_EQ(store.Month(1), 202603u);
 }
 
 TEST(HistoryStore, KeepsEachNameOnceAndTakesRowsAfterTheFile) {
