@@ -216,8 +216,8 @@ Lead LeadAt(FileSystem& fs, int fd, std::uint64_t size, bool rowsNeedLineColumns
   if (complete.ends_with(LineEnd)) {
     complete.remove_suffix(LineEnd.size());
     const std::size_t start = complete.rfind('\n');
-    lead.withLineColumns = HasLineColumns(
-        start == std::string_view::npos ? complete : complete.substr(start + 1));
+    lead.withLineColumns =
+        HasLineColumns(start == std::string_view::npos ? complete : complete.substr(start + 1));
   }
   if (rowsNeedLineColumns && !lead.withLineColumns) {
     lead.bytes += HeaderLine(true);

@@ -80,8 +80,9 @@ class HistoryFile {
   // Appends rows with one write followed by fsync, reading only the file's last line: a new
   // or empty file gets the header first, one whose last byte is not a line end (a cut-off
   // line) gets a line end first. Rows go with the line's columns where the last row or header
-  // has them, or where a row needs them, after HistoryLineHeader when the file had none. Only a regular file is written; one without any write permission bit is
-  // read-only, as Budget.dta is. Throws EInOutError.
+  // has them, or where a row needs them, after HistoryLineHeader when the file had none. Only a
+  // regular file is written; one without any write permission bit is read-only, as Budget.dta is.
+  // Throws EInOutError.
   void Append(const std::vector<ledger::HistoryRow>& rows) const;
 
   // Appends rows as Append does to a file of `from` bytes, so that repeating it after a

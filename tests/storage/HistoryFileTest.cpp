@@ -239,7 +239,8 @@ TEST(HistoryLines, TheLinesColumnsFollowTheSixAndReadBack) {
   expected[0].Memo = "=card 1234 slip";
   EXPECT_EQ(ParseHistory(LineHeader + bytes), expected);
   // Without the columns asked for, only a row that has them gets them.
-  EXPECT_EQ(FormatHistoryRows({Row("Food", 1, 11, 1)}), "2026-03-02T08:15:00,Deposit,Food,1,11,1\r\n");
+  EXPECT_EQ(FormatHistoryRows({Row("Food", 1, 11, 1)}),
+            "2026-03-02T08:15:00,Deposit,Food,1,11,1\r\n");
   // A date that is none is damage.
   EXPECT_EQ(ParseHistory("2026-03-02T08:15:00,Expense,Food,-5,10,5,27.02.2026,Kiosk,,\r\n"
                          "2026-03-02T08:15:00,Expense,Food,-5,10,5,,,\r\n"),
@@ -266,8 +267,8 @@ TEST_F(HistoryFileTest, ANewFileOfRowsWithTheLinesColumnsGetsTheirHeaderAlone) {
   const HistoryFile history(folder);
   history.Append({Row("Food", 1, 1, 1), LineRow("Food", -4, 2, "Kiosk")});
   EXPECT_EQ(ReadBytes(Path()),
-            LineHeader + FormatHistoryRows({Row("Food", 1, 1, 1), LineRow("Food", -4, 2, "Kiosk")},
-                                           true));
+            LineHeader +
+                FormatHistoryRows({Row("Food", 1, 1, 1), LineRow("Food", -4, 2, "Kiosk")}, true));
 }
 
 TEST_F(HistoryFileTest, ACutOffLineBeforeTheFirstRowWithTheLinesColumnsIsEndedFirst) {
