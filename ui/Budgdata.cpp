@@ -90,6 +90,7 @@ TBudgetData::TBudgetData(BudgetState& state, forms::Dialogs& dialogs)
     if (std::exchange(changedInCommand_, false)) Q_EMIT BudgetChanged();
   });
   CreateMenu();
+  CloseHelpOnEscape();
   NarrowMenuBar();
   forms::NameMenus(*menuBar());
   SetTabOrder();

@@ -140,6 +140,7 @@ class TBudgetData : public forms::Form {
   // Shared steps of the handlers.
   void ShowHelpText(const std::string& fileName);
   void ShowHelpTopic(void (TBudgetData::*handler)());
+  void CloseHelpOnEscape();
   void CloseHelpPane();
   bool Confirmed(const std::string& question);
   ledger::Amount AskAmount(const std::string& caption, const std::string& prompt);

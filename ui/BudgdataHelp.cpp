@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The help pane: a read-only text over the window's controls, chosen from the menu.
+#include <QAction>
 #include <QPushButton>
+#include <QShortcut>
 #include <QString>
 #include <algorithm>
 #include <optional>
@@ -66,6 +68,19 @@ void TBudgetData::mnuCloseHelpClick() { CloseHelpPane(); }
 
 void TBudgetData::btnCloseHelpClick() {
   HideControls({memoDisplay, btnCloseHelp}, focusBeforeHelp_);
+}
+
+// Escape in the pane does what "Close Help" does, as it closes every other window of the
+// program; the shortcut belongs to the pane's own controls, so that Escape anywhere else stays
+// as it was.
+void TBudgetData::CloseHelpOnEscape() {
+  auto* closeHelp = findChild<QAction*>(QStringLiteral("mnuCloseHelp"));
+  for (QWidget* control :
+       {static_cast<QWidget*>(memoDisplay), static_cast<QWidget*>(btnCloseHelp)}) {
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), control);
+    escape->setContext(Qt::WidgetShortcut);
+    QObject::connect(escape, &QShortcut::activated, closeHelp, &QAction::trigger);
+  }
 }
 
 void TBudgetData::ShowHelpTopic(void (TBudgetData::*handler)()) {

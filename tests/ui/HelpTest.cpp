@@ -211,6 +211,35 @@ TEST_F(HelpTest, CloseHelpByMenuOrButtonHidesThePaneAndKeepsTheText) {
   EXPECT_EQ(Memo(), "Hello\n");
 }
 
+// Escape closes the pane from either of its controls, as "Close Help" does, and the focus goes
+// back where it was; elsewhere, and every other key in the pane, do what they did.
+TEST_F(HelpTest, EscapeInThePaneClosesItAndNowhereElse) {
+  ShowWindow();
+  WriteFile(folder / "Intro.txt", "Hello\nWorld\n");
+  for (QWidget* inPane :
+       {static_cast<QWidget*>(window->memoDisplay), static_cast<QWidget*>(window->btnCloseHelp)}) {
+    SCOPED_TRACE(inPane->objectName().toStdString());
+    window->CatAdd->setFocus();
+    Choose("mnuOverview");
+    inPane->setFocus();
+    for (auto key : {Qt::Key_Down, Qt::Key_End, Qt::Key_Space, Qt::Key_Return})
+      if (inPane == window->memoDisplay) QTest::keyClick(inPane, key);
+    QTest::keyClick(inPane, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_TRUE(PaneShown());
+    QTest::keyClick(inPane, Qt::Key_Escape);
+    EXPECT_FALSE(PaneShown());
+    EXPECT_EQ(window->focusWidget(), window->CatAdd);
+    EXPECT_TRUE(window->isVisible());
+  }
+  Choose("mnuOverview");
+  window->BudData->setFocus();  // under the pane, reached by Tab
+  QTest::keyClick(window->BudData, Qt::Key_Escape);
+  EXPECT_TRUE(PaneShown());
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(Memo(), "Hello\nWorld\n");
+  EXPECT_TRUE(reports.empty());
+}
+
 TEST_F(HelpTest, ADataFolderTextWinsOverTheShippedTextOfThatName) {
   const std::filesystem::path shipped = FreshFolder("help");
   state.ShippedHelp = shipped;
