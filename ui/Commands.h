@@ -31,7 +31,9 @@ enum class When {
 
 // How a command takes part in a deposit or an expense, one undo step from its total to its
 // first distribution: the total starts that step; "Selected Categories" joins it and leaves
-// it open; the first share-out or by-hand part joins it and ends it.
+// it open; the first share-out or by-hand part joins it and ends it. The step keeps the name of
+// the total ("Undo Deposit"), so that the Edit menu says when Ctrl+Z takes back all of it; a
+// later by-hand part is a step of its own, under its own name.
 enum class Flow { None, Starts, Continues, Ends };
 
 struct Command {
@@ -41,7 +43,9 @@ struct Command {
   Event event;
   When when;
   void (TBudgetData::*handler)();
-  const char* step;  // the undo step's name; nullptr where the command never changes the budget
+  // The undo step's name; nullptr where the command never changes the budget. A command that
+  // only ever joins the step of a total is named after that total.
+  const char* step;
   std::optional<ledger::HistoryAction> action;  // what its rows of History.csv say
   Flow flow;
 };
@@ -157,14 +161,14 @@ inline constexpr Command Commands[] = {
      {},
      Flow::Starts},
     {nullptr, "grpDistribute", nullptr, Event::Click, When::FirstItem,
-     &TBudgetData::grpDistributeClick, "All Categories", HistoryAction::Deposit, Flow::Ends},
+     &TBudgetData::grpDistributeClick, "Deposit", HistoryAction::Deposit, Flow::Ends},
     {nullptr,
      "grpDistribute",
      nullptr,
      Event::Click,
      When::SecondItem,
      &TBudgetData::grpDistributeClick,
-     "Selected Categories",
+     "Deposit",
      {},
      Flow::Continues},
     {nullptr, "btnEnterDepExp", nullptr, Event::Click, When::DepositByHand,

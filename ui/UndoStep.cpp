@@ -52,7 +52,6 @@ bool UndoStep::mergeWith(const QUndoCommand* other) {
   after_ = next->after_;
   rows_ += next->rows_;
   open_ = next->open_;
-  setText(next->text());
   return true;
 }
 

@@ -26,7 +26,8 @@ class UndoStep : public QUndoCommand {
 
   void undo() override;
   void redo() override;
-  // The part of a deposit or expense that continues the step of its total joins it.
+  // The part of a deposit or expense that continues the step of its total joins it; the step
+  // keeps the total's name.
   int id() const override;
   bool mergeWith(const QUndoCommand* other) override;
 

@@ -162,6 +162,18 @@ TEST_F(EditingTest, ZeroingTheOnlyPositiveBudgetFiresTheGuard) {
   EXPECT_EQ(state.Table.CatBudget[2], -5);
 }
 
+// What the Budgets help text says: the guard's 1 stays until the next budget edit, a cancelled
+// one too, which sums the budgets again.
+TEST_F(EditingTest, ACancelledEditAfterTheGuardShowsTheTrueTotal) {
+  Open(MakeTable({{"A", 0, 10, 7}, {"B", 0, 5, 7}}));
+  Edit(2, 1, "-5");
+  ASSERT_EQ(state.Table.CatBudget[1], 1);
+  ASSERT_EQ(Total(2), "1");
+  Edit(2, 2, std::nullopt);
+  EXPECT_EQ(state.Table.CatBudget[2], 5);
+  EXPECT_EQ(Total(2), "6");
+}
+
 // After the guard the texts differ from the table: A's budget text is still the typed 20
 // and the total reads 1. Only a refresh brings them back to the table.
 TEST_F(EditingTest, TheRefreshAfterAPickReplacesTheEditedTexts) {

@@ -651,7 +651,7 @@ void RandomSessionTest::UndoOrRedo(bool undo) {
 }
 
 // A command is at most one step, and one that changed the table is one, or joins the step of
-// its deposit's or expense's total, which then bears its name. A full stack forgets its oldest.
+// its deposit's or expense's total, which keeps the total's name. A full stack forgets its oldest.
 void RandomSessionTest::CheckOneStep(const Command& command, int index, const CategoryTable& before,
                                      const QUndoCommand* topBefore, const QString& stepBefore) {
   const std::string name = command.name;
@@ -663,16 +663,20 @@ void RandomSessionTest::CheckOneStep(const Command& command, int index, const Ca
     forgotten = true;
     return;
   }
-  if (undoStack->index() == index && index > 0 && undoStack->undoText() != stepBefore) {
-    const QString joined = undoStack->undoText();
-    EXPECT_TRUE(joined == "All Categories" || joined == "Selected Categories" ||
-                joined == "Deposit to Category" || joined == "Expense from Category")
-        << joined.toStdString() << " joined " << stepBefore.toStdString();
+  // Only a distribution can join a step, and only a total's; the keys on the focus may press
+  // the by-hand button or pick in "Distribute to:".
+  const bool distributes = name == "Distribute to:" || name == "by-hand step" ||
+                           name == "Enter or Space on the focused control";
+  if (undoStack->index() == index && index > 0 && distributes && state.Table != before) {
+    EXPECT_TRUE(stepBefore == "Deposit" || stepBefore == "Expense")
+        << name << " joined " << stepBefore.toStdString();
+    EXPECT_EQ(undoStack->undoText(), stepBefore) << name << " renamed the step it joined";
     tableAtStep.resize(static_cast<std::size_t>(index + 1));
     tableAtStep.back() = state.Table;
     return;
   }
   if (undoStack->index() == index) {
+    EXPECT_EQ(undoStack->undoText(), stepBefore) << name << " renamed a step";
     // The refresh called straight, not as a command, may sum the totals again.
     if (name != "UpDateScreen") {
       EXPECT_EQ(state.Table, before) << "changed without a step";

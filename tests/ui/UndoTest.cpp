@@ -413,7 +413,7 @@ std::vector<WholeDepositCase> UndoTest::WholeDepositCases() {
   const auto grid = [](UndoTest& t) -> QWidget* { return t.window->BudData; };
   const auto enter = [](UndoTest& t) -> QWidget* { return t.window->btnEnterDepExp; };
   return {
-      {"AllCategories", "All Categories",
+      {"AllCategories", "Deposit",
        [](UndoTest& t) {
          t.Deposit("120");
          t.Pick(t.window->grpDistribute, 0);
@@ -422,13 +422,13 @@ std::vector<WholeDepositCase> UndoTest::WholeDepositCases() {
       // Still choosing: Ctrl+Z cancels the deposit from the group that has the focus.
       {"WhileChoosing", "Deposit", [](UndoTest& t) { t.Deposit("120"); },
        [](UndoTest& t) -> QWidget* { return t.window->grpDistribute; }},
-      {"SelectedCategoriesBeforeAnyPart", "Selected Categories",
+      {"SelectedCategoriesBeforeAnyPart", "Deposit",
        [](UndoTest& t) {
          t.Deposit("120");
          t.Pick(t.window->grpDistribute, 1);
        },
        enter},
-      {"FirstByHandDeposit", "Deposit to Category",
+      {"FirstByHandDeposit", "Deposit",
        [](UndoTest& t) {
          t.Deposit("120");
          t.Pick(t.window->grpDistribute, 1);
@@ -436,13 +436,13 @@ std::vector<WholeDepositCase> UndoTest::WholeDepositCases() {
          t.ByHandEntry("20");
        },
        enter},
-      {"FirstByHandExpense", "Expense from Category",
+      {"FirstByHandExpense", "Expense",
        [](UndoTest& t) {
          t.Expense("30");
          t.ByHandEntry("10");
        },
        enter},
-      {"WholeExpenseInOnePart", "Expense from Category",
+      {"WholeExpenseInOnePart", "Expense",
        [](UndoTest& t) {
          t.Expense("30");
          t.ByHandEntry("30");
