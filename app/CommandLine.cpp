@@ -11,6 +11,9 @@
 namespace app {
 namespace {
 
+constexpr char NoDisplayMessage[] =
+    "No display: Brindlow needs a graphical desktop (DISPLAY or WAYLAND_DISPLAY).";
+
 // The options QGuiApplication and QApplication take out of the arguments (Qt's
 // documentation of their constructors); the program only lets them pass.
 constexpr const char* QtOptionsWithValue[] = {"platform",     "platformpluginpath", "platformtheme",
@@ -72,6 +75,15 @@ void AnswerOrRefuseArguments(int argc, char** argv) {
   if (!parser.positionalArguments().isEmpty())
     RefuseUsage(QStringLiteral("no arguments are taken, but \"%1\" was given")
                     .arg(parser.positionalArguments().constFirst()));
+  // Without any window system Qt aborts, suggesting that a reinstall may help; a platform
+  // named on the command line or in QT_QPA_PLATFORM (offscreen, say) needs none.
+  const bool platformNamed =
+      parser.isSet(QStringLiteral("platform")) || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+  if (!platformNamed && qEnvironmentVariableIsEmpty("DISPLAY") &&
+      qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+    std::fprintf(stderr, "%s\n", NoDisplayMessage);
+    std::exit(1);
+  }
 }
 
 }  // namespace app

@@ -7,7 +7,9 @@ namespace app {
 // Answers "--help" (also "-h", "--help-all") or "--version" ("-v") on standard output and
 // ends the program with exit code 0; refuses anything that is neither these nor one of Qt's
 // options with a message on standard error and exit code 2. Both happen before any window
-// system is touched, so that they work without a display. Returns when the program is to start.
+// system is touched, so that they work without a display. Without a display (neither DISPLAY
+// nor WAYLAND_DISPLAY, and no platform named by -platform or QT_QPA_PLATFORM) says so on
+// standard error and ends with exit code 1. Returns when the program is to start.
 void AnswerOrRefuseArguments(int argc, char** argv);
 
 }  // namespace app

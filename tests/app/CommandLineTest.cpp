@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The built program's command line: --help and --version answer on standard output without
-// a display; anything else is refused.
+// a display; anything else is refused, and so is a start without a display.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,12 +19,12 @@ struct ProgramRun {
 
 // Runs the program with nothing of the test's environment but the given variables, so that
 // it has no display unless one is given.
-ProgramRun RunProgram(const std::string& environment, const std::string& arguments) {
+ProgramRun RunProgram(const std::string& environment, const std::string& arguments,
+                      const std::string& program = BRINDLOW_PROGRAM_FILE) {
   const std::filesystem::path errFile = std::filesystem::temp_directory_path() /
                                         ("brindlow-cli-" + std::to_string(::getpid()) + ".err");
-  const std::string command = "env -i PATH=/usr/bin:/bin " + environment + " '" +
-                              BRINDLOW_PROGRAM_FILE + "' " + arguments + " 2>'" + errFile.string() +
-                              "'";
+  const std::string command = "env -i PATH=/usr/bin:/bin " + environment + " '" + program + "' " +
+                              arguments + " 2>'" + errFile.string() + "'";
   ProgramRun run;
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return run;
@@ -93,6 +93,21 @@ TEST(CommandLine, AnythingElseIsAUsageErrorOnStandardError) {
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find(refusal.named), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("brindlow --help"), std::string::npos) << run.err;
+  }
+}
+
+// Without a display Qt would abort with its own words; the program and ./run say what is
+// missing, and ./run says it before it installs or builds anything.
+TEST(CommandLine, WithoutADisplayTheProgramAndRunSayWhatIsMissing) {
+  const std::string message =
+      "No display: Brindlow needs a graphical desktop (DISPLAY or WAYLAND_DISPLAY).\n";
+  for (const std::string& program :
+       {std::string(BRINDLOW_PROGRAM_FILE), std::string(BRINDLOW_SOURCE_DIR) + "/run"}) {
+    SCOPED_TRACE(program);
+    const ProgramRun run = RunProgram("", "", program);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, message);
   }
 }
 
