@@ -21,7 +21,6 @@
 #include <functional>
 #include <optional>
 
-#include "forms/Application.h"
 #include "forms/OwnedDialog.h"
 
 namespace app {
@@ -202,7 +201,11 @@ void RunningCopyServer::ShowItself() {
     window->raise();
     window->activateWindow();
   }
-  QMessageBox box(QMessageBox::Critical, forms::Application::Title(), message_ + QLatin1Char('.'),
+  ShowSecondStartRefusal(message_, window);
+}
+
+void ShowSecondStartRefusal(const QString& message, QWidget* window) {
+  QMessageBox box(QMessageBox::Critical, QStringLiteral("Brindlow"), message + QLatin1Char('.'),
                   QMessageBox::Ok, window);
   forms::PrepareOwnedDialog(box);
   box.exec();

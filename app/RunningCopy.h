@@ -10,6 +10,8 @@
 #include <QString>
 #include <filesystem>
 
+class QWidget;
+
 namespace app {
 
 // The socket of the copy running in folder: brindlow-DEVICE-INODE.socket in the user's runtime
@@ -23,6 +25,11 @@ QString RunningCopySocket(const std::filesystem::path& folder);
 // answered as a copy of Brindlow does. Waits at most a few seconds for an answer; a socket
 // that is not the user's own is not asked.
 bool AskRunningCopyToShowItself(const QString& socket);
+
+// The box that tells a second start why it ends (the budget is open already, say), over window
+// (none for the second copy's own box): captioned with the program's name, as the desktop
+// shows it.
+void ShowSecondStartRefusal(const QString& message, QWidget* window);
 
 // Listens on socket while it exists; created only once the folder's lock is held, so that any
 // socket found there is a stale one. Takes the one fixed request and nothing else; the request

@@ -46,7 +46,7 @@ int main(int argc, char* argv[]) {
     const std::string refusal = state.File.LockRefusal();
     if (refusal == AlreadyOpenMessage && app::AskRunningCopyToShowItself(socket)) return 1;
     app::UseProgramIcon();
-    forms::Application::ShowException(QString::fromStdString(refusal));
+    app::ShowSecondStartRefusal(QString::fromStdString(refusal), nullptr);
     return 1;
   }
   if (state.File.LockUnavailable())

@@ -101,7 +101,7 @@ TEST_F(RunningCopy, TheSecondStartRaisesTheRunningWindowAndItShowsTheMessageOver
   EXPECT_TRUE(answered);
   ASSERT_TRUE(box.shown);
   EXPECT_EQ(box.text, QString::fromLatin1(Message) + ".");
-  EXPECT_EQ(box.title, QStringLiteral("app_tests"));  // the program file's name
+  EXPECT_EQ(box.title, QStringLiteral("Brindlow"));
   EXPECT_EQ(box.parent, &title);
   EXPECT_FALSE(QApplication::windowIcon().isNull());
 }
