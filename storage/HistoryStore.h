@@ -46,6 +46,8 @@ class HistoryStore {
   std::optional<ledger::Amount> Total(std::size_t i) const;
   // The new name of a Rename; empty for any other row.
   const std::string& NewName(std::size_t i) const;
+  // The new name's place in Names(), of a Rename only.
+  std::uint32_t NewNameNumber(std::size_t i) const { return records_[i].NewName; }
 
   // The booking date, payee, memo and import of a statement's line; empty for other rows.
   const std::string& Date(std::size_t i) const;

@@ -4,6 +4,7 @@
 #include "ui/HistoryModel.h"
 
 #include <QFont>
+#include <algorithm>
 #include <limits>
 
 #include "forms/Text.h"
@@ -51,6 +52,37 @@ int HistoryModel::EnvelopeAt(int row) const {
 std::optional<int> HistoryModel::EnvelopeNamed(const std::string& name) const {
   FollowEnvelopes();
   return trail_.LastNamed(name);
+}
+
+const NewestNames<std::string>& HistoryModel::Newest() const {
+  if (!savedNewestFollowed_) {
+    NewestNames<std::uint32_t> numbers;
+    for (std::size_t i = 0; i < saved_.Size(); ++i) {
+      const HistoryAction action = saved_.Action(i);
+      numbers.Follow(action, saved_.CategoryNumber(i),
+                     action == HistoryAction::Rename ? saved_.NewNameNumber(i) : 0);
+    }
+    savedNewest_ =
+        numbers.Map<std::string>([this](std::uint32_t number) { return saved_.Names()[number]; });
+    savedNewestFollowed_ = true;
+  }
+  if (!pendingNewestFollowed_) {
+    newest_ = savedNewest_;
+    for (const HistoryRow& row : pending_) newest_.Follow(row.Action, row.Category, row.NewName);
+    pendingNewestFollowed_ = true;
+  }
+  return newest_;
+}
+
+std::vector<std::string> HistoryModel::CategoryNames() const {
+  std::vector<std::string> names = Newest().All();
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  return names;
+}
+
+std::optional<std::string> HistoryModel::NewestNameOf(const std::string& name) const {
+  return Newest().NewestOf(name);
 }
 
 int HistoryModel::rowCount(const QModelIndex& parent) const {
@@ -157,6 +189,7 @@ void HistoryModel::Refresh() {
   // the top of the newest-first order.
   const int now = static_cast<int>(pending_.size());
   pendingFollowed_ = false;
+  pendingNewestFollowed_ = false;
   if (now > pendingShown_) {
     beginInsertRows({}, 0, now - pendingShown_ - 1);
     pendingShown_ = now;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ledger/HistoryRow.h"
+#include "ledger/NewestNames.h"
 #include "storage/HistoryStore.h"
 
 namespace ui {
@@ -47,6 +48,10 @@ class HistoryModel : public QAbstractTableModel {
   // (ledger::EnvelopeTrail), and the one that last bore a name.
   int EnvelopeAt(int row) const;
   std::optional<int> EnvelopeNamed(const std::string& name) const;
+  // The name each envelope bore last, each name once, in byte order: the categories to choose
+  // from. And the newest name of the envelope that last bore name.
+  std::vector<std::string> CategoryNames() const;
+  std::optional<std::string> NewestNameOf(const std::string& name) const;
   bool IsSaved(int row) const { return row >= pendingShown_; }
   int UnsavedCount() const { return pendingShown_; }
 
@@ -67,6 +72,9 @@ class HistoryModel : public QAbstractTableModel {
   std::size_t SavedAt(int row) const;
   // Numbers the envelopes when a filter first asks for them, not when the window opens.
   void FollowEnvelopes() const;
+  // The saved rows' newest names are followed by the names' numbers, which costs a fraction of
+  // following their texts; the session's rows after them, after each change of those.
+  const ledger::NewestNames<std::string>& Newest() const;
 
   storage::HistoryStore saved_;
   const std::vector<ledger::HistoryRow>& pending_;
@@ -76,6 +84,8 @@ class HistoryModel : public QAbstractTableModel {
   mutable std::vector<int> savedEnvelopes_, pendingEnvelopes_;
   mutable ledger::EnvelopeTrail afterSaved_, trail_;
   mutable bool savedFollowed_ = false, pendingFollowed_ = false;
+  mutable ledger::NewestNames<std::string> savedNewest_, newest_;
+  mutable bool savedNewestFollowed_ = false, pendingNewestFollowed_ = false;
 };
 
 class HistoryFilter : public QSortFilterProxyModel {

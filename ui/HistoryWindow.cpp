@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -71,12 +72,13 @@ HistoryWindow::HistoryWindow(BudgetState& state, TBudgetData& work)
   forms::CloseOnKeys(this);
 
   HistoryStore saved = SavedRows(state, readFailure_, olderLeftOut_, olderRows_);
-  CategoryFilter->addItem(QStringLiteral("All categories"));
-  for (const std::string& name : saved.Names()) AddCategory(name);
-  AddCategories(state.PendingHistory);
+  shownNames_.insert(saved.Names().begin(), saved.Names().end());
+  AddNames(state.PendingHistory);
   Model = new HistoryModel(std::move(saved), state.PendingHistory, this);
   Filter = new HistoryFilter(this);
   Filter->setSourceModel(Model);
+  CategoryFilter->addItem(QStringLiteral("All categories"));
+  ShowCategories();
 
   CategoryFilter->setObjectName(QStringLiteral("CategoryFilter"));
   CategoryFilter->setAccessibleName(QStringLiteral("Category"));
@@ -121,18 +123,18 @@ HistoryWindow::HistoryWindow(BudgetState& state, TBudgetData& work)
   layout->addWidget(Table, 1);
   layout->addWidget(Status);
 
-  QObject::connect(CategoryFilter, &QComboBox::currentIndexChanged, this, [this](int index) {
-    const QVariant name = CategoryFilter->itemData(index);
-    Filter->SetCategory(name.isValid() ? std::optional(name.toByteArray().toStdString())
-                                       : std::nullopt);
-    ShowStatus();
+  QObject::connect(CategoryFilter, &QComboBox::currentIndexChanged, this, [this] {
+    chosenNames_.clear();
+    if (const QVariant name = CategoryFilter->currentData(); name.isValid())
+      chosenNames_.push_back(name.toByteArray().toStdString());
+    FilterByChosenCategory();
   });
   QObject::connect(TextFilter, &QLineEdit::textChanged, this, [this](const QString& text) {
     Filter->SetText(text);
     ShowStatus();
   });
   QObject::connect(&work, &TBudgetData::BudgetChanged, this, [this, &state] {
-    AddCategories(state.PendingHistory);
+    AddNames(state.PendingHistory);
     Refresh();
   });
   ShowStatus();
@@ -146,10 +148,46 @@ HistoryWindow::HistoryWindow(BudgetState& state, TBudgetData& work)
 
 void HistoryWindow::Refresh() {
   Model->Refresh();
+  ShowCategories();
   // A rename in the session may join earlier rows to the category chosen.
   Filter->FollowRenames();
   ShowStatus();
   FitColumns();
+}
+
+// Each envelope once, under its newest name: its rows under older names are found through the
+// Rename rows. A category chosen stays chosen under its newest name, and under an earlier one
+// again when an undo takes the newest back.
+void HistoryWindow::ShowCategories() {
+  const std::vector<std::string> names = Model->CategoryNames();
+  bool same = CategoryFilter->count() == static_cast<int>(names.size()) + 1;
+  for (int i = 0; same && i < static_cast<int>(names.size()); ++i)
+    same = CategoryFilter->itemData(i + 1).toByteArray().toStdString() ==
+           names[static_cast<std::size_t>(i)];
+  if (same) return;
+  std::optional<std::string> keep;
+  while (!chosenNames_.empty() && !(keep = Model->NewestNameOf(chosenNames_.back())))
+    chosenNames_.pop_back();
+  if (keep && *keep != chosenNames_.back()) chosenNames_.push_back(*keep);
+  {
+    const QSignalBlocker quiet(CategoryFilter);
+    while (CategoryFilter->count() > 1) CategoryFilter->removeItem(1);
+    // A category's name may be empty (after "Clear All Categories"): its entry says so.
+    for (const std::string& name : names)
+      CategoryFilter->addItem(name.empty() ? QStringLiteral("(no name)") : forms::ToQString(name),
+                              QByteArray::fromStdString(name));
+    const int at = keep ? CategoryFilter->findData(QByteArray::fromStdString(*keep)) : 0;
+    CategoryFilter->setCurrentIndex(std::max(at, 0));
+  }
+  forms::DescribeChoice(*CategoryFilter);
+  FilterByChosenCategory();
+}
+
+void HistoryWindow::FilterByChosenCategory() {
+  const QVariant name = CategoryFilter->currentData();
+  Filter->SetCategory(name.isValid() ? std::optional(name.toByteArray().toStdString())
+                                     : std::nullopt);
+  ShowStatus();
 }
 
 // Each column as wide as its widest text in the table's font, upright or in the italics of the
@@ -175,7 +213,7 @@ int HistoryWindow::FitColumns() {
         widest = std::max(widest, width(QString::fromLatin1(RowOf(action).columnText)));
     } else if (column == HistoryModel::CategoryColumn) {
       widest = static_cast<int>(CategoryChars * upright.averageCharWidth());
-      for (const std::string& name : categories_)
+      for (const std::string& name : shownNames_)
         widest = std::max(widest, width(forms::ToQString(name)));
     } else {
       widest = width(QString::fromLatin1(WidestTexts[column]));
@@ -187,18 +225,10 @@ int HistoryWindow::FitColumns() {
   return total;
 }
 
-// Every name once, in byte order; "All categories" stays first.
-void HistoryWindow::AddCategory(const std::string& name) {
-  const auto [at, added] = categories_.insert(name);
-  if (!added) return;
-  const int index = 1 + static_cast<int>(std::distance(categories_.begin(), at));
-  CategoryFilter->insertItem(index, forms::ToQString(name), QByteArray::fromStdString(name));
-}
-
-void HistoryWindow::AddCategories(const std::vector<HistoryRow>& rows) {
+void HistoryWindow::AddNames(const std::vector<HistoryRow>& rows) {
   for (const HistoryRow& row : rows) {
-    AddCategory(row.Category);
-    if (row.Action == HistoryAction::Rename) AddCategory(row.NewName);
+    shownNames_.insert(row.Category);
+    if (row.Action == HistoryAction::Rename) shownNames_.insert(row.NewName);
   }
 }
 

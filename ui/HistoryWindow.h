@@ -39,11 +39,15 @@ class HistoryWindow : public QWidget {
 
  private:
   int FitColumns();
-  void AddCategory(const std::string& name);
-  void AddCategories(const std::vector<ledger::HistoryRow>& rows);
+  void AddNames(const std::vector<ledger::HistoryRow>& rows);
+  void ShowCategories();
+  void FilterByChosenCategory();
   void ShowStatus();
 
-  std::set<std::string> categories_;
+  // Every name the table shows, old ones too, for the width of its column.
+  std::set<std::string> shownNames_;
+  // The names the category chosen was listed under, oldest first; empty for all categories.
+  std::vector<std::string> chosenNames_;
   QString readFailure_;
   // Of a History.csv over the reading limit: how many older rows are left out, where known.
   bool olderLeftOut_ = false;

@@ -177,6 +177,49 @@ TEST_F(ReportsTest, TheCategoryFilterFollowsAnEnvelopeAcrossItsNames) {
             (std::vector<std::string>{"Rename", "Expense", "Rename", "Deposit"}));
 }
 
+// Each envelope once, under the name it bore last; a nameless one is named so, never blank.
+TEST_F(ReportsTest, TheCategoryListHoldsEachEnvelopeOnceUnderItsNewestName) {
+  HistoryRow renamed = Row("2026-01-06T09:00:00", HistoryAction::Rename, "Food", 0, 60);
+  renamed.NewName = "Groceries";
+  WriteFile(folder / "History.csv",
+            "Time,Action,Category,Amount,Balance,Total\r\n" +
+                FormatHistoryRows({
+                    Row("2026-01-05T10:00:00", HistoryAction::Deposit, "Food", 60, 60, 100),
+                    Row("2026-01-05T10:00:00", HistoryAction::Deposit, "Rent", 40, 40, 100),
+                    renamed,
+                    Row("2026-01-07T09:00:00", HistoryAction::Delete, "Rent", -40, 0),
+                    Row("2026-01-08T09:00:00", HistoryAction::Edit, "", 7, 7),
+                }));
+  Open(MakeTable({{"Groceries", 60, 100, 7}, {"", 7, 10, 7}}));
+  HistoryWindow* history = OpenHistory();
+  ASSERT_NE(history, nullptr);
+  QComboBox* category = history->CategoryFilter;
+  const auto listed = [category] {
+    std::vector<std::string> texts;
+    for (int i = 0; i < category->count(); ++i)
+      texts.push_back(category->itemText(i).toStdString());
+    return texts;
+  };
+  EXPECT_EQ(listed(),
+            (std::vector<std::string>{"All categories", "(no name)", "Groceries", "Rent"}));
+  category->setCurrentIndex(category->findText(QStringLiteral("(no name)")));
+  EXPECT_EQ(Column(*history, HistoryModel::AmountColumn), (std::vector<std::string>{"7"}));
+
+  // Renamed in the session, the category chosen stays chosen under its new name.
+  category->setCurrentIndex(category->findText(QStringLiteral("Groceries")));
+  window->BudData->SetRow(1);
+  dialogs.Answer("Staples");
+  Press(window->btnRename);
+  EXPECT_EQ(listed(), (std::vector<std::string>{"All categories", "(no name)", "Rent", "Staples"}));
+  EXPECT_EQ(category->currentText(), QStringLiteral("Staples"));
+  EXPECT_EQ(Column(*history, HistoryModel::ActionColumn),
+            (std::vector<std::string>{"Rename", "Rename", "Deposit"}));
+  Choose("mnuUndo");
+  EXPECT_EQ(category->currentText(), QStringLiteral("Groceries"));
+  EXPECT_EQ(Column(*history, HistoryModel::ActionColumn),
+            (std::vector<std::string>{"Rename", "Deposit"}));
+}
+
 TEST_F(ReportsTest, TheHistoryShowsSavedRowsThatStillWaitForHistoryCsv) {
   WriteFile(folder / "History.csv",
             "Time,Action,Category,Amount,Balance,Total\r\n" +
