@@ -33,6 +33,11 @@ constexpr int LabelPadding = 10;
 
 }  // namespace
 
+void ColourBars(QBarSet& budgets, QBarSet& amounts) {
+  budgets.setColor(QColor(BudgetBarColour));
+  amounts.setColor(QColor(AmountBarColour));
+}
+
 void ShowBars(QBarSet& bars, const QList<qreal>& values, const QList<int>& selected) {
   bool same = bars.count() == values.size();
   for (int i = 0; same && i < bars.count(); ++i) same = bars.at(i) == values[i];

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What the chart windows share: bars that take new values in one go, a value axis labelled in
-// whole numbers, and an opening size that shows the whole chart and every row of the table.
+// What the chart windows share: the bars' colours, bars that take new values in one go, a value
+// axis labelled in whole numbers, and an opening size that shows the whole chart and every row of
+// the table.
 #pragma once
 
 #include <QBarCategoryAxis>
@@ -13,6 +14,12 @@
 #include <QWidget>
 
 namespace ui {
+
+// The bars' colours, the same in every chart: the budget's, and that of what is set against it
+// (a balance, the spending). Qt Charts would colour each set by its place in the series.
+inline constexpr QRgb BudgetBarColour = 0x99ca53;
+inline constexpr QRgb AmountBarColour = 0x209fdf;
+void ColourBars(QBarSet& budgets, QBarSet& amounts);
 
 // The set's bars show values, those at the places in selected in the set's selected colour. A
 // set whose values changed takes them all anew: each value changed alone lays out every bar of

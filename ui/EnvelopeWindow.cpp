@@ -107,6 +107,8 @@ EnvelopeWindow::EnvelopeWindow(BudgetState& state, TBudgetData& work)
   series->append(Balances);
   series->append(Budgets);
   chart->addSeries(series);
+  // Set once the chart's theme has given the sets its own colours.
+  ColourBars(*Budgets, *Balances);
   chart->addAxis(categories_, Qt::AlignLeft);
   series->attachAxis(categories_);
   chart->addAxis(values_, Qt::AlignBottom);

@@ -79,6 +79,8 @@ SpendingWindow::SpendingWindow(BudgetState& state, TBudgetData& work)
   series->append(Budgets);
   series->append(Spent);
   chart->addSeries(series);
+  // Set once the chart's theme has given the sets its own colours.
+  ColourBars(*Budgets, *Spent);
   values_->setLabelFormat(QStringLiteral("%.0f"));
   chart->legend()->setAlignment(Qt::AlignTop);
   View->setObjectName(QStringLiteral("SpendingChart"));

@@ -508,6 +508,40 @@ int RedPixels(EnvelopeWindow& envelopes) {
   return red;
 }
 
+// Pixels of colour in the drawn chart of view.
+int PixelsOf(QChartView& view, QColor colour) {
+  const QImage image = view.grab().toImage();
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixelColor(x, y) == colour) ++count;
+  return count;
+}
+
+// A budget per month is drawn in one colour in both charts, and what stands beside it in
+// another, whichever place each set has in its chart.
+TEST_F(ReportsTest, TheBudgetBarsHaveOneColourInEveryChart) {
+  Open(MakeTable({{"Food", 120, 50, Monthly}, {"Rent", 40, 400, Monthly}}, Monthly));
+  dialogs.Answer("30");
+  Press(window->btnExpense);
+  dialogs.Answer("30");
+  Press(window->btnEnterDepExp);
+  EnvelopeWindow* envelopes = OpenEnvelopes();
+  auto* spending = Opened<SpendingWindow>("mnuSpending");
+  ASSERT_NE(envelopes, nullptr);
+  ASSERT_NE(spending, nullptr);
+  const QColor budget(0x99, 0xca, 0x53), amount(0x20, 0x9f, 0xdf);
+  EXPECT_EQ(envelopes->Budgets->color(), budget);
+  EXPECT_EQ(spending->Budgets->color(), budget);
+  EXPECT_EQ(envelopes->Balances->color(), amount);
+  EXPECT_EQ(spending->Spent->color(), amount);
+  for (QChartView* view : {envelopes->View, spending->View}) {
+    SCOPED_TRACE(view->objectName().toStdString());
+    EXPECT_GT(PixelsOf(*view, budget), 100);
+    EXPECT_GT(PixelsOf(*view, amount), 100);
+  }
+}
+
 TEST_F(ReportsTest, AnOverdrawnBalanceIsDrawnInRedAndThePictureFollowsEditsAndUndo) {
   Open(MakeTable({{"Food", 120, 50, WeeklyDays}, {"Rent", 40, 400, Monthly}}, Monthly));
   EnvelopeWindow* envelopes = OpenEnvelopes();
