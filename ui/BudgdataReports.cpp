@@ -13,6 +13,7 @@
 #include "forms/Application.h"
 #include "forms/Dialogs.h"
 #include "forms/Text.h"
+#include "forms/WindowPlace.h"
 #include "storage/BudgetCsv.h"
 #include "ui/Budgdata.h"
 #include "ui/ChartWindows.h"
@@ -25,9 +26,13 @@ using namespace storage;
 
 namespace {
 
-// Shows a report window in front, building it first when it is not open.
-void Open(QPointer<QWidget>& window, const std::function<QWidget*()>& build) {
-  if (!window) window = build();
+// Shows a report window in front, building it first, beside the work window, when it is not
+// open.
+void Open(QPointer<QWidget>& window, const QWidget& work, const std::function<QWidget*()>& build) {
+  if (!window) {
+    window = build();
+    forms::OpenBeside(*window, work);
+  }
   window->show();
   window->raise();
   window->activateWindow();
@@ -58,15 +63,17 @@ void TBudgetData::NarrowMenuBar() {
 }
 
 void TBudgetData::mnuHistoryClick() {
-  Open(historyWindow_, [this] { return new HistoryWindow(State, *this); });
+  Open(historyWindow_, *this, [this] { return new HistoryWindow(State, *this); });
 }
 
 void TBudgetData::mnuEnvelopesClick() {
-  Open(envelopeWindow_, [this] { return NewChartWindow(ChartWindow::Envelopes, State, *this); });
+  Open(envelopeWindow_, *this,
+       [this] { return NewChartWindow(ChartWindow::Envelopes, State, *this); });
 }
 
 void TBudgetData::mnuSpendingClick() {
-  Open(spendingWindow_, [this] { return NewChartWindow(ChartWindow::Spending, State, *this); });
+  Open(spendingWindow_, *this,
+       [this] { return NewChartWindow(ChartWindow::Spending, State, *this); });
 }
 
 void TBudgetData::mnuExportCsvClick() {

@@ -4,6 +4,7 @@
 #include <QBarCategoryAxis>
 #include <QDir>
 #include <QHeaderView>
+#include <QScreen>
 #include <QToolButton>
 #include <QValueAxis>
 #include <fstream>
@@ -72,6 +73,31 @@ TEST_F(ReportsTest, EveryMenuTitleOfTheBarIsInView) {
   }
   const auto* overflow = bar->findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"));
   EXPECT_TRUE(overflow == nullptr || !overflow->isVisible());
+}
+
+// On the test platform's screen of 800 x 600 no report window fits beside the work window: each
+// opens inside the screen all the same, at the edge of the wider side, and stays where it is
+// when chosen again.
+TEST_F(ReportsTest, EachReportWindowOpensInsideTheScreen) {
+  Open(MakeTable({{"A", 0, 100, 7}}));
+  ShowWindow();
+  const QRect screen = window->screen()->availableGeometry();
+  for (const auto& [action, name] :
+       {std::pair{"mnuHistory", "HistoryWindow"}, std::pair{"mnuEnvelopes", "EnvelopeWindow"},
+        std::pair{"mnuSpending", "SpendingWindow"}}) {
+    SCOPED_TRACE(action);
+    Choose(action);
+    auto* opened = window->findChild<QWidget*>(QString::fromLatin1(name));
+    ASSERT_NE(opened, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(opened));
+    const QRect place = opened->frameGeometry();
+    EXPECT_TRUE(screen.contains(place))
+        << place.x() << "," << place.y() << " " << place.width() << "x" << place.height();
+    EXPECT_EQ(place.right(), screen.right());
+    opened->move(place.topLeft() - QPoint(20, 0));
+    Choose(action);
+    EXPECT_EQ(opened->frameGeometry().topLeft(), place.topLeft() - QPoint(20, 0));
+  }
 }
 
 // --- History ---
