@@ -65,9 +65,15 @@ int main(int argc, char* argv[]) {
   state.File.LoadBudgetAtStart(state.Table);
   for (const std::string& notice : state.File.TakeStartNotices())
     forms::Application::ShowException(QString::fromStdString(notice));
+  state.Recovery.StartFrom(state.File.BytesSeen());
   app::UseProgramIcon();
+  // A session that ended some other way than by an exit is offered back before the work
+  // window is built from the table.
+  const bool broughtBack = state.Recovery.OfferLeftSession(state, dialogs);
   TBudgetData budgetData(state, dialogs);
   titlePage.WorkWindow = &budgetData;
+  titlePage.Recovery = &state.Recovery;
+  if (broughtBack) budgetData.ShowInFront();
 
   QApplication::exec();
   return 0;

@@ -18,6 +18,9 @@ class FixedTotal final : public forms::Dialogs {
   }
   Answer Confirm(const std::string&) override { return Answer::Cancel; }
   Answer ConfirmYesNo(const std::string&) override { return Answer::No; }
+  Answer Offer(const std::string&, const std::string&, const std::string&) override {
+    return Answer::No;
+  }
   std::optional<std::filesystem::path> SaveFileName(const std::string&,
                                                     const std::filesystem::path&) override {
     return std::nullopt;

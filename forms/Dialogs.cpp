@@ -71,6 +71,19 @@ Dialogs::Answer QtDialogs::ConfirmYesNo(const std::string& question) {
   return box.clickedButton() == yes ? Answer::Yes : Answer::No;
 }
 
+Dialogs::Answer QtDialogs::Offer(const std::string& message, const std::string& first,
+                                 const std::string& second) {
+  QMessageBox box(QMessageBox::Question, QStringLiteral("Brindlow"), ToQString(message),
+                  QMessageBox::NoButton, DialogOwner());
+  QPushButton* yes = box.addButton(ToQString(first), QMessageBox::AcceptRole);
+  QPushButton* no = box.addButton(ToQString(second), QMessageBox::RejectRole);
+  box.setDefaultButton(yes);
+  box.setEscapeButton(no);
+  PrepareOwnedDialog(box);
+  box.exec();
+  return box.clickedButton() == yes ? Answer::Yes : Answer::No;
+}
+
 std::optional<std::filesystem::path> QtDialogs::SaveFileName(
     const std::string& caption, const std::filesystem::path& defaultPath) {
   const QString chosen = QFileDialog::getSaveFileName(

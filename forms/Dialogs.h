@@ -26,6 +26,10 @@ class Dialogs {
 
   // The same box with "&Yes" and "&No" only; Escape and closing answer No.
   virtual Answer ConfirmYesNo(const std::string& question) = 0;
+  // A box offering two answers, the first (Yes) the default; Escape and closing answer the
+  // second (No).
+  virtual Answer Offer(const std::string& message, const std::string& first,
+                       const std::string& second) = 0;
   // The file dialog for a file to write, starting at defaultPath and asking before it
   // replaces a file; nothing after Cancel.
   virtual std::optional<std::filesystem::path> SaveFileName(
@@ -39,6 +43,8 @@ class QtDialogs final : public Dialogs {
                                       const std::string& defaultText) override;
   Answer Confirm(const std::string& question) override;
   Answer ConfirmYesNo(const std::string& question) override;
+  Answer Offer(const std::string& message, const std::string& first,
+               const std::string& second) override;
   std::optional<std::filesystem::path> SaveFileName(
       const std::string& caption, const std::filesystem::path& defaultPath) override;
 };

@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -53,6 +54,24 @@ bool AllDigits(std::string_view text) {
   });
 }
 
+// Each kind's ending; a longer ending that ends like a shorter one stands before it.
+constexpr std::array<std::pair<std::string_view, BackupKind>, 6> Endings = {
+    {{"-as-found.dta", BackupKind::AsFound},
+     {".dta", BackupKind::Plain},
+     {".bad", BackupKind::Bad},
+     {"-dropped-changes.recovery", BackupKind::DroppedChanges},
+     {"-changes-not-brought-back.recovery", BackupKind::NotBroughtBack},
+     {"-changes-to-another-budget.recovery", BackupKind::ToOtherBudget}}};
+
+std::string_view EndingOf(BackupKind kind) {
+  return std::find_if(Endings.begin(), Endings.end(),
+                      [&](const auto& e) { return e.second == kind; })
+      ->first;
+}
+
+// The kinds whose file leaves its place for the backups folder.
+bool Moves(BackupKind kind) { return kind != BackupKind::Plain && kind != BackupKind::AsFound; }
+
 struct BackupName {
   std::string stamp;
   // 0 for the names written before copies were numbered: Budget-YYYYMMDD-HHMMSS[-N].
@@ -67,16 +86,12 @@ struct BackupName {
 // What a copy's name says: Budget-YYYYMMDD-HHMMSS, then -NNNNNN (six digits or more) or an
 // older -N (up to five), then the ending of its kind.
 std::optional<BackupName> ParseBackupName(std::string_view name) {
-  static constexpr std::array<std::pair<std::string_view, BackupKind>, 3> endings = {
-      {{"-as-found.dta", BackupKind::AsFound},
-       {".dta", BackupKind::Plain},
-       {".bad", BackupKind::Bad}}};
   if (!name.starts_with(Prefix)) return std::nullopt;
   name.remove_prefix(Prefix.size());
   BackupName parsed;
-  const auto ending = std::find_if(endings.begin(), endings.end(),
+  const auto ending = std::find_if(Endings.begin(), Endings.end(),
                                    [&](const auto& e) { return name.ends_with(e.first); });
-  if (ending == endings.end()) return std::nullopt;
+  if (ending == Endings.end()) return std::nullopt;
   name.remove_suffix(ending->first.size());
   parsed.kind = ending->second;
   if (name.size() < StampLength) return std::nullopt;
@@ -173,24 +188,22 @@ KeptCopy KeepInBackups(FileSystem& fs, Clock& clock, const std::filesystem::path
                        BackupKind kind) {
   const std::filesystem::path folder = BackupsFolderOf(fs, file);
   const std::string stem = std::string(Prefix) + LocalTimeStamp(clock.Now()) + "-";
-  const char* ending = kind == BackupKind::AsFound ? "-as-found.dta"
-                       : kind == BackupKind::Bad   ? ".bad"
-                                                   : ".dta";
+  const std::string_view ending = EndingOf(kind);
   // Past every number already taken, never into a gap that the retention left.
   KeptCopy kept{{}, ListCopies(fs, folder)};
   std::uint64_t sequence = NextSequence(kept.folderNames);
   for (int attempt = 0; attempt < NameAttempts; ++attempt, ++sequence) {
-    kept.name = stem + SequenceText(sequence) + ending;
+    kept.name = stem + SequenceText(sequence) + std::string(ending);
     const std::filesystem::path to = folder / kept.name;
     if (fs.Link(file, to) == 0) {
-      if (kind == BackupKind::Bad && fs.Unlink(file) != 0) FailWithErrno(errno, file);
+      if (Moves(kind) && fs.Unlink(file) != 0) FailWithErrno(errno, file);
       SyncFolder(fs, folder);
       kept.folderNames.push_back(kept.name);
       return kept;
     }
     if (errno == EEXIST) continue;
     if (!LinksRefused(errno)) FailWithErrno(errno, folder);
-    if (kind == BackupKind::Bad) {
+    if (Moves(kind)) {
       struct stat status {};
       if (fs.Lstat(to, status) == 0) continue;
       if (errno != ENOENT) FailWithErrno(errno, folder);
@@ -203,6 +216,20 @@ KeptCopy KeepInBackups(FileSystem& fs, Clock& clock, const std::filesystem::path
     return kept;
   }
   FailWithErrno(EEXIST, folder);
+}
+
+std::optional<std::string> NewestBackupOf(FileSystem& fs, const std::filesystem::path& file,
+                                          BackupKind kind) {
+  const std::filesystem::path folder = file.parent_path() / BackupsFolderName;
+  struct stat status {};
+  if (fs.Lstat(folder, status) != 0 || !S_ISDIR(status.st_mode)) return std::nullopt;
+  std::optional<std::pair<BackupName, std::string>> newest;
+  for (std::string& name : ListCopies(fs, folder))
+    if (auto parsed = ParseBackupName(name); parsed && parsed->kind == kind)
+      if (!newest || newest->first.Order() < parsed->Order())
+        newest.emplace(std::move(*parsed), std::move(name));
+  if (!newest) return std::nullopt;
+  return newest->second;
 }
 
 void LinkOrCopy(FileSystem& fs, const std::filesystem::path& file,

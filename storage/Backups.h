@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,11 @@ enum class BackupKind {
   Plain,    // Budget-YYYYMMDD-HHMMSS-NNNNNN.dta, kept while the retention holds it
   AsFound,  // Budget-YYYYMMDD-HHMMSS-NNNNNN-as-found.dta: read, but not as Brindlow writes it
   Bad,      // Budget-YYYYMMDD-HHMMSS-NNNNNN.bad: a former Budget.bad
+  // A session's unsaved changes (Budget.recovery), moved here: ended by an exit that does
+  // not save; not brought back at the next start; made to a Budget.dta that has changed since.
+  DroppedChanges,  // Budget-YYYYMMDD-HHMMSS-NNNNNN-dropped-changes.recovery
+  NotBroughtBack,  // Budget-YYYYMMDD-HHMMSS-NNNNNN-changes-not-brought-back.recovery
+  ToOtherBudget,   // Budget-YYYYMMDD-HHMMSS-NNNNNN-changes-to-another-budget.recovery
 };
 
 // The folder of copies beside file, created when missing with file's mode and group. Throws
@@ -43,10 +49,17 @@ struct KeptCopy {
 };
 
 // Keeps file in the backups folder beside it under the next sequence number, stamped with
-// clock's local time, makes that name durable and returns it. A Bad copy is moved there; the
-// others stay where they are as well. Throws EInOutError with the file where it was.
+// clock's local time, makes that name durable and returns it. A Bad copy and a session's
+// changes are moved there; the others stay where they are as well. Throws EInOutError with the file
+// where it was.
 KeptCopy KeepInBackups(FileSystem& fs, Clock& clock, const std::filesystem::path& file,
                        BackupKind kind);
+
+// The name of the copy of kind with the highest sequence number in the backups folder beside
+// file; nothing when there is none or no such folder. Throws EInOutError when the folder
+// cannot be listed.
+std::optional<std::string> NewestBackupOf(FileSystem& fs, const std::filesystem::path& file,
+                                          BackupKind kind);
 
 // A second name for file: a hard link, or a copy where links are not allowed. Throws
 // EInOutError, leaving no part of a copy.

@@ -81,6 +81,10 @@ class BudgetFile {
   // a budget that another program replaced, a journal that was not applied. Taken once.
   std::vector<std::string> TakeStartNotices();
 
+  // The bytes of Budget.dta as this run last read or wrote them; nothing when it was missing
+  // or could not be read whole.
+  std::optional<std::string> BytesSeen() const { return seen_ ? seen_->bytes : std::nullopt; }
+
   // Whether the file last read could not be read, so that the next save keeps it as
   // Budget.bad (unless it changes before).
   bool KeepsUnreadableFile() const;

@@ -2,6 +2,7 @@
 // The work window's layout, its creation, the refresh and the two exits.
 #include "ui/Budgdata.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -87,6 +88,7 @@ TBudgetData::TBudgetData(BudgetState& state, forms::Dialogs& dialogs)
       const auto done = qScopeGuard([this] { commandRunning_ = false; });
       undo_->Record(run);
     }
+    ShowDroppedChanges();
     if (std::exchange(changedInCommand_, false)) Q_EMIT BudgetChanged();
   });
   CreateMenu();
@@ -157,11 +159,14 @@ void TBudgetData::CreateMenu() {
   // The commands' items are connected with the controls (ConnectHandlers).
   for (const Command& command : Commands)
     if (command.menu) item(*command.menu, command.control, QString::fromUtf8(command.caption));
-  // "Edit" stands before "Reports".
-  auto* edit = new QMenu(QStringLiteral("E&dit"), bar);
-  edit->setObjectName(QStringLiteral("mnuEdit"));
-  bar->insertMenu(submenus.at(&Reports)->menuAction(), edit);
+  // Undo and Redo come first in "Edit", the commands of the table after them.
+  QMenu* edit = submenus.at(&Edit);
+  const QList<QAction*> commands = edit->actions();
+  for (QAction* command : commands) edit->removeAction(command);
   undo_->AddItems(*edit);
+  edit->addSeparator();
+  edit->addActions(commands);
+  restoreDropped_ = commands.front();
 }
 
 void TBudgetData::SetTabOrder() {
@@ -251,7 +256,12 @@ bool TBudgetData::Holds(When when) const {
 void TBudgetData::ShowRestored() {
   grpBudgetPeriods->SetItemIndex(-1);
   ShowStep();
+  ShowDroppedChanges();
   Changed();
+}
+
+void TBudgetData::ShowDroppedChanges() {
+  restoreDropped_->setEnabled(State.Recovery.HasDroppedChanges());
 }
 
 void TBudgetData::Changed() {
@@ -271,6 +281,7 @@ void TBudgetData::FormCreate() {
   for (int col = 0; col < 4; ++col) Totals->SetColWidths(col, ColumnWidths[col]);
   UpDateScreen(*BudData, *Totals);
   ShowStep();
+  ShowDroppedChanges();
 }
 
 void TBudgetData::UpDateScreen(forms::StringGrid& grid, forms::StringGrid& totals) {
@@ -307,6 +318,9 @@ void TBudgetData::ExitClick() {
   forms::Application::Terminate();
 }
 
-void TBudgetData::btnExitNoSaveClick() { forms::Application::Terminate(); }
+void TBudgetData::btnExitNoSaveClick() {
+  State.Recovery.Dropped();
+  forms::Application::Terminate();
+}
 
 }  // namespace ui

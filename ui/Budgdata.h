@@ -15,6 +15,7 @@
 #include "ledger/Amount.h"
 
 // Declared only: most files that include this one use few of the controls.
+class QAction;
 class QLabel;
 class QLineEdit;
 class QMenuBar;
@@ -65,6 +66,8 @@ class TBudgetData : public forms::Form {
   void mnuDefaultDataClick();
   void mnuClearDataClick();
   void mnuClearCatsDataClick();
+  // The "Edit" menu's: the changes the last session dropped at an exit without a save.
+  void mnuRestoreDroppedClick();
 
   // Deposits and expenses.
   // Shows the controls of the step that the amounts give (BudgetState::CurrentStep) and,
@@ -160,6 +163,8 @@ class TBudgetData : public forms::Form {
   bool IsExit(const QWidget* control) const;
   // Emits BudgetChanged, at the end of the command when one runs.
   void Changed();
+  // Offers "Restore Dropped Changes" only while they can be restored.
+  void ShowDroppedChanges();
 
   BudgetState& State;
   forms::Dialogs& dialogs_;
@@ -168,6 +173,7 @@ class TBudgetData : public forms::Form {
   // Where the keyboard focus was when the help pane opened; it goes back there on closing.
   QPointer<QWidget> focusBeforeHelp_;
   std::unique_ptr<UndoRecorder> undo_;
+  QAction* restoreDropped_ = nullptr;
   bool commandRunning_ = false;
   bool changedInCommand_ = false;
   QPointer<QWidget> historyWindow_;

@@ -99,4 +99,16 @@ void TBudgetData::mnuClearCatsDataClick() {
   UpDateScreen(*BudData, *Totals);
 }
 
+// The table as the last session left it and its rows, unsaved; a deposit or expense under way
+// ends, as its amounts belong to the table replaced.
+void TBudgetData::mnuRestoreDroppedClick() {
+  if (!State.Recovery.HasDroppedChanges()) return;
+  State.DepositAmount = 0;
+  State.ExpenseAmount = 0;
+  State.BalToDist = 0;
+  State.Recovery.RestoreDropped(State);
+  UpDateScreen(*BudData, *Totals);
+  ShowStep();
+}
+
 }  // namespace ui

@@ -14,6 +14,7 @@
 #include "ledger/HistoryRow.h"
 #include "storage/BudgetFile.h"
 #include "storage/DataFolder.h"
+#include "ui/SessionRecovery.h"
 
 namespace ui {
 
@@ -59,7 +60,10 @@ struct BudgetState : SessionState {
   // shippedHelp, the folder of the texts installed with the program (none when empty).
   explicit BudgetState(const storage::DataFolder& folder,
                        const std::filesystem::path& shippedHelp = {})
-      : Folder(folder), ShippedHelp(shippedHelp), File(folder.path, *folder.fs, *folder.clock) {}
+      : Folder(folder),
+        ShippedHelp(shippedHelp),
+        File(folder.path, *folder.fs, *folder.clock),
+        Recovery(folder) {}
   explicit BudgetState(const std::filesystem::path& folder = ".",
                        const std::filesystem::path& shippedHelp = {})
       : BudgetState(storage::DataFolder{folder}, shippedHelp) {}
@@ -72,14 +76,18 @@ struct BudgetState : SessionState {
   // Budget.dta has been saved. Kept apart from the snapshots, which would otherwise each copy
   // all of them: an undo step takes back its own rows (ui/UndoRecorder.h).
   std::vector<ledger::HistoryRow> PendingHistory;
+
+  // The session kept in Budget.recovery as it changes (ui/SessionRecovery.h).
+  SessionRecovery Recovery;
 };
 
-// Only the folders, the file and the history rows lie outside the snapshots that undo takes
-// back: a field added to BudgetState instead of SessionState would survive every undo.
-static_assert(sizeof(BudgetState) == sizeof(SessionState) + sizeof(storage::DataFolder) +
-                                         sizeof(std::filesystem::path) +
-                                         sizeof(storage::BudgetFile) +
-                                         sizeof(std::vector<ledger::HistoryRow>),
+// Only the folders, the file, the history rows and their recovery lie outside the snapshots
+// that undo takes back: a field added to BudgetState instead of SessionState would survive
+// every undo.
+static_assert(sizeof(BudgetState) ==
+                  sizeof(SessionState) + sizeof(storage::DataFolder) +
+                      sizeof(std::filesystem::path) + sizeof(storage::BudgetFile) +
+                      sizeof(std::vector<ledger::HistoryRow>) + sizeof(SessionRecovery),
               "a field of the session belongs in SessionState, where undo takes it back");
 
 // A display text as stored: cut to its first 10 characters.

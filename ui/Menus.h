@@ -15,6 +15,7 @@ inline constexpr Menu OnTheBar{nullptr, nullptr};
 inline constexpr Menu Instructions{"mnuInstruct", "&Instructions"};
 inline constexpr Menu ShareWare{"mnuShareWare1", "&ShareWare"};
 inline constexpr Menu DefaultData{"mnuDefault", "Default Data"};
+inline constexpr Menu Edit{"mnuEdit", "E&dit"};
 inline constexpr Menu Reports{"mnuReports", "&Reports"};
 
 }  // namespace ui

@@ -18,6 +18,7 @@ void SaveWithHistory(BudgetState& state) {
   const std::optional<EInOutError> failure =
       SaveBudgetWithHistory(state.File, journal, state.Table, state.PendingHistory);
   state.PendingHistory.clear();
+  state.Recovery.Saved();
   if (failure)
     forms::Application::ShowException(forms::ToQString(
         std::string(HistoryFileName) + " could not be written: " + FailureReason(*failure) +

@@ -7,10 +7,10 @@
 
 namespace ui {
 
-// Saves the table over Budget.dta with the session's rows, which then leave the session;
-// throws EInOutError with nothing saved. When only History.csv cannot take the rows yet, they
-// are kept for the next start or save, which is reported ("History.csv could not be written:
-// <reason>. Its rows are kept and will be added when it can be written.").
+// Saves the table over Budget.dta with the session's rows, which then leave the session, as
+// does its recovery file; throws EInOutError with nothing saved. When only History.csv cannot take
+// the rows yet, they are kept for the next start or save, which is reported ("History.csv could not
+// be written: <reason>. Its rows are kept and will be added when it can be written.").
 void SaveWithHistory(BudgetState& state);
 
 }  // namespace ui

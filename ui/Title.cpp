@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The start window is the first window created, and so the main window: closing it ends
-// the program.
+// the program, without a save, as its Exit does.
 #include "ui/Title.h"
 
 #include "forms/Application.h"
 #include "forms/Controls.h"
 #include "forms/Fonts.h"
+#include "ui/SessionRecovery.h"
 
 namespace ui {
 
@@ -33,6 +34,18 @@ void TTitlePage::ContinueClick() {
   if (WorkWindow) WorkWindow->ShowInFront();
 }
 
-void TTitlePage::ExitClick() { forms::Application::Terminate(); }
+void TTitlePage::ExitClick() {
+  DropSession();
+  forms::Application::Terminate();
+}
+
+void TTitlePage::closeEvent(QCloseEvent* event) {
+  DropSession();
+  forms::Form::closeEvent(event);
+}
+
+void TTitlePage::DropSession() {
+  if (Recovery) Recovery->Dropped();
+}
 
 }  // namespace ui

@@ -9,12 +9,17 @@
 
 namespace ui {
 
+class SessionRecovery;
+
 class TTitlePage : public forms::Form {
  public:
   TTitlePage();
 
   // The window that Continue shows; the program sets it once both windows exist.
   forms::Form* WorkWindow = nullptr;
+  // The session's recovery, which Exit and closing the window set aside as dropped changes;
+  // set with WorkWindow.
+  SessionRecovery* Recovery = nullptr;
 
   void ContinueClick();
   void ExitClick();
@@ -23,6 +28,12 @@ class TTitlePage : public forms::Form {
   QLabel* lblVersion;
   QPushButton* Exit;
   QPushButton* Continue;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void DropSession();
 };
 
 }  // namespace ui

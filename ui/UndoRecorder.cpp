@@ -60,6 +60,8 @@ void UndoRecorder::AddItems(QMenu& menu) {
 void UndoRecorder::Record(const std::function<void()>& run) {
   command_ = nullptr;
   std::shared_ptr<const SessionSnapshot> before = TakeSnapshot();
+  // Rows a handler adds itself (restored dropped changes) belong to its step too.
+  const std::size_t rowsBefore = state_.PendingHistory.size();
   run();
   const Command* command = std::exchange(command_, nullptr);
   std::shared_ptr<const SessionSnapshot> after = TakeSnapshot();
@@ -69,11 +71,14 @@ void UndoRecorder::Record(const std::function<void()>& run) {
     rows = CommandChanges(before->Table(), after->Table(), *command->action,
                           TotalOf(command->action, *before),
                           storage::LocalIsoTime(state_.Folder.clock->Now()));
+  const std::size_t rowsAdded =
+      state_.PendingHistory.size() - std::min(rowsBefore, state_.PendingHistory.size());
   state_.PendingHistory.insert(state_.PendingHistory.end(), rows.begin(), rows.end());
   stack_->push(new UndoStep(*this, command ? QString::fromUtf8(command->step) : QString(),
                             command ? command->flow : Flow::None, std::move(before), after,
-                            rows.size()));
+                            rowsAdded + rows.size()));
   lastSnapshot_ = std::move(after);
+  state_.Recovery.Keep(state_);
 }
 
 void UndoRecorder::Begin(const Command& command) {
@@ -93,6 +98,7 @@ void UndoRecorder::Restore(const std::shared_ptr<const SessionSnapshot>& snapsho
   grid_.SetRow(snapshot->Row());
   session.PeriodTarget = snapshot->PeriodTarget();
   lastSnapshot_ = snapshot;
+  state_.Recovery.Keep(state_);
   restored_();
 }
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Undo and redo of the work window's commands and the history rows they leave: a snapshot of
 // the session before and after each command; a command that changed the budget is one step,
-// and its rows are what changed from one snapshot to the other.
+// and its rows are what changed from one snapshot to the other. Each such change, an undo and
+// a redo too, is kept for recovery before it returns.
 #pragma once
 
 #include <functional>

@@ -97,6 +97,9 @@ class FaultyFileSystem final : public storage::FileSystem {
   bool interruptEveryOtherWrite = false;
   // How long each fsync takes before it syncs, as on a slow disk.
   std::chrono::microseconds syncDelay{0};
+  // Each fsync succeeds without syncing: for long sessions whose durability a test does not
+  // look at, where a real sync after every command would take most of the test's time.
+  bool syncsNothing = false;
   // Runs as the swap begins: another program's last-moment change to the folder.
   std::function<void()> beforeExchange;
 
@@ -142,7 +145,8 @@ class FaultyFileSystem final : public storage::FileSystem {
   int Fsync(int fd) override {
     log.push_back({Call::Fsync, {}, fd});
     if (syncDelay.count() > 0) std::this_thread::sleep_for(syncDelay);
-    return Fails(Call::Fsync) ? -1 : real_.Fsync(fd);
+    if (Fails(Call::Fsync)) return -1;
+    return syncsNothing ? 0 : real_.Fsync(fd);
   }
   int Close(int fd) override {
     log.push_back({Call::Close, {}, fd});

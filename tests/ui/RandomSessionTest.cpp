@@ -115,6 +115,12 @@ class RandomDialogs : public forms::Dialogs {
     return answer;
   }
 
+  // Offered only at start, which the session does not go through.
+  Answer Offer(const std::string& message, const std::string&, const std::string&) override {
+    ADD_FAILURE() << "unexpected offer \"" << message << "\"";
+    return Answer::No;
+  }
+
   // The session opens no report, so no file dialog.
   std::optional<std::filesystem::path> SaveFileName(const std::string& caption,
                                                     const std::filesystem::path&) override {
@@ -230,6 +236,8 @@ class RandomSessionTest : public WorkWindowTest {
     std::filesystem::remove(folder / MissingHelp);
     WriteFile(folder / OversizedHelp, std::string(40000, 'x'));
 
+    // Ten thousand commands, each kept for recovery: synced, they would take most of the time.
+    files.syncsNothing = true;
     startBytes = FormatBudget(StartTable(random));
     WriteFile(BudgetPath(), startBytes);
     state.File.LoadBudgetAtStart(state.Table);

@@ -57,6 +57,13 @@ class ScriptedDialogs : public forms::Dialogs {
     return answer == Dialogs::Answer::Yes ? answer : Dialogs::Answer::No;
   }
 
+  // Answered from the same script as Confirm, recording the message with its two answers.
+  Dialogs::Answer Offer(const std::string& message, const std::string& first,
+                        const std::string& second) override {
+    const Dialogs::Answer answer = Confirm(message + " [" + first + "] [" + second + "]");
+    return answer == Dialogs::Answer::Yes ? answer : Dialogs::Answer::No;
+  }
+
   std::optional<std::filesystem::path> SaveFileName(
       const std::string& caption, const std::filesystem::path& defaultPath) override {
     fileDialogs.push_back({caption, defaultPath});

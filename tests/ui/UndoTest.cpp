@@ -190,6 +190,13 @@ std::vector<StepCase> UndoTest::StepCases() {
        [](UndoTest& t) { t.Confirm("mnuDefaultData"); }},
       {"ClearAllData", "Clear All Data", [](UndoTest& t) { t.window->BudData->SetRow(2); },
        [](UndoTest& t) { t.Confirm("mnuClearData"); }},
+      // After a click, the command that lets the menu item see the dropped changes found.
+      {"RestoreDroppedChanges", "Restore Dropped Changes",
+       [](UndoTest& t) {
+         t.LeaveDroppedChanges(MakeTable({{"Dropped", 5, 6, 7}, {"Session", -2, 3, 14}}), {});
+         t.ClickCell(t.window->BudData, 0, 2);
+       },
+       [](UndoTest& t) { t.Choose("mnuRestoreDropped"); }},
       {"ClearAllCategories", "Clear All Categories",
        [](UndoTest& t) { t.window->BudData->SetRow(3); },
        [](UndoTest& t) { t.Confirm("mnuClearCatsData"); }},

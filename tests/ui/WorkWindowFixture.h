@@ -12,11 +12,14 @@
 #include <QTest>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "forms/Application.h"
 #include "forms/Memo.h"
 #include "forms/RadioGroup.h"
 #include "forms/StringGrid.h"
+#include "storage/RecoveryFile.h"
 #include "tests/storage/FaultyFileSystem.h"
 #include "tests/support/Files.h"
 #include "tests/support/Mouse.h"
@@ -83,6 +86,28 @@ class WorkWindowTest : public testing::Test {
     dialogs.Answer(amount);
     Press(window->btnEnterDepExp);
   }
+  // Leaves in Budget.backups the changes of a session that ended without a save, made to the
+  // Budget.dta now in the folder, as its copy number; the session then finds them, as at its
+  // start.
+  void LeaveDroppedChanges(const ledger::CategoryTable& table,
+                           const std::vector<ledger::HistoryRow>& rows, int copy = 1) {
+    const std::optional<std::string> budget =
+        std::filesystem::exists(folder / "Budget.dta")
+            ? std::optional<std::string>(ReadFile(folder / "Budget.dta"))
+            : std::nullopt;
+    storage::SessionChange change;
+    change.time = 1767268800;  // 2026-01-01, noon UTC
+    change.rowsAdded = rows;
+    change.table = table;
+    std::filesystem::create_directories(folder / "Budget.backups");
+    WriteFile(
+        folder / "Budget.backups" /
+            ("Budget-20260101-120000-00000" + std::to_string(copy) + "-dropped-changes.recovery"),
+        storage::FormatRecoveryStart(storage::MarkOfBudget(budget)) +
+            storage::FormatSessionChange(1, change));
+    state.Recovery.StartFrom(budget);
+  }
+
   void ShowWindow() {
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
