@@ -65,7 +65,7 @@ int main(int argc, char* argv[]) {
   state.File.LoadBudgetAtStart(state.Table);
   for (const std::string& notice : state.File.TakeStartNotices())
     forms::Application::ShowException(QString::fromStdString(notice));
-  state.Recovery.StartFrom(state.File.BytesSeen());
+  state.Recovery.StartFrom(state.File.BytesSeen(), state.Table);
   app::UseProgramIcon();
   // A session that ended some other way than by an exit is offered back before the work
   // window is built from the table.

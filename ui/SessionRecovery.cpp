@@ -15,7 +15,6 @@
 #include "forms/Text.h"
 #include "storage/BudgetFile.h"
 #include "storage/EInOutError.h"
-#include "storage/HistoryFile.h"
 #include "ui/BudgetState.h"
 
 namespace ui {
@@ -47,13 +46,35 @@ QString Changes(std::uint64_t count) {
 
 void Say(const QString& message) { forms::Application::ShowException(message); }
 
+void SayNotKept(const EInOutError& error) {
+  std::string reason = error.what();
+  const std::string name = std::string(RecoveryFileName) + ": ";
+  if (reason.starts_with(name)) reason.erase(0, name.size());
+  Say(QString::fromLatin1(NotKeptMessage).arg(forms::ToQString(reason)));
+}
+
+// Whether two tables hold the same budget as Budget.dta stores it: the totals that a refresh
+// works out do not count.
+bool SameBudget(const CategoryTable& a, const CategoryTable& b) {
+  if (a.CatCount != b.CatCount || a.TotalsPeriod != b.TotalsPeriod) return false;
+  for (int i = 1; i <= a.CatCount; ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    if (a.CatName[k] != b.CatName[k] || a.CatBalance[k] != b.CatBalance[k] ||
+        a.CatBudget[k] != b.CatBudget[k] || a.CatPeriod[k] != b.CatPeriod[k])
+      return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 SessionRecovery::SessionRecovery(const DataFolder& folder)
     : folder_(folder), file_(folder.path, *folder.fs) {}
 
-void SessionRecovery::StartFrom(const std::optional<std::string>& budgetBytes) {
+void SessionRecovery::StartFrom(const std::optional<std::string>& budgetBytes,
+                                const CategoryTable& table) {
   budget_ = MarkOfBudget(budgetBytes);
+  tableKept_ = table;
   dropped_.reset();
   try {
     const auto name =
@@ -75,16 +96,16 @@ void SessionRecovery::Keep(const BudgetState& state) {
     change.rowsAdded.assign(rows.begin() + static_cast<std::ptrdiff_t>(rowsKept_), rows.end());
   else
     change.rowsTakenBack = rowsKept_ - rows.size();
+  // A deposit's or expense's total alone changes no table and no row: nothing to keep yet.
   if (change.rowsAdded.empty() && change.rowsTakenBack == 0 && tableKept_ &&
-      *tableKept_ == state.Table)
+      SameBudget(*tableKept_, state.Table))
     return;
   change.time = SecondsOf(folder_.clock->Now());
   change.table = state.Table;
   try {
     file_.Append(budget_, change);
   } catch (const EInOutError& error) {
-    if (!std::exchange(failureSaid_, true))
-      Say(QString::fromLatin1(NotKeptMessage).arg(forms::ToQString(FailureReason(error))));
+    if (!std::exchange(failureSaid_, true)) SayNotKept(error);
     return;
   }
   rowsKept_ = rows.size();
@@ -168,7 +189,7 @@ bool SessionRecovery::OfferLeftSession(BudgetState& state, forms::Dialogs& dialo
     file_.TakeOver(*session);
   } catch (const EInOutError& error) {
     failureSaid_ = true;
-    Say(QString::fromLatin1(NotKeptMessage).arg(forms::ToQString(FailureReason(error))));
+    SayNotKept(error);
   }
   return true;
 }

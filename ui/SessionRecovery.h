@@ -29,10 +29,10 @@ class SessionRecovery {
  public:
   explicit SessionRecovery(const storage::DataFolder& folder);
 
-  // At start, once Budget.dta was read (budgetBytes, nothing when it could not be): its
-  // identity, which every change made to it names, and the dropped changes of the last
-  // session when they were made to it.
-  void StartFrom(const std::optional<std::string>& budgetBytes);
+  // At start, once Budget.dta was read (budgetBytes, nothing when it could not be) into
+  // table: its identity, which every change made to it names, and the dropped changes of the
+  // last session when they were made to it.
+  void StartFrom(const std::optional<std::string>& budgetBytes, const ledger::CategoryTable& table);
 
   // After every change of the budget: appends it, synced. The first failure of the session
   // is said (NotKeptMessage); the program goes on without recovery.

@@ -105,7 +105,7 @@ class WorkWindowTest : public testing::Test {
             ("Budget-20260101-120000-00000" + std::to_string(copy) + "-dropped-changes.recovery"),
         storage::FormatRecoveryStart(storage::MarkOfBudget(budget)) +
             storage::FormatSessionChange(1, change));
-    state.Recovery.StartFrom(budget);
+    state.Recovery.StartFrom(budget, state.Table);
   }
 
   void ShowWindow() {
