@@ -16,6 +16,7 @@
 #include "storage/BudgetFormat.h"
 #include "storage/EInOutError.h"
 #include "storage/FileSteps.h"
+#include "storage/FolderFiles.h"
 #include "storage/HistoryFile.h"
 #include "storage/NewFiles.h"
 #include "storage/WholeFile.h"
@@ -159,16 +160,20 @@ std::optional<SessionChange> ParseChange(std::string_view text, std::uint64_t nu
   return change;
 }
 
-// Lstat of path, refusing what is not this user's regular file; false when missing.
+[[noreturn]] void NotOfThisBudget(const std::filesystem::path& path) {
+  throw EInOutError(1000 + EPERM, path.filename().string() + ": Not a file of this budget");
+}
+
+// Lstat of path, refusing what is not this user's own regular file or link; false when
+// missing.
 bool LooksLikeOwnFile(FileSystem& fs, const std::filesystem::path& path) {
   struct stat status {};
   if (fs.Lstat(path, status) != 0) {
     if (errno == ENOENT) return false;
     FailWithErrno(errno, path);
   }
-  if (S_ISLNK(status.st_mode) || status.st_uid != ::geteuid())
-    throw EInOutError(1000 + EPERM, path.filename().string() + ": Not a file of this budget");
-  RequireRegularFile(status, path.filename().string());
+  if (status.st_uid != ::geteuid()) NotOfThisBudget(path);
+  if (!S_ISLNK(status.st_mode)) RequireRegularFile(status, path.filename().string());
   return true;
 }
 
@@ -223,29 +228,23 @@ std::optional<RecoveredSession> ParseRecovery(std::string_view bytes) {
   return session;
 }
 
-std::optional<RecoveredSession> ReadRecovery(FileSystem& fs, const std::filesystem::path& path) {
-  if (!LooksLikeOwnFile(fs, path)) return std::nullopt;
-  const Descriptor in(fs, path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (!in.IsOpen()) FailWithErrno(errno, path);
-  struct stat status {};
-  if (fs.Fstat(in.Get(), status) != 0) FailWithErrno(errno, path);
-  RequireRegularFile(status, path.filename().string());
-  if (static_cast<std::uint64_t>(status.st_size) > MaxRecoveryFileBytes) FailWithErrno(EFBIG, path);
-  std::string bytes(static_cast<std::size_t>(status.st_size), '\0');
-  std::size_t got = 0;
-  while (got < bytes.size()) {
-    const ssize_t part =
-        fs.ReadAt(in.Get(), bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
-    if (part < 0 && errno == EINTR) continue;
-    if (part < 0) FailWithErrno(errno, path);
-    if (part == 0) break;
-    got += static_cast<std::size_t>(part);
+std::optional<RecoveredSession> ReadRecovery(FileSystem& fs, const std::filesystem::path& path,
+                                             const std::filesystem::path& budget) {
+  std::optional<std::string> bytes;
+  std::optional<struct stat> found;
+  try {
+    bytes = ReadWholeFileUpTo(path, MaxRecoveryFileBytes, fs, &found);
+  } catch (const EInOutError& error) {
+    if (error.Code() == IoCode::FileNotFound) return std::nullopt;
+    throw;
   }
-  bytes.resize(got);
-  if (auto session = ParseRecovery(bytes)) return session;
+  if (!bytes) FailWithErrno(EFBIG, path);
+  // Its changes would be put into the budget: only its own users may have written them.
+  if (!found || !WrittenOnlyByBudgetUsers(*found, StatusOf(fs, budget))) NotOfThisBudget(path);
+  if (auto session = ParseRecovery(*bytes)) return session;
   // Not even its first record reads: a session with no change kept.
   RecoveredSession none;
-  none.lost = bytes.empty() ? 0 : 1;
+  none.lost = bytes->empty() ? 0 : 1;
   return none;
 }
 

@@ -58,10 +58,13 @@ std::string FormatSessionChange(std::uint64_t number, const SessionChange& chang
 // one that is cut or damaged are not applied, only counted as lost.
 std::optional<RecoveredSession> ParseRecovery(std::string_view bytes);
 
-// The session of the recovery file at path, which must be this user's regular file; nothing
-// when there is none. Throws EInOutError named by the file when it cannot be read, and when a
-// link, anything but a regular file or another user's file stands there.
-std::optional<RecoveredSession> ReadRecovery(FileSystem& fs, const std::filesystem::path& path);
+// The session of the recovery file at path, reached as every file of the data folder is
+// (storage/FolderFiles.h: a link only where it and its file are the user's own); nothing when
+// there is none. Throws EInOutError named by the file when it cannot be read, when anything but
+// a regular file stands there, and when someone but the users of budget (the Budget.dta it
+// belongs to) could have written it.
+std::optional<RecoveredSession> ReadRecovery(FileSystem& fs, const std::filesystem::path& path,
+                                             const std::filesystem::path& budget);
 
 // Which Budget.dta a session starts from: the bytes read, or nothing.
 std::optional<BudgetMark> MarkOfBudget(const std::optional<std::string>& bytes);
@@ -81,7 +84,9 @@ class RecoveryFile {
   bool Ours() const { return ours_; }
 
   // The file a session left (ReadRecovery): such a file is neither read nor moved.
-  std::optional<RecoveredSession> Read() { return ReadRecovery(fs_, Path()); }
+  std::optional<RecoveredSession> Read() {
+    return ReadRecovery(fs_, Path(), folder_ / "Budget.dta");
+  }
 
   // Puts session in place of the file left, as one change standing for all of its, and
   // makes it this session's, which the next Append continues. Throws EInOutError.

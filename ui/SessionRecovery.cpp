@@ -80,7 +80,8 @@ void SessionRecovery::StartFrom(const std::optional<std::string>& budgetBytes,
     const auto name =
         NewestBackupOf(*folder_.fs, folder_.path / BudgetFileName, BackupKind::DroppedChanges);
     if (!name) return;
-    auto session = ReadRecovery(*folder_.fs, folder_.path / BackupsFolderName / *name);
+    auto session = ReadRecovery(*folder_.fs, folder_.path / BackupsFolderName / *name,
+                                folder_.path / BudgetFileName);
     if (session && session->changes > 0 && session->budget == budget_)
       dropped_ = std::move(session);
   } catch (const EInOutError&) {

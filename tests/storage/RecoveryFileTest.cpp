@@ -265,7 +265,7 @@ TEST_F(RecoveryFileTest, MovedIntoTheBackupsUnderANameThatSaysWhatItIs) {
   EXPECT_FALSE(fs::exists(RecoveryPath()));
   EXPECT_FALSE(file.Ours());
   EXPECT_EQ(NewestBackupOf(PosixFileSystem(), DataPath(), BackupKind::DroppedChanges), *name);
-  const auto session = ReadRecovery(PosixFileSystem(), BackupsPath() / *name);
+  const auto session = ReadRecovery(PosixFileSystem(), BackupsPath() / *name, DataPath());
   ASSERT_TRUE(session);
   EXPECT_EQ(session->table, Tables[0]);
   // The next change starts a file of its own.
@@ -283,12 +283,12 @@ void PrintTo(const Refused& c, std::ostream* out) { *out << c.what; }
 
 class RefusedRecovery : public RecoveryFileTest, public testing::WithParamInterface<Refused> {};
 
-// What is not this user's regular file is neither read nor moved, and the file it may stand
-// for is left as it was.
+// What is not the budget's own regular file is neither read nor moved, and the file it may
+// stand for is left as it was.
 TEST_P(RefusedRecovery, IsNeitherReadNorMoved) {
   const fs::path elsewhere = folder_ / "elsewhere";
   WriteFile(elsewhere, FormatRecoveryStart(Saved) + FormatSessionChange(1, Changes[0]));
-  if (std::string(GetParam().what) == "another user's file" && ::geteuid() != 0)
+  if (std::string(GetParam().what).starts_with("another user's") && ::geteuid() != 0)
     GTEST_SKIP() << "only root can give a file to another user";
   GetParam().place(RecoveryPath(), elsewhere);
   RecoveryFile file(folder_);
@@ -305,9 +305,13 @@ TEST_P(RefusedRecovery, IsNeitherReadNorMoved) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, RefusedRecovery,
-    testing::Values(Refused{"a link to a file",
-                            [](const fs::path& r, const fs::path& e) { fs::create_symlink(e, r); },
-                            "Budget.recovery: Not a file of this budget"},
+    testing::Values(Refused{"another user's link",
+                            [](const fs::path& r, const fs::path& e) {
+                              fs::create_symlink(e, r);
+                              ASSERT_EQ(::lchown(r.c_str(), 65534, 65534), 0);
+                            },
+                            "Budget.recovery: A link that belongs to another user; it was not "
+                            "followed"},
                     Refused{"a folder",
                             [](const fs::path& r, const fs::path&) { fs::create_directory(r); },
                             "Budget.recovery: Is a directory"},
