@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "bench/FixedTotal.h"
+#include "bench/NoRecovery.h"
 #include "bench/SampleBudget.h"
 #include "forms/RadioGroup.h"
 #include "ui/Budgdata.h"
@@ -23,7 +24,7 @@ namespace {
 constexpr const char* DepositTotal = "100";
 
 void Deposits(benchmark::State& run, bool envelopesOpen) {
-  BudgetState state;
+  BudgetState state(WithoutRecovery());
   state.Table = SampleBudget(0);
   FixedTotal dialogs(DepositTotal);
   TBudgetData window(state, dialogs);

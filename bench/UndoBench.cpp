@@ -16,6 +16,7 @@
 #include <stdexcept>
 
 #include "bench/FixedTotal.h"
+#include "bench/NoRecovery.h"
 #include "bench/SampleBudget.h"
 #include "forms/RadioGroup.h"
 
@@ -45,7 +46,7 @@ double ResidentBytes() {
 }  // namespace
 
 SessionFigures DepositSession(int deposits) {
-  BudgetState state;
+  BudgetState state(WithoutRecovery());
   state.Table = SampleBudget(0);
   FixedTotal dialogs("400");
   TBudgetData window(state, dialogs);

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "bench/NoRecovery.h"
 #include "forms/Dialogs.h"
 #include "ui/Budgdata.h"
 #include "ui/BudgetState.h"
@@ -36,7 +37,7 @@ class UndoBench {
   void UndoOrRedo(benchmark::State& run);
 
  private:
-  ui::BudgetState state_;
+  ui::BudgetState state_{WithoutRecovery()};
   forms::QtDialogs dialogs_;
   std::unique_ptr<ui::TBudgetData> window_;
   QAction* undo_;

@@ -16,6 +16,8 @@
 #include "bench/FileBench.h"
 #include "bench/HistoryBench.h"
 #include "bench/InterleavedRuns.h"
+#include "bench/NoRecovery.h"
+#include "bench/RecoveryBench.h"
 #include "bench/RefreshBench.h"
 #include "bench/SpendingBench.h"
 #include "bench/UndoBench.h"
@@ -67,6 +69,7 @@ int main(int argc, char** argv) {
   qInstallMessageHandler(WithoutOffscreenNotices);
   QApplication application(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
+  IgnoreRecoveryNotices();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
 
@@ -80,6 +83,8 @@ int main(int argc, char** argv) {
   HistoryBench history(std::filesystem::current_path());
   SpendingBench spending(std::filesystem::current_path(), 100'000);
   SpendingBench spendingMillion(std::filesystem::current_path(), 1'000'000);
+  RecoveryBench recoveryEarly(std::filesystem::current_path(), 10);
+  RecoveryBench recoveryLate(std::filesystem::current_path(), 1000);
 
   InterleavedRuns runs;
   runs.AddPair(
@@ -115,6 +120,15 @@ int main(int argc, char** argv) {
   // The goal is 2 ms a command, about three times the deposit itself.
   runs.AddPair("Deposit with Envelopes open (100)", "ms", MillisecondsPerSecond, 3.0,
                EnvelopeBench::Ours, EnvelopeBench::Floor, 0.1);
+  // The same session goes on from round to round: the first timed deposit follows 10 (1,000).
+  runs.AddPair(
+      "Deposit kept for recovery (100), from the 10th command", "ms", MillisecondsPerSecond, 1.5,
+      [&](benchmark::State& run) { recoveryEarly.Ours(run); },
+      [&](benchmark::State& run) { recoveryEarly.Floor(run); }, 0.05);
+  runs.AddPair(
+      "Deposit kept for recovery (100), from the 1,000th command", "ms", MillisecondsPerSecond, 1.5,
+      [&](benchmark::State& run) { recoveryLate.Ours(run); },
+      [&](benchmark::State& run) { recoveryLate.Floor(run); }, 0.05);
   runs.AddSingle(
       "Sort history (100,000 rows, accessibility on)", "ms", MillisecondsPerSecond,
       [&](benchmark::State& run) { history.SortWithAccessibility(run); }, 0.01);

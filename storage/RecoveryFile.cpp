@@ -210,7 +210,8 @@ std::optional<RecoveredSession> ParseRecovery(std::string_view bytes) {
     const auto text = records.Next();
     if (!text) break;
     auto change = ParseChange(*text, number);
-    if (!change || change->rowsTakenBack > session.rows.size()) {
+    if (!change || change->stands == 0 || change->rowsTakenBack > session.rows.size() ||
+        session.changes + change->stands < session.changes) {
       // A whole record that does not read is damage too: it and what follows count as lost.
       session.lost = 1;
       break;

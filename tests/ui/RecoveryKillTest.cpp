@@ -185,14 +185,12 @@ TEST_F(RecoveryKillTest, BringBackGivesTheSessionAsTheLastCommandLeftIt) {
     WriteFile(session / "Budget.dta", FormatBudget(StartTable));
     return session;
   };
-  // One session to its end, for how long a session takes; its file brings back its end.
+  // One session to its end: its file brings back its end.
   const fs::path whole = freshSession(0);
-  const auto started = std::chrono::steady_clock::now();
   const pid_t first = StartSession(whole, seed);
   int status = 0;
   ASSERT_EQ(::waitpid(first, &status, 0), first);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the session failed";
-  const auto length = std::chrono::steady_clock::now() - started;
   ASSERT_EQ(StepsReturned(whole), Steps);
   EXPECT_EQ(BroughtBack(whole), expected[Steps]);
 
@@ -202,10 +200,18 @@ TEST_F(RecoveryKillTest, BringBackGivesTheSessionAsTheLastCommandLeftIt) {
     SCOPED_TRACE("kill " + std::to_string(kill));
     const fs::path session = freshSession(kill);
     const pid_t child = StartSession(session, seed);
-    std::this_thread::sleep_for(std::chrono::duration_cast<std::chrono::microseconds>(
-        length * static_cast<double>(random() % 1000) / 1000.0));
-    ASSERT_EQ(::kill(child, SIGKILL), 0);
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    // Once a step picked at random has returned, within the next millisecond or two.
+    const int target = static_cast<int>(random() % Steps);
+    bool ended = false;
+    while (!ended && StepsReturned(session) < target) {
+      ended = ::waitpid(child, &status, WNOHANG) == child;
+      std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+    if (!ended) {
+      std::this_thread::sleep_for(std::chrono::microseconds(random() % 2000));
+      ASSERT_EQ(::kill(child, SIGKILL), 0);
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+    }
     if (WIFSIGNALED(status)) ++brokenOff;
     const int returned = StepsReturned(session);
     const Seen seen = BroughtBack(session);
