@@ -226,6 +226,7 @@ TEST_F(RecoveryKillTest, BringBackGivesTheSessionAsTheLastCommandLeftIt) {
         << last->rows;
   }
   // Most kills fall within the session, not after its end.
+  std::cout << brokenOff << " of " << Kills << " kills fell within the session\n";
   EXPECT_GT(brokenOff, Kills / 2);
 }
 
