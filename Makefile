@@ -93,8 +93,9 @@ fuzz: deps-fuzz build-fuzz/build.ninja
 	cmake --build build-fuzz --target fuzzers -j $(JOBS)
 	fuzz/run-fuzzers build-fuzz $(FUZZ_SECONDS)
 
+# CORES=n pins every figure to n cores.
 bench: deps
-	@bench/run
+	@CORES="$(CORES)" JOBS="$(JOBS)" bench/run
 
 # The core (ledger/, storage/, their tests, the fuzz targets over their seed corpora) built by
 # Debian's cross compilers for arm64 and s390x (big-endian) and run under qemu-user; the

@@ -14,8 +14,8 @@
 #include <system_error>
 
 #include "bench/PlainFiles.h"
+#include "bench/PlainSave.h"
 #include "bench/SampleBudget.h"
-#include "storage/Backups.h"
 #include "storage/BudgetFormat.h"
 
 using namespace ledger;
@@ -26,43 +26,6 @@ namespace {
 std::filesystem::path SubFolder(const std::filesystem::path& root, const char* name) {
   std::filesystem::create_directory(root / name);
   return root / name;
-}
-
-void SyncFolderPlainly(const std::filesystem::path& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) FailSystemCall("open folder");
-  if (::fsync(fd) != 0) FailSystemCall("fsync folder");
-  ::close(fd);
-}
-
-std::filesystem::path CopyName(const std::filesystem::path& folder, std::uint64_t number) {
-  return folder / BackupsFolderName / ("Budget-" + std::to_string(number) + ".dta");
-}
-
-// The save's durability steps and nothing else: the new bytes synced in a file of their
-// own, the old file linked into the copies and that link synced, the swap, the folder
-// synced, and the copy beyond the newest 20 removed. The floor counts its copies itself
-// where the save reads the names in the folder.
-void SaveBytesPlainly(const std::filesystem::path& folder, std::string_view bytes,
-                      std::uint64_t& copies) {
-  const std::filesystem::path budget = folder / BudgetFileName;
-  const std::filesystem::path temporary = folder / "Budget.dta.tmp";
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) FailSystemCall("open");
-  WriteAll(fd, bytes);
-  if (::fsync(fd) != 0) FailSystemCall("fsync");
-  if (::close(fd) != 0) FailSystemCall("close");
-  ++copies;
-  if (::link(budget.c_str(), CopyName(folder, copies).c_str()) != 0) FailSystemCall("link");
-  SyncFolderPlainly(folder / BackupsFolderName);
-  if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, budget.c_str(), RENAME_EXCHANGE) != 0)
-    FailSystemCall("renameat2");
-  // The old file now stands at the temporary name; its copy keeps it.
-  if (::unlink(temporary.c_str()) != 0) FailSystemCall("unlink");
-  SyncFolderPlainly(folder);
-  if (copies > KeptPlainBackups &&
-      ::unlink(CopyName(folder, copies - KeptPlainBackups).c_str()) != 0)
-    FailSystemCall("unlink copy");
 }
 
 template <typename Number>

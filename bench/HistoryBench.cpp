@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include "bench/PlainFiles.h"
+#include "bench/PlainSave.h"
 #include "storage/HistoryFile.h"
 #include "ui/HistoryWindow.h"
 
@@ -44,14 +45,6 @@ std::vector<HistoryRow> SampleRows(int count) {
                     static_cast<Amount>(i % 2000), Amount{1000}});
   }
   return rows;
-}
-
-void AppendPlainly(const std::filesystem::path& path, std::string_view bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) FailSystemCall("open");
-  WriteAll(fd, bytes);
-  if (::fsync(fd) != 0) FailSystemCall("fsync");
-  if (::close(fd) != 0) FailSystemCall("close");
 }
 
 // The least a table of the file can be: its lines split at every comma, each cell made into

@@ -19,6 +19,8 @@
 #include "bench/NoRecovery.h"
 #include "bench/RecoveryBench.h"
 #include "bench/RefreshBench.h"
+#include "bench/ReportWindowsBench.h"
+#include "bench/SessionSaveBench.h"
 #include "bench/SpendingBench.h"
 #include "bench/UndoBench.h"
 #include "ledger/CategoryTable.h"
@@ -58,12 +60,14 @@ void WithoutOffscreenNotices(QtMsgType type, const QMessageLogContext& context,
 
 int main(int argc, char** argv) {
   // A filter picks the figures of the runs below; the session of deposits runs when it names
-  // "Undo" or when there is none, the history window's memory when it names "history".
-  bool depositSession = true, historyMemory = true;
+  // "Undo" or when there is none, the history window's memory when it names "history", the
+  // session with the report windows open when it names "report windows".
+  bool depositSession = true, historyMemory = true, reportSession = true;
   for (int i = 1; i < argc; ++i)
     if (std::string_view arg(argv[i]); arg.starts_with("--benchmark_filter=")) {
       depositSession = arg.find("Undo") != std::string_view::npos;
       historyMemory = arg.find("history") != std::string_view::npos;
+      reportSession = arg.find("report windows") != std::string_view::npos;
     }
   qputenv("QT_QPA_PLATFORM", "offscreen");
   qInstallMessageHandler(WithoutOffscreenNotices);
@@ -85,6 +89,11 @@ int main(int argc, char** argv) {
   SpendingBench spendingMillion(std::filesystem::current_path(), 1'000'000);
   RecoveryBench recoveryEarly(std::filesystem::current_path(), 10);
   RecoveryBench recoveryLate(std::filesystem::current_path(), 1000);
+  ReportWindowsBench reports(std::filesystem::current_path());
+  // A session's rows are what a person saves: a short one, and two long ones.
+  SessionSaveBench sessionSave(std::filesystem::current_path(), 1);
+  SessionSaveBench longSessionSave(std::filesystem::current_path(), 1'000);
+  SessionSaveBench longerSessionSave(std::filesystem::current_path(), 10'000);
 
   InterleavedRuns runs;
   runs.AddPair(
@@ -95,6 +104,18 @@ int main(int argc, char** argv) {
       "Save (100)", "us", MicrosecondsPerSecond, 1.15,
       [&](benchmark::State& run) { files.OursSave(run); },
       [&](benchmark::State& run) { files.FloorSave(run); }, 0.1);
+  runs.AddPair(
+      "Save with a deposit's history (100)", "us", MicrosecondsPerSecond, 1.15,
+      [&](benchmark::State& run) { sessionSave.Ours(run); },
+      [&](benchmark::State& run) { sessionSave.Floor(run); }, 0.1);
+  runs.AddPair(
+      "Exit with Save after 1,000 deposits", "ms", MillisecondsPerSecond, 1.3,
+      [&](benchmark::State& run) { longSessionSave.Ours(run); },
+      [&](benchmark::State& run) { longSessionSave.Floor(run); }, 0.2);
+  runs.AddPair(
+      "Exit with Save after 10,000 deposits", "ms", MillisecondsPerSecond, 1.3,
+      [&](benchmark::State& run) { longerSessionSave.Ours(run); },
+      [&](benchmark::State& run) { longerSessionSave.Floor(run); }, 0.5);
   runs.AddPair(
       "Load (100)", "us", MicrosecondsPerSecond, 1.5,
       [&](benchmark::State& run) { files.OursLoad(run); },
@@ -129,6 +150,18 @@ int main(int argc, char** argv) {
       "Deposit kept for recovery (100), from the 1,000th command", "ms", MillisecondsPerSecond, 1.5,
       [&](benchmark::State& run) { recoveryLate.Ours(run); },
       [&](benchmark::State& run) { recoveryLate.Floor(run); }, 0.05);
+  runs.AddPair(
+      "Deposit with all report windows open", "ms", MillisecondsPerSecond, 1.5,
+      [&](benchmark::State& run) { reports.Deposit(run, true); },
+      [&](benchmark::State& run) { reports.Deposit(run, false); }, 0.1);
+  runs.AddPair(
+      "Cell edit with all report windows open", "ms", MillisecondsPerSecond, 1.5,
+      [&](benchmark::State& run) { reports.CellEdit(run, true); },
+      [&](benchmark::State& run) { reports.CellEdit(run, false); }, 0.1);
+  runs.AddPair(
+      "Undo with all report windows open", "ms", MillisecondsPerSecond, 1.5,
+      [&](benchmark::State& run) { reports.Undo(run, true); },
+      [&](benchmark::State& run) { reports.Undo(run, false); }, 0.1);
   runs.AddSingle(
       "Sort history (100,000 rows, accessibility on)", "ms", MillisecondsPerSecond,
       [&](benchmark::State& run) { history.SortWithAccessibility(run); }, 0.01);
@@ -148,6 +181,16 @@ int main(int argc, char** argv) {
       PrintFigure("History window peak RSS growth (" + Thousands(rows) + " rows)", ours, floor,
                   "MiB", 1.5);
     }
+  }
+  if (reportSession) {
+    std::vector<double> first, last;
+    for (int round = 0; round < SessionRounds; ++round) {
+      const ReportWindowsBench::SessionEnds ends = reports.LongSession();
+      first.push_back(ends.first);
+      last.push_back(ends.last);
+    }
+    // The floor is the first 100 deposits of the same sessions.
+    PrintFigure("Deposits 901-1,000 with all report windows open", last, first, "ms", 1.1);
   }
   if (depositSession) {
     std::vector<double> held, resident, perCommand;

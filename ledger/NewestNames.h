@@ -38,6 +38,9 @@ class NewestNames {
   // more than once, for a deleted envelope and a later one of its name.
   const std::vector<Name>& All() const { return newest_; }
 
+  // Whether an envelope bears name now.
+  bool Bears(const Name& name) const { return bearer_.contains(name); }
+
   // The newest name of the envelope that last bore name; nothing for a name no row has had.
   std::optional<Name> NewestOf(const Name& name) const {
     const auto found = last_.find(name);

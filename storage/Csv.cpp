@@ -10,14 +10,13 @@ namespace {
 
 constexpr std::string_view FormulaStarts = "=+-@\t\r";
 
-// Whether text, after any number of "'", begins as a spreadsheet formula does.
+}  // namespace
+
 bool StartsLikeFormula(std::string_view text) {
   const std::size_t first = text.find_first_not_of('\'');
   return first != std::string_view::npos &&
          FormulaStarts.find(text[first]) != std::string_view::npos;
 }
-
-}  // namespace
 
 std::string GuardedText(std::string_view text) {
   std::string guarded;
@@ -33,7 +32,9 @@ std::string_view UnguardedText(std::string_view field) {
 
 void AppendCsvField(std::string& line, std::string_view field, bool first) {
   if (!first) line += ',';
-  if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
+  // One pass over the field: find_first_of looks for each of its bytes in the set in turn.
+  if (std::none_of(field.begin(), field.end(),
+                   [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; })) {
     line += field;
     return;
   }

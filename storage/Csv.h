@@ -16,6 +16,8 @@ void AppendCsvField(std::string& line, std::string_view field, bool first = fals
 // with "=", "+", "-", "@", a tab or a CR gets a leading "'", as does one that would begin so
 // once a reader removed a leading "'", so that UnguardedText gives back every text.
 std::string GuardedText(std::string_view text);
+// Whether GuardedText puts a "'" before text.
+bool StartsLikeFormula(std::string_view text);
 
 // The text of a field that GuardedText wrote; a field of an older file without the guard
 // reads as it is.

@@ -7,10 +7,10 @@
 #include <future>
 #include <limits>
 #include <system_error>
-#include <thread>
 
 #include "storage/Csv.h"
 #include "storage/EInOutError.h"
+#include "storage/UsableCores.h"
 
 namespace storage {
 
@@ -52,9 +52,9 @@ std::vector<std::string_view> Parts(std::string_view bytes, std::size_t count) {
 }  // namespace
 
 HistoryStore::HistoryStore(std::string_view bytes) {
-  const std::size_t threads = std::max(1u, std::thread::hardware_concurrency());
+  // One part a thread, no more parts than the bytes make, no more threads than cores to run on.
   const std::vector<std::string_view> parts =
-      Parts(bytes, std::clamp<std::size_t>(bytes.size() / PartBytes, 1, threads));
+      Parts(bytes, std::clamp<std::size_t>(bytes.size() / PartBytes, 1, UsableCores()));
   // Room for as many rows as the shortest lines could hold, so that the records are never
   // moved while they are read; what the rows leave unused is never touched, and takes no
   // memory of the machine's.

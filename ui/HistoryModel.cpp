@@ -17,6 +17,10 @@ namespace {
 
 QString NumberText(std::int32_t value) { return QString::number(value); }
 
+bool MovesNames(const HistoryRow& row) {
+  return row.Action == HistoryAction::Rename || row.Action == HistoryAction::Delete;
+}
+
 }  // namespace
 
 HistoryModel::HistoryModel(storage::HistoryStore saved, const std::vector<HistoryRow>& pending,
@@ -31,14 +35,29 @@ void HistoryModel::FollowEnvelopes() const {
     savedEnvelopes_.reserve(saved_.Size());
     for (std::size_t i = 0; i < saved_.Size(); ++i)
       savedEnvelopes_.push_back(
-          afterSaved_.Follow(saved_.Action(i), saved_.Category(i), saved_.NewName(i)));
+          trail_.Follow(saved_.Action(i), saved_.Category(i), saved_.NewName(i)));
     savedFollowed_ = true;
   }
-  if (!pendingFollowed_) {
-    trail_ = afterSaved_;
-    pendingEnvelopes_.clear();
-    for (const HistoryRow& row : pending_) pendingEnvelopes_.push_back(trail_.Follow(row));
-    pendingFollowed_ = true;
+  // Only the session's rows not yet followed: the envelopes of earlier rows never change.
+  for (std::size_t i = pendingEnvelopes_.size(); i < static_cast<std::size_t>(pendingShown_); ++i) {
+    const HistoryRow& row = pending_[i];
+    if (MovesNames(row) || !trail_.Bearing(row.Category)) beforeTrail_.emplace_back(i, trail_);
+    pendingEnvelopes_.push_back(trail_.Follow(row));
+  }
+}
+
+void HistoryModel::ForgetSessionRowsFrom(std::size_t rows) {
+  // The trails as they were before the first row taken back that moved a name or began an
+  // envelope.
+  if (pendingEnvelopes_.size() > rows) pendingEnvelopes_.resize(rows);
+  while (!beforeTrail_.empty() && beforeTrail_.back().first >= rows) {
+    trail_ = std::move(beforeTrail_.back().second);
+    beforeTrail_.pop_back();
+  }
+  if (newestFollowed_ > rows) newestFollowed_ = rows;
+  while (!beforeNewest_.empty() && beforeNewest_.back().first >= rows) {
+    newest_ = std::move(beforeNewest_.back().second);
+    beforeNewest_.pop_back();
   }
 }
 
@@ -62,14 +81,15 @@ const NewestNames<std::string>& HistoryModel::Newest() const {
       numbers.Follow(action, saved_.CategoryNumber(i),
                      action == HistoryAction::Rename ? saved_.NewNameNumber(i) : 0);
     }
-    savedNewest_ =
+    newest_ =
         numbers.Map<std::string>([this](std::uint32_t number) { return saved_.Names()[number]; });
     savedNewestFollowed_ = true;
   }
-  if (!pendingNewestFollowed_) {
-    newest_ = savedNewest_;
-    for (const HistoryRow& row : pending_) newest_.Follow(row.Action, row.Category, row.NewName);
-    pendingNewestFollowed_ = true;
+  for (; newestFollowed_ < static_cast<std::size_t>(pendingShown_); ++newestFollowed_) {
+    const HistoryRow& row = pending_[newestFollowed_];
+    if (MovesNames(row) || !newest_.Bears(row.Category))
+      beforeNewest_.emplace_back(newestFollowed_, newest_);
+    newest_.Follow(row.Action, row.Category, row.NewName);
   }
   return newest_;
 }
@@ -186,10 +206,8 @@ QVariant HistoryModel::headerData(int section, Qt::Orientation orientation, int 
 
 void HistoryModel::Refresh() {
   // The session only adds rows at its end, and undo only drops its last ones: both happen at
-  // the top of the newest-first order.
+  // the top of the newest-first order, and no row shown changes.
   const int now = static_cast<int>(pending_.size());
-  pendingFollowed_ = false;
-  pendingNewestFollowed_ = false;
   if (now > pendingShown_) {
     beginInsertRows({}, 0, now - pendingShown_ - 1);
     pendingShown_ = now;
@@ -197,9 +215,9 @@ void HistoryModel::Refresh() {
   } else if (now < pendingShown_) {
     beginRemoveRows({}, 0, pendingShown_ - now - 1);
     pendingShown_ = now;
+    ForgetSessionRowsFrom(static_cast<std::size_t>(now));
     endRemoveRows();
   }
-  if (now > 0) Q_EMIT dataChanged(index(0, 0), index(now - 1, ColumnCount - 1));
 }
 
 HistoryFilter::HistoryFilter(QObject* parent) : QSortFilterProxyModel(parent) {
@@ -207,12 +225,27 @@ HistoryFilter::HistoryFilter(QObject* parent) : QSortFilterProxyModel(parent) {
 }
 
 void HistoryFilter::SetCategory(std::optional<std::string> name) {
+  // Chosen again after the names changed: the rows stay those of the same envelope, which
+  // FollowRenames follows.
+  if (name == category_) return;
   category_ = std::move(name);
+  envelope_ = EnvelopeChosen();
   invalidateFilter();
 }
 
+std::optional<int> HistoryFilter::EnvelopeChosen() const {
+  if (!category_) return std::nullopt;
+  return static_cast<const HistoryModel*>(sourceModel())->EnvelopeNamed(*category_);
+}
+
 void HistoryFilter::FollowRenames() {
-  if (category_) invalidateFilter();
+  // A row's envelope never changes; the rows of the name chosen do only when the name has come
+  // to stand for another envelope.
+  if (!category_) return;
+  const std::optional<int> now = EnvelopeChosen();
+  if (now == envelope_) return;
+  envelope_ = now;
+  invalidateFilter();
 }
 
 void HistoryFilter::SetText(const QString& text) {
@@ -222,8 +255,7 @@ void HistoryFilter::SetText(const QString& text) {
 
 bool HistoryFilter::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const {
   const auto* model = static_cast<const HistoryModel*>(sourceModel());
-  if (category_ && std::optional(model->EnvelopeAt(sourceRow)) != model->EnvelopeNamed(*category_))
-    return false;
+  if (category_ && std::optional(model->EnvelopeAt(sourceRow)) != envelope_) return false;
   if (text_.isEmpty()) return true;
   for (int column = 0; column < HistoryModel::ColumnCount; ++column) {
     const QString shown = model->index(sourceRow, column, sourceParent).data().toString();

@@ -70,22 +70,31 @@ class HistoryModel : public QAbstractTableModel {
   // Where a row of the table is: in the session's rows, or else in the store.
   const ledger::HistoryRow* PendingAt(int row) const;
   std::size_t SavedAt(int row) const;
-  // Numbers the envelopes when a filter first asks for them, not when the window opens.
+  // Numbers the envelopes when a filter first asks for them, not when the window opens, and
+  // then only those of rows not yet numbered.
   void FollowEnvelopes() const;
+  // Forgets what followed from the session's rows from rows on, which undo took back.
+  void ForgetSessionRowsFrom(std::size_t rows);
   // The saved rows' newest names are followed by the names' numbers, which costs a fraction of
-  // following their texts; the session's rows after them, after each change of those.
+  // following their texts; the session's rows after them, each once.
   const ledger::NewestNames<std::string>& Newest() const;
 
   storage::HistoryStore saved_;
   const std::vector<ledger::HistoryRow>& pending_;
   int pendingShown_ = 0;
-  // The envelopes of the rows in recorded order; the trail after the saved rows, and after
-  // all. A cache of what the rows give, filled on demand.
+  // The envelopes of the rows in recorded order and the trail after the rows numbered; the
+  // newest names after the rows followed, and how many of the session's those are: caches of
+  // what the rows give, filled on demand. With each, its state before each of the session's
+  // rows that moved a name or brought one no envelope bore, by the row's place, to go back to
+  // when undo takes that row.
   mutable std::vector<int> savedEnvelopes_, pendingEnvelopes_;
-  mutable ledger::EnvelopeTrail afterSaved_, trail_;
-  mutable bool savedFollowed_ = false, pendingFollowed_ = false;
-  mutable ledger::NewestNames<std::string> savedNewest_, newest_;
-  mutable bool savedNewestFollowed_ = false, pendingNewestFollowed_ = false;
+  mutable ledger::EnvelopeTrail trail_;
+  mutable std::vector<std::pair<std::size_t, ledger::EnvelopeTrail>> beforeTrail_;
+  mutable bool savedFollowed_ = false;
+  mutable ledger::NewestNames<std::string> newest_;
+  mutable std::size_t newestFollowed_ = 0;
+  mutable std::vector<std::pair<std::size_t, ledger::NewestNames<std::string>>> beforeNewest_;
+  mutable bool savedNewestFollowed_ = false;
 };
 
 class HistoryFilter : public QSortFilterProxyModel {
@@ -95,7 +104,8 @@ class HistoryFilter : public QSortFilterProxyModel {
   // Only the rows of the category of that name (as stored), under each name it has had;
   // every row for nothing.
   void SetCategory(std::optional<std::string> name);
-  // Filters again after the rows changed, since a rename joins earlier rows to a name.
+  // After the rows changed: filters every row again when the name chosen has come to stand
+  // for another envelope (a rename joins earlier rows to it), otherwise only the new rows are.
   void FollowRenames();
   // Only the rows that show text in one of their columns, ignoring case; every row for "".
   void SetText(const QString& text);
@@ -104,7 +114,11 @@ class HistoryFilter : public QSortFilterProxyModel {
   bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
 
  private:
+  std::optional<int> EnvelopeChosen() const;
+
   std::optional<std::string> category_;
+  // The envelope that the name chosen stands for; nothing when none is chosen or no row has it.
+  std::optional<int> envelope_;
   QString text_;
 };
 

@@ -65,15 +65,16 @@ HistoryWindow::HistoryWindow(BudgetState& state, TBudgetData& work)
       CategoryFilter(new QComboBox(this)),
       TextFilter(new QLineEdit(this)),
       Table(new QTableView(this)),
-      Status(new QLabel(this)) {
+      Status(new QLabel(this)),
+      state_(state) {
   setObjectName(QStringLiteral("HistoryWindow"));
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QStringLiteral("Brindlow: History"));
   forms::CloseOnKeys(this);
 
   HistoryStore saved = SavedRows(state, readFailure_, olderLeftOut_, olderRows_);
-  shownNames_.insert(saved.Names().begin(), saved.Names().end());
-  AddNames(state.PendingHistory);
+  for (const std::string& name : saved.Names()) AddName(name);
+  FollowSessionNames();
   Model = new HistoryModel(std::move(saved), state.PendingHistory, this);
   Filter = new HistoryFilter(this);
   Filter->setSourceModel(Model);
@@ -133,10 +134,10 @@ HistoryWindow::HistoryWindow(BudgetState& state, TBudgetData& work)
     Filter->SetText(text);
     ShowStatus();
   });
-  QObject::connect(&work, &TBudgetData::BudgetChanged, this, [this, &state] {
-    AddNames(state.PendingHistory);
-    Refresh();
-  });
+  QObject::connect(&work, &TBudgetData::BudgetChanged, this, [this] { Refresh(); });
+  // The sort mark widens a header.
+  QObject::connect(Table->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this,
+                   [this] { FitColumns(); });
   ShowStatus();
   // Wide enough for every column, as far as the screen allows; the table scrolls beyond that.
   const int columns = FitColumns() + 2 * Table->frameWidth() +
@@ -147,13 +148,17 @@ HistoryWindow::HistoryWindow(BudgetState& state, TBudgetData& work)
 }
 
 void HistoryWindow::Refresh() {
+  const int widest = WidestName();
+  FollowSessionNames();
   Model->Refresh();
   ShowCategories();
   // A rename in the session may join earlier rows to the category chosen.
   Filter->FollowRenames();
   ShowStatus();
-  FitColumns();
+  if (WidestName() != widest) FitColumns();
 }
+
+int HistoryWindow::WidestName() const { return nameWidths_.empty() ? 0 : *nameWidths_.rbegin(); }
 
 // Each envelope once, under its newest name: its rows under older names are found through the
 // Rename rows. A category chosen stays chosen under its newest name, and under an earlier one
@@ -212,23 +217,51 @@ int HistoryWindow::FitColumns() {
       for (const HistoryAction action : HistoryActions)
         widest = std::max(widest, width(QString::fromLatin1(RowOf(action).columnText)));
     } else if (column == HistoryModel::CategoryColumn) {
-      widest = static_cast<int>(CategoryChars * upright.averageCharWidth());
-      for (const std::string& name : shownNames_)
-        widest = std::max(widest, width(forms::ToQString(name)));
+      widest = std::max(static_cast<int>(CategoryChars * upright.averageCharWidth()), WidestName());
     } else {
       widest = width(QString::fromLatin1(WidestTexts[column]));
     }
     const int fit = std::max(widest + margins, header->sectionSizeHint(column));
-    if (header->sectionSize(column) < fit) header->resizeSection(column, fit);
+    // The names' column fits its widest name, also when that is gone; the others only widen.
+    if (header->sectionSize(column) < fit ||
+        (column == HistoryModel::CategoryColumn && header->sectionSize(column) != fit))
+      header->resizeSection(column, fit);
     total += header->sectionSize(column);
   }
   return total;
 }
 
-void HistoryWindow::AddNames(const std::vector<HistoryRow>& rows) {
-  for (const HistoryRow& row : rows) {
-    shownNames_.insert(row.Category);
-    if (row.Action == HistoryAction::Rename) shownNames_.insert(row.NewName);
+// A name the table shows, measured once, upright and in the italics of the session's rows.
+// False when it was there already.
+bool HistoryWindow::AddName(const std::string& name) {
+  if (shownNames_.contains(name)) return false;
+  QFont italic = Table->font();
+  italic.setItalic(true);
+  const QString text = forms::ToQString(name);
+  const qreal width = std::max(QFontMetricsF(Table->font()).horizontalAdvance(text),
+                               QFontMetricsF(italic).horizontalAdvance(text));
+  const int whole = static_cast<int>(std::ceil(width));
+  shownNames_.emplace(name, whole);
+  nameWidths_.insert(whole);
+  return true;
+}
+
+// The names of the session's rows not looked at yet, without those that only rows undo took
+// back had.
+void HistoryWindow::FollowSessionNames() {
+  const std::vector<HistoryRow>& rows = state_.PendingHistory;
+  while (!sessionNames_.empty() && sessionNames_.back().first >= rows.size()) {
+    const auto at = shownNames_.find(sessionNames_.back().second);
+    nameWidths_.erase(nameWidths_.find(at->second));
+    shownNames_.erase(at);
+    sessionNames_.pop_back();
+  }
+  namesFrom_ = std::min(namesFrom_, rows.size());
+  for (; namesFrom_ < rows.size(); ++namesFrom_) {
+    const HistoryRow& row = rows[namesFrom_];
+    if (AddName(row.Category)) sessionNames_.emplace_back(namesFrom_, row.Category);
+    if (row.Action == HistoryAction::Rename && AddName(row.NewName))
+      sessionNames_.emplace_back(namesFrom_, row.NewName);
   }
 }
 

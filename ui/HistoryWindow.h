@@ -9,6 +9,7 @@
 #include <QTableView>
 #include <QWidget>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -39,13 +40,22 @@ class HistoryWindow : public QWidget {
 
  private:
   int FitColumns();
-  void AddNames(const std::vector<ledger::HistoryRow>& rows);
+  bool AddName(const std::string& name);
+  void FollowSessionNames();
+  int WidestName() const;
   void ShowCategories();
   void FilterByChosenCategory();
   void ShowStatus();
 
-  // Every name the table shows, old ones too, for the width of its column.
-  std::set<std::string> shownNames_;
+  const BudgetState& state_;
+  // Every name the table shows, old ones too, with its width in the table's fonts, for the
+  // width of its column; and those widths.
+  std::map<std::string, int> shownNames_;
+  std::multiset<int> nameWidths_;
+  // How many of the session's rows have given their names, and the names that first came
+  // with one of them, by its place.
+  std::size_t namesFrom_ = 0;
+  std::vector<std::pair<std::size_t, std::string>> sessionNames_;
   // The names the category chosen was listed under, oldest first; empty for all categories.
   std::vector<std::string> chosenNames_;
   QString readFailure_;

@@ -1,0 +1,169 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The report windows follow each command by changing only what it changed: after a random
+// series of commands, undos and redos among them, every open window shows what a window
+// opened afresh shows.
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableView>
+#include <functional>
+#include <random>
+#include <sstream>
+
+#include "storage/HistoryFile.h"
+#include "tests/ui/WorkWindowFixture.h"
+#include "ui/HistoryWindow.h"
+#include "ui/SpendingWindow.h"
+
+using namespace ledger;
+using namespace storage;
+using namespace ui;
+
+namespace {
+
+constexpr int Steps = 80;
+const char* const Names[] = {"Food", "Rent", "Groceries", "Car", "Fun"};
+
+HistoryRow Row(const std::string& time, HistoryAction action, const std::string& name,
+               std::int32_t change, Amount balance, std::string newName = {}) {
+  return {time, action, name, change, balance, std::nullopt, std::move(newName)};
+}
+
+// Every cell of a table as its view shows it, with the italics of unsaved rows, row by row.
+std::string Contents(const QTableView& table) {
+  std::ostringstream out;
+  const QAbstractItemModel* model = table.model();
+  for (int row = 0; row < model->rowCount(); ++row) {
+    for (int col = 0; col < model->columnCount(); ++col) {
+      const QModelIndex cell = model->index(row, col);
+      out << cell.data().toString().toStdString();
+      if (cell.data(Qt::FontRole).value<QFont>().italic()) out << "/i";
+      out << '\t';
+    }
+    out << '\n';
+  }
+  return out.str();
+}
+
+std::string Items(const QComboBox& box) {
+  std::string items;
+  for (int i = 0; i < box.count(); ++i) items += box.itemText(i).toStdString() + '\n';
+  return items;
+}
+
+// The widths of the columns fitted to their texts: all but the last, which takes the room left.
+std::string Widths(const QTableView& table) {
+  std::string widths;
+  for (int col = 0; col + 1 < table.model()->columnCount(); ++col)
+    widths += std::to_string(table.horizontalHeader()->sectionSize(col)) + ' ';
+  return widths;
+}
+
+class ReportsFollowTest : public WorkWindowTest, public testing::WithParamInterface<unsigned> {
+ protected:
+  void EditBalance(int row, const std::string& typed) {
+    ClickCell(window->BudData, 1, row);
+    dialogs.Answer(typed);
+    DoubleClickCell(1, row);
+  }
+
+  void SetUp() override {
+    WorkWindowTest::SetUp();
+    WriteFile(folder / "History.csv",
+              "Time,Action,Category,Amount,Balance,Total\r\n" +
+                  FormatHistoryRows({
+                      Row("2026-11-05T10:00:00", HistoryAction::Deposit, "Food", 60, 60),
+                      Row("2026-12-06T09:00:00", HistoryAction::Rename, "Food", 0, 60, "Groceries"),
+                      Row("2026-12-07T09:00:00", HistoryAction::Expense, "Groceries", -25, 35),
+                      Row("2026-12-08T09:00:00", HistoryAction::Edit, "Food", 4, 4),
+                  }));
+    clock.now = TestClock::LocalTime(2026, 12, 20, 12, 0, 0);
+    Open(MakeTable({{"Groceries", 35, 100, 7}, {"Food", 4, 10, 7}, {"Rent", 500, 400, 30.5f}}));
+  }
+
+  // One command at random, as a user gives it.
+  void AnyCommand(std::mt19937& random) {
+    const auto below = [&random](int n) { return static_cast<int>(random() % n); };
+    const int row = 1 + below(state.Table.EntriesInUse());
+    switch (below(7)) {
+      case 0:
+        Deposit(std::to_string(10 + below(90)));
+        Pick(window->grpDistribute, 0);
+        break;
+      case 1:
+        ClickCell(window->BudData, 1, row);
+        dialogs.Answer(std::to_string(below(200) - 50));
+        DoubleClickCell(1, row);
+        break;
+      case 2:
+        window->BudData->SetRow(row);
+        dialogs.Answer(Names[below(std::size(Names))]);
+        Press(window->btnRename);
+        break;
+      case 3:
+        if (state.Table.EntriesInUse() > 1) {
+          window->BudData->SetRow(row);
+          Press(window->CatDelete);
+        }
+        break;
+      case 4:
+        window->BudData->SetRow(row);
+        dialogs.Answer(Names[below(std::size(Names))]);
+        Press(window->CatAdd);
+        break;
+      default:
+        Choose(below(3) == 0 ? "mnuRedo" : "mnuUndo");
+        break;
+    }
+  }
+
+  // The History window, open with a category chosen: a rename may join other rows to it, an
+  // undo part them again.
+  HistoryWindow* OpenHistory() {
+    Choose("mnuHistory");
+    auto* open = window->findChild<HistoryWindow*>();
+    open->CategoryFilter->setCurrentIndex(open->CategoryFilter->findText(QStringLiteral("Food")));
+    return open;
+  }
+
+  // The open window shows what a fresh one with the category it has chosen (which follows its
+  // renames) shows.
+  void ExpectAsFresh(const HistoryWindow& open, const std::string& when) {
+    HistoryWindow fresh(state, *window);
+    fresh.CategoryFilter->setCurrentIndex(
+        fresh.CategoryFilter->findData(open.CategoryFilter->currentData()));
+    EXPECT_EQ(Contents(*open.Table), Contents(*fresh.Table)) << when;
+    EXPECT_EQ(Items(*open.CategoryFilter), Items(*fresh.CategoryFilter)) << when;
+    EXPECT_EQ(Widths(*open.Table), Widths(*fresh.Table)) << when;
+    EXPECT_EQ(open.Status->text(), fresh.Status->text()) << when;
+  }
+};
+
+TEST_P(ReportsFollowTest, AnOpenHistoryShowsWhatAFreshOneShows) {
+  HistoryWindow* open = OpenHistory();
+  ASSERT_NE(open, nullptr);
+  std::mt19937 random(GetParam());
+  for (int step = 0; step < Steps && !HasFailure(); ++step) {
+    AnyCommand(random);
+    ExpectAsFresh(*open, "after step " + std::to_string(step));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, ReportsFollowTest, testing::Range(1u, 13u));
+
+// The name chosen, deleted and given to a new category whose first row undo takes back: the
+// chosen rows are the deleted category's again, as when the window opens.
+TEST_F(ReportsFollowTest, AnUndoneFirstRowOfANewCategoryOfTheNameChosenGivesBackTheOldOnes) {
+  HistoryWindow* open = OpenHistory();
+  ASSERT_NE(open, nullptr);
+  window->BudData->SetRow(2);
+  Press(window->CatDelete);
+  dialogs.Answer("Food");
+  Press(window->CatAdd);
+  EditBalance(window->BudData->Row(), "77");
+  ExpectAsFresh(*open, "after the new Food's first row");
+  Choose("mnuUndo");
+  ExpectAsFresh(*open, "after its undo");
+}
+
+}  // namespace
