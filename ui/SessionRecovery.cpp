@@ -91,6 +91,8 @@ void SessionRecovery::StartFrom(const std::optional<std::string>& budgetBytes,
 
 void SessionRecovery::Keep(const BudgetState& state) {
   dropped_.reset();
+  // After a failure the file ends in a record cut short: nothing more is kept, or worked out.
+  if (failureSaid_) return;
   const std::vector<HistoryRow>& rows = state.PendingHistory;
   SessionChange change;
   if (rows.size() >= rowsKept_)
