@@ -19,6 +19,7 @@
 #include "forms/Dialogs.h"
 #include "forms/Fonts.h"
 #include "forms/Memo.h"
+#include "forms/NoticeLine.h"
 #include "forms/RadioGroup.h"
 #include "forms/StringGrid.h"
 #include "forms/Text.h"
@@ -69,6 +70,10 @@ forms::Memo* Make(forms::Memo* TBudgetData::*, QWidget* parent, const Control& r
                   const QFont& font) {
   return new forms::Memo(parent, row.name, row.place, font);
 }
+forms::NoticeLine* Make(forms::NoticeLine* TBudgetData::*, QWidget* parent, const Control& row,
+                        const QFont& font) {
+  return new forms::NoticeLine(parent, row.name, row.place, font);
+}
 
 }  // namespace
 
@@ -84,6 +89,7 @@ TBudgetData::TBudgetData(BudgetState& state, forms::Dialogs& dialogs)
   // The report windows hear of a command once, when its history rows are in.
   SetCommandWrapper([this](const std::function<void()>& run) {
     {
+      lblNotice->Clear();
       commandRunning_ = true;
       const auto done = qScopeGuard([this] { commandRunning_ = false; });
       undo_->Record(run);
@@ -254,6 +260,7 @@ bool TBudgetData::Holds(When when) const {
 
 // After an undo or redo: the period choice starts afresh, the step's controls show.
 void TBudgetData::ShowRestored() {
+  lblNotice->Clear();
   grpBudgetPeriods->SetItemIndex(-1);
   ShowStep();
   ShowDroppedChanges();
@@ -307,6 +314,8 @@ void TBudgetData::UpDateScreen(forms::StringGrid& grid, forms::StringGrid& total
   if (const auto name = PeriodNameOf(table.TotalsPeriod)) totals.SetCells(3, 0, *name);
   Changed();
 }
+
+void TBudgetData::PostNotice(const QString& text) { lblNotice->Post(text); }
 
 void TBudgetData::ExitClick() {
   if (State.File.ChangedOnDisk() &&

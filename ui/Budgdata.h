@@ -21,9 +21,11 @@ class QLineEdit;
 class QMenuBar;
 class QObject;
 class QPushButton;
+class QString;
 namespace forms {
 class Dialogs;
 class Memo;
+class NoticeLine;
 class RadioGroup;
 class StringGrid;
 }  // namespace forms
@@ -104,11 +106,16 @@ class TBudgetData : public forms::Form {
   void mnuSpendingClick();
   void mnuExportCsvClick();
 
+  // Shows text in the notice line under the grids, for a few seconds and until the next
+  // command, and has screen readers announce it: why an entry was refused, what a command did.
+  void PostNotice(const QString& text);
+
   // Asks where to write a CSV export, offering fileName in the folder of the run's last
-  // export (the home folder before the first), and writes bytes there; nothing after Cancel.
+  // export (the home folder before the first), and writes bytes, a table of so many rows,
+  // there. Returns what it wrote, as "Wrote 12 rows to Budget.csv."; nothing after Cancel.
   // Throws std::runtime_error when the file cannot be written.
-  void WriteExport(const std::string& caption, const std::string& fileName,
-                   const std::string& bytes);
+  std::optional<QString> WriteExport(const std::string& caption, const std::string& fileName,
+                                     const std::string& bytes, int rows);
 
   // The controls of ui/Controls.h that the handlers refer to.
   QLabel* CatChanges;
@@ -131,6 +138,7 @@ class TBudgetData : public forms::Form {
   QPushButton* btnCloseHelp;
   forms::Memo* memoDisplay;
   QPushButton* btnEnterDepExp;
+  forms::NoticeLine* lblNotice;
 
  private:
   void CreateControls();

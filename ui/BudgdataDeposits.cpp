@@ -17,6 +17,7 @@
 #include "ui/Budgdata.h"
 #include "ui/BudgetState.h"
 #include "ui/Controls.h"
+#include "ui/Refusals.h"
 
 namespace ui {
 
@@ -48,6 +49,7 @@ std::optional<bool> ShownIn(Shown shown, bool idle, bool choosing, bool byHand) 
       return byHand;
     case Shown::Always:
     case Shown::WithHelp:
+    case Shown::WithNotice:
       return std::nullopt;
   }
   return std::nullopt;
@@ -79,9 +81,14 @@ void TBudgetData::ShowStep() {
   HideControls(hidden, choosing ? static_cast<QWidget*>(grpDistribute) : BudData);
 }
 
-// An entry that is not a 16-bit whole number counts as 0, as does Cancel.
+// An entry that is not a 16-bit whole number counts as 0, as does Cancel; the notice line
+// says why, unless the box was cancelled or left empty.
 Amount TBudgetData::AskAmount(const std::string& caption, const std::string& prompt) {
-  return TryParseAmount(dialogs_.InputBox(caption, prompt, "").value_or("")).value_or(0);
+  const std::optional<std::string> answer = dialogs_.InputBox(caption, prompt, "");
+  const std::optional<Amount> amount = answer ? TryParseAmount(*answer) : std::nullopt;
+  if (answer && !amount && answer->find_first_not_of(" \t") != std::string::npos)
+    PostNotice(NotAnAmount(*answer));
+  return amount.value_or(0);
 }
 
 void TBudgetData::btnDepositClick() {
@@ -133,7 +140,10 @@ bool TBudgetData::HandOut(const std::string& prompt, int direction) {
   const int r = BudData->Row();
   if (!table.InUse(r)) return false;
   const Amount x = AskAmount(table.CatName[r], prompt);
-  if (x > State.BalToDist) return false;
+  if (x > State.BalToDist) {
+    PostNotice(MoreThanLeft(State.BalToDist));
+    return false;
+  }
   const Amount left = CheckedSum(State.BalToDist, -x, BalToDistOutOfRange);
   table.CatBalance[r] = CheckedSum(table.CatBalance[r], direction * x, BalanceOutOfRange);
   State.BalToDist = left;

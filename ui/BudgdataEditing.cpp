@@ -9,6 +9,7 @@
 #include "ledger/WholeNumber.h"
 #include "ui/Budgdata.h"
 #include "ui/BudgetState.h"
+#include "ui/Refusals.h"
 
 namespace ui {
 
@@ -60,6 +61,8 @@ void TBudgetData::EditAmountCell(int col) {
     (balance ? table.CatBalance[r] : table.CatBudget[r]) = *value;
     text = DisplayText(AmountText(*value));
     BudData->SetCells(col, r, text);
+  } else if (answer) {
+    PostNotice(NotAnAmount(*answer));
   }
   if (balance) {
     SumBalances(table);

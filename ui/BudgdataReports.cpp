@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QProxyStyle>
 #include <QSaveFile>
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 
@@ -77,15 +78,18 @@ void TBudgetData::mnuSpendingClick() {
 }
 
 void TBudgetData::mnuExportCsvClick() {
-  WriteExport("Export to CSV", "Budget.csv", FormatBudgetCsv(State.Table));
+  if (const auto wrote = WriteExport("Export to CSV", "Budget.csv", FormatBudgetCsv(State.Table),
+                                     std::clamp<int>(State.Table.CatCount, 0, MaxCategories)))
+    PostNotice(*wrote);
 }
 
-void TBudgetData::WriteExport(const std::string& caption, const std::string& fileName,
-                              const std::string& bytes) {
+std::optional<QString> TBudgetData::WriteExport(const std::string& caption,
+                                                const std::string& fileName,
+                                                const std::string& bytes, int rows) {
   const std::filesystem::path folder =
       exportFolder_.empty() ? std::filesystem::path(QDir::homePath().toStdString()) : exportFolder_;
   const auto path = dialogs_.SaveFileName(caption, folder / fileName);
-  if (!path) return;
+  if (!path) return std::nullopt;
   QSaveFile file(QFile::decodeName(path->c_str()));
   // A folder that takes no new file may still hold a file that can be written in place.
   file.setDirectWriteFallback(true);
@@ -98,6 +102,9 @@ void TBudgetData::WriteExport(const std::string& caption, const std::string& fil
                                                 file.errorString()));
   }
   exportFolder_ = path->parent_path();
+  return QStringLiteral("Wrote %1 to %2.")
+      .arg(rows == 1 ? QStringLiteral("1 row") : QStringLiteral("%1 rows").arg(rows),
+           QFileInfo(file.fileName()).fileName());
 }
 
 }  // namespace ui

@@ -21,7 +21,7 @@ namespace ui {
 using ControlMember =
     std::variant<QLabel * TBudgetData::*, QPushButton * TBudgetData::*, QLineEdit * TBudgetData::*,
                  forms::StringGrid * TBudgetData::*, forms::RadioGroup * TBudgetData::*,
-                 forms::Memo * TBudgetData::*>;
+                 forms::Memo * TBudgetData::*, forms::NoticeLine * TBudgetData::*>;
 
 // The member of a control of that kind that no handler refers to: the window keeps none.
 template <typename Kind>
@@ -37,8 +37,8 @@ struct Face {
 inline constexpr Face WindowFont{nullptr, 0, forms::Weight::Regular};
 
 // When a control shows: always, in the steps of a deposit or an expense (BudgetState's Step)
-// that it belongs to, or with the help pane.
-enum class Shown { Always, Idle, Choosing, ByHand, WithHelp };
+// that it belongs to, with the help pane, or while it holds a notice.
+enum class Shown { Always, Idle, Choosing, ByHand, WithHelp, WithNotice };
 
 struct Control {
   const char* name;  // the object name, which the command table and the tests use
@@ -219,6 +219,13 @@ inline constexpr Control Controls[] = {
      .tabPlace = 17,
      .arrows = true,
      .shown = Shown::ByHand},
+    // Where no step shows a control; above the help pane, so that a notice is seen there too.
+    {.name = "lblNotice",
+     .member = &TBudgetData::lblNotice,
+     .caption = nullptr,
+     .place = {88, 250, 337, 29},
+     .font = WindowFont,
+     .shown = Shown::WithNotice},
 };
 
 // A new row cannot share a tab place with another, nor put an exit among the arrow keys'

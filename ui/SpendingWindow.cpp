@@ -48,6 +48,7 @@ SpendingWindow::SpendingWindow(BudgetState& state, TBudgetData& work)
     : QWidget(&work, Qt::Window),
       Month(new QComboBox(this)),
       Export(new QPushButton(QStringLiteral("&Export\u2026"), this)),
+      Notice(new forms::NoticeLine(this, "SpendingNotice", {}, font())),
       View(new QChartView(new QChart, this)),
       Figures(new QTableView(this)),
       Status(new QLabel(this)),
@@ -103,6 +104,8 @@ SpendingWindow::SpendingWindow(BudgetState& state, TBudgetData& work)
   auto* top = new QHBoxLayout;
   top->addWidget(monthLabel);
   top->addWidget(Month);
+  top->addSpacing(12);
+  top->addWidget(Notice);
   top->addStretch(1);
   top->addWidget(Export);
   auto* layout = new QVBoxLayout(this);
@@ -233,8 +236,11 @@ void SpendingWindow::ShowMonth() {
 
 void SpendingWindow::ExportClick() {
   const std::string month = Month->currentData().toString().toStdString();
-  work_.WriteExport("Export Spending", "Spending-" + month + ".csv",
-                    FormatSpendingCsv(Model->Lines()));
+  const std::vector<SpendingLine>& lines = Model->Lines();
+  if (const auto wrote =
+          work_.WriteExport("Export Spending", "Spending-" + month + ".csv",
+                            FormatSpendingCsv(lines), static_cast<int>(lines.size())))
+    Notice->Post(*wrote);
 }
 
 }  // namespace ui

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "forms/NoticeLine.h"
 #include "ledger/Spending.h"
 #include "ui/BudgetState.h"
 #include "ui/SpendingModel.h"
@@ -38,6 +39,8 @@ class SpendingWindow : public QWidget {
 
   QComboBox* Month;
   QPushButton* Export;
+  // Says where an export wrote.
+  forms::NoticeLine* Notice;
   QChartView* View;
   QTableView* Figures;
   QLabel* Status;

@@ -180,6 +180,7 @@ TEST_F(WorkWindowTest, EveryControlIsWhereTheLayoutPutsIt) {
            13,
            false,
            false},
+          {"lblNotice", {88, 250, 337, 29}, nullptr, nullptr, 13, false, false},
       });
   for (auto [grid, fixedCols, fixedRows] :
        {std::tuple{window->BudData, 0, 1}, std::tuple{window->Totals, 3, 0}}) {

@@ -9,6 +9,7 @@
 #include <QValueAxis>
 #include <fstream>
 
+#include "forms/NoticeLine.h"
 #include "storage/BudgetCsv.h"
 #include "storage/BudgetFile.h"
 #include "storage/BudgetFormat.h"
@@ -718,6 +719,14 @@ TEST_F(ReportsTest, TheExportWritesTheTableAsCsvWhereTheUserChooses) {
             "Category,Balance,Budget,Period,Budget per week,Days covered\r\n"
             "\"Caf\xC3\xA9, \"\"Bar\"\"\",-15,400,Monthly,92,overdrawn\r\n");
   EXPECT_TRUE(reports.empty());
+  // The notice line says where it wrote, under the name chosen.
+  EXPECT_EQ(window->lblNotice->text(), QStringLiteral("Wrote 1 row to out.csv."));
+  dialogs.Reply(forms::Dialogs::Answer::Yes);
+  Choose("mnuDefaultData");
+  ASSERT_EQ(state.Table.CatCount, 20);
+  dialogs.Choose(folder / "Bud\u00e7et.csv");
+  Choose("mnuExportCsv");
+  EXPECT_EQ(window->lblNotice->text(), QStringLiteral("Wrote 20 rows to Bud\u00e7et.csv."));
 }
 
 TEST_F(ReportsTest, AFailedExportSaysWhyAndACancelWritesNothing) {
@@ -731,6 +740,7 @@ TEST_F(ReportsTest, AFailedExportSaysWhyAndACancelWritesNothing) {
   Choose("mnuExportCsv");
   EXPECT_EQ(reports.size(), 1u);
   EXPECT_FALSE(std::filesystem::exists(folder / "missing"));
+  EXPECT_FALSE(window->lblNotice->isVisibleTo(window.get()));
 }
 
 }  // namespace

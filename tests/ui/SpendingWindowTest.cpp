@@ -228,6 +228,8 @@ TEST_F(SpendingWindowTest, TheExportWritesTheMonthShownAndTheNextExportStartsInI
             "Deleted categories,,9,0,-9,,\r\n"
             "Total,20,49,25,-9,125%,15\r\n");
   EXPECT_TRUE(reports.empty());
+  EXPECT_TRUE(spending->Notice->isVisibleTo(spending));
+  EXPECT_EQ(spending->Notice->text(), QStringLiteral("Wrote 3 rows to november.csv."));
 
   dialogs.Choose(std::nullopt);
   Choose("mnuExportCsv");
