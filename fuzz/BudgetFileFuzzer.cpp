@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             "the failure carries its message");
     return 0;
   }
-  Require(table.CatCount <= MaxCategories, "a read table holds at most 100 categories");
+  Require(table.CatCount <= MaxCategories, "a read table holds at most MaxCategories categories");
   Require(table.TotalBalance == 0 && table.TotalBudget == 0, "a read leaves the totals at 0");
   for (int p = 1; p <= table.CatCount; ++p) {
     const std::string& name = table.CatName[static_cast<std::size_t>(p)];

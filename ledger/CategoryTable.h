@@ -13,6 +13,9 @@
 namespace ledger {
 
 inline constexpr int MaxCategories = 100;
+// Why a category beyond them is refused.
+inline const std::string TooManyCategoriesText =
+    "A budget holds at most " + std::to_string(MaxCategories) + " categories";
 inline constexpr std::size_t MaxNameLength = 25;
 
 // The 20 categories of "Reload Default Data", in order.

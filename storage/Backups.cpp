@@ -180,7 +180,8 @@ std::filesystem::path BackupsFolderOf(FileSystem& fs, const std::filesystem::pat
     if (fs.Lstat(folder, status) != 0) FailWithErrno(errno, folder);
   }
   if (!S_ISDIR(status.st_mode))
-    throw EInOutError(1000 + ENOTDIR, std::string(BackupsFolderName) + ": " + NotThisBudgetsFolder);
+    throw EInOutError::OfErrno(ENOTDIR,
+                               std::string(BackupsFolderName) + ": " + NotThisBudgetsFolder);
   return folder;
 }
 

@@ -21,13 +21,17 @@ Clock& SystemClock() {
   return system;
 }
 
-std::string LocalIsoTime(std::chrono::system_clock::time_point when) {
+std::string FormatLocalTime(std::chrono::system_clock::time_point when, const char* format) {
   const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
   std::tm local{};
   ::localtime_r(&seconds, &local);
   std::array<char, 32> text{};
-  std::strftime(text.data(), text.size(), "%Y-%m-%dT%H:%M:%S", &local);
+  std::strftime(text.data(), text.size(), format, &local);
   return text.data();
+}
+
+std::string LocalIsoTime(std::chrono::system_clock::time_point when) {
+  return FormatLocalTime(when, "%Y-%m-%dT%H:%M:%S");
 }
 
 }  // namespace storage

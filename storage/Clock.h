@@ -17,6 +17,9 @@ class Clock {
 // The system's clock; it holds no state, so one instance serves everyone.
 Clock& SystemClock();
 
+// The local time of when in a strftime format: the one way a time becomes text.
+std::string FormatLocalTime(std::chrono::system_clock::time_point when, const char* format);
+
 // The local time of when as YYYY-MM-DDTHH:MM:SS, the time of a history row.
 std::string LocalIsoTime(std::chrono::system_clock::time_point when);
 

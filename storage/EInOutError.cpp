@@ -35,8 +35,12 @@ EInOutError EInOutError::FromErrno(int errnum, const std::string& fileName) {
 }
 
 EInOutError EInOutError::InWords(int errnum, const std::string& fileName) {
+  return OfErrno(errnum, fileName + ": " + std::generic_category().message(errnum));
+}
+
+EInOutError EInOutError::OfErrno(int errnum, const std::string& message) {
   // Offset so that no error number can pass for one of the named codes.
-  return EInOutError(1000 + errnum, fileName + ": " + std::generic_category().message(errnum));
+  return EInOutError(1000 + errnum, message);
 }
 
 std::string EInOutError::MessageOf(int code) {

@@ -36,6 +36,9 @@ class EInOutError : public std::runtime_error {
   // failure that a named code would misdescribe.
   static EInOutError InWords(int errnum, const std::string& fileName);
 
+  // Code 1000 + errnum with a message of the caller's.
+  static EInOutError OfErrno(int errnum, const std::string& message);
+
   // "File not found", "Disk full", ..., or "I/O error <code>" for a code without a name.
   static std::string MessageOf(int code);
 

@@ -4,11 +4,10 @@
 
 #include <fcntl.h>
 
-#include <array>
 #include <cerrno>
-#include <ctime>
 
 #include "storage/BudgetFile.h"
+#include "storage/Clock.h"
 #include "storage/Descriptor.h"
 
 namespace storage {
@@ -44,12 +43,7 @@ void SyncFolder(FileSystem& fs, const std::filesystem::path& folder) {
 }
 
 std::string LocalTimeStamp(std::chrono::system_clock::time_point when) {
-  const std::time_t now = std::chrono::system_clock::to_time_t(when);
-  std::tm local{};
-  ::localtime_r(&now, &local);
-  std::array<char, 32> text{};
-  std::strftime(text.data(), text.size(), "%Y%m%d-%H%M%S", &local);
-  return text.data();
+  return FormatLocalTime(when, "%Y%m%d-%H%M%S");
 }
 
 }  // namespace storage

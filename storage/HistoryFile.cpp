@@ -38,10 +38,6 @@ constexpr std::size_t FieldCount = 6;
 // With the columns of a statement's line: Date, Payee, Memo, Import.
 constexpr std::size_t LineFieldCount = 10;
 
-// A bound far above what decades of sessions write, so that a damaged or hostile file cannot
-// take all memory.
-constexpr std::size_t MaxHistoryBytes = std::size_t{64} << 20;
-
 [[noreturn]] void FailWithErrno(int errnum) { throw ErrorAbout(errnum, HistoryFileName); }
 
 std::string HeaderLine(bool withLineColumns) {
@@ -449,6 +445,10 @@ std::string FailureReason(const EInOutError& error) {
   std::string reason = error.what();
   if (reason.rfind(named, 0) == 0) reason.erase(0, named.size());
   return reason;
+}
+
+std::string UnreadableHistoryText(const EInOutError& error) {
+  return std::string(HistoryFileName) + " could not be read: " + FailureReason(error);
 }
 
 }  // namespace storage

@@ -3,6 +3,7 @@
 // and never rewritten.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -17,6 +18,10 @@
 #include "storage/FileSystem.h"
 
 namespace storage {
+
+// What of History.csv (and of the journal of its rows) is read at most: a bound far above what
+// decades of sessions write, so that a damaged or hostile file cannot take all memory.
+inline constexpr std::size_t MaxHistoryBytes = std::size_t{64} << 20;
 
 inline constexpr const char* HistoryFileName = "History.csv";
 inline constexpr std::string_view HistoryHeader = "Time,Action,Category,Amount,Balance,Total";
@@ -130,5 +135,8 @@ class HistoryFile {
 // The reason of a failure of Append or Read in words that follow "History.csv could not be
 // ...: ", without the file's name again.
 std::string FailureReason(const EInOutError& error);
+
+// "History.csv could not be read: <reason>", for a failure of a read.
+std::string UnreadableHistoryText(const EInOutError& error);
 
 }  // namespace storage

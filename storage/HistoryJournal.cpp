@@ -28,8 +28,6 @@ namespace {
 
 constexpr std::string_view FirstLine = "Brindlow history journal";
 constexpr std::string_view LineEnd = "\r\n";
-// As History.csv: far above what years of failed appends could gather.
-constexpr std::size_t MaxJournalBytes = std::size_t{64} << 20;
 // Attempts to append after History.csv was found changed from what the journal says.
 constexpr int AppendAttempts = 3;
 
@@ -214,7 +212,7 @@ std::optional<Journal> HistoryJournal::Read() {
   std::optional<std::string> bytes;
   std::optional<struct stat> found;
   try {
-    bytes = ReadWholeFileUpTo(Path(), MaxJournalBytes, fs_, &found);
+    bytes = ReadWholeFileUpTo(Path(), MaxHistoryBytes, fs_, &found);
   } catch (const EInOutError& error) {
     if (error.Code() == IoCode::FileNotFound) return std::nullopt;
     if (error.Code() != IoCode::ForeignLink) throw;
@@ -355,7 +353,7 @@ std::optional<Journal> HistoryJournal::Peek() {
   std::optional<std::string> bytes;
   std::optional<struct stat> found;
   try {
-    bytes = ReadWholeFileUpTo(Path(), MaxJournalBytes, fs_, &found);
+    bytes = ReadWholeFileUpTo(Path(), MaxHistoryBytes, fs_, &found);
   } catch (const EInOutError&) {
     return std::nullopt;
   }

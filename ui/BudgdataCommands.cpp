@@ -22,8 +22,7 @@ const std::string NamePrompt = "Enter new category name ";
 
 void TBudgetData::CatAddClick() {
   CategoryTable& table = State.Table;
-  if (table.CatCount >= MaxCategories)
-    throw std::runtime_error("A budget holds at most 100 categories");
+  if (table.CatCount >= MaxCategories) throw std::runtime_error(TooManyCategoriesText);
   const int row = BudData->Row();
   // Off the categories (an empty table, or the former header row of a table once read
   // without any) there is no selected name to keep: OK adds the category first.

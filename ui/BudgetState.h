@@ -26,8 +26,9 @@ enum class Target { SelectedCategory, TotalsRow };
 // "All Categories" or "Selected Categories"; a deposit or an expense handed out by hand.
 enum class Step { Idle, Choosing, DepositByHand, ExpenseByHand };
 
-// The part of the run that the commands change and undo takes back: a field added here is
-// kept by every undo step without further work.
+// The part of the run that the commands change and undo takes back. A field added here must
+// also be kept by ui::SessionSnapshot, which names every field: its two structured bindings
+// stop compiling until it is.
 struct SessionState {
   ledger::CategoryTable Table;
 

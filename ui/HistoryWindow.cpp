@@ -50,8 +50,7 @@ HistoryStore SavedRows(const BudgetState& state, QString& failure, bool& olderLe
     olderLeftOut = read.OlderLeftOut;
     olderRows = read.OlderRows;
   } catch (const EInOutError& error) {
-    failure = QStringLiteral("History.csv could not be read: %1.")
-                  .arg(QString::fromStdString(FailureReason(error)));
+    failure = QString::fromStdString(UnreadableHistoryText(error)) + QLatin1Char('.');
   }
   for (const HistoryRow& row : HistoryJournal(state.Folder.path, *state.Folder.fs).Waiting())
     rows.Append(row);

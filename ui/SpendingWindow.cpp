@@ -146,10 +146,8 @@ void SpendingWindow::ReadSaved() {
                    "are left out.")
                    .arg(QString::fromStdString(read.FirstDay));
   } catch (const EInOutError& error) {
-    status = QStringLiteral(
-                 "History.csv could not be read: %1. The figures hold only the rows "
-                 "of this session.")
-                 .arg(QString::fromStdString(FailureReason(error)));
+    status = QString::fromStdString(UnreadableHistoryText(error)) +
+             QStringLiteral(". The figures hold only the rows of this session.");
   }
   waiting_ = HistoryJournal(state_.Folder.path, *state_.Folder.fs).Waiting();
   saved_.Add(waiting_);

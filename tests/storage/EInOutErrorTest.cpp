@@ -62,6 +62,13 @@ TEST(EInOutErrorFromErrno, NamesTheFileWhereTheCodeHasNoName) {
   EXPECT_STREQ(EInOutError::FromErrno(EACCES, "Budget.dta").what(), "File access denied");
 }
 
+// A failure in words of its own still gets the offset code, even for an errno with a name.
+TEST(EInOutErrorOfErrno, KeepsTheMessageAndOffsetsTheCode) {
+  const EInOutError error = EInOutError::OfErrno(ENOTDIR, "Budget.backups: Not a folder");
+  EXPECT_EQ(error.Code(), 1020);
+  EXPECT_STREQ(error.what(), "Budget.backups: Not a folder");
+}
+
 // Unnamed errors are offset by 1000, so EIO (5) is not mistaken for "File access denied".
 INSTANTIATE_TEST_SUITE_P(
     Errnos, EInOutErrorFromErrno,
