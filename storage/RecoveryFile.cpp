@@ -161,7 +161,7 @@ std::optional<SessionChange> ParseChange(std::string_view text, std::uint64_t nu
 }
 
 [[noreturn]] void NotOfThisBudget(const std::filesystem::path& path) {
-  throw EInOutError(1000 + EPERM, path.filename().string() + ": Not a file of this budget");
+  throw EInOutError::OfErrno(EPERM, path.filename().string() + ": Not a file of this budget");
 }
 
 // Lstat of path, refusing what is not this user's own regular file or link; false when
