@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Qt's command line parser, told Qt's own options too, so that the whole command line is
-// judged before QApplication exists: without a display, QApplication would abort first.
+// judged before QApplication exists: without a display, QApplication would abort first. A
+// statement to read is read then too, with no window and no display.
 #include "app/CommandLine.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
 #include <cstdio>
 #include <cstdlib>
+
+#include "ui/StatementCommand.h"
 
 namespace app {
 namespace {
@@ -32,6 +36,11 @@ void Describe(QCommandLineParser& parser) {
       "starts it in the data folder, ${XDG_DATA_HOME:-~/.local/share}/brindlow."));
   parser.addHelpOption();
   parser.addVersionOption();
+  parser.addOption(QCommandLineOption(
+      QStringLiteral("read-statement"),
+      QStringLiteral("Prints the lines of the bank statement in FILE (OFX, QFX, QIF, CAMT, "
+                     "MT940 or CSV) as CSV and exits; changes nothing."),
+      QStringLiteral("FILE")));
   // Qt writes its options with one dash: -platform offscreen.
   parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
   for (const char* name : QtOptionsWithValue) {
@@ -75,6 +84,10 @@ void AnswerOrRefuseArguments(int argc, char** argv) {
   if (!parser.positionalArguments().isEmpty())
     RefuseUsage(QStringLiteral("no arguments are taken, but \"%1\" was given")
                     .arg(parser.positionalArguments().constFirst()));
+  if (parser.isSet(QStringLiteral("read-statement"))) {
+    const QString file = parser.value(QStringLiteral("read-statement"));
+    std::exit(ui::PrintStatement(QFile::encodeName(file).toStdString(), stdout, stderr));
+  }
   // Without any window system Qt aborts, suggesting that a reinstall may help; a platform
   // named on the command line or in QT_QPA_PLATFORM (offscreen, say) needs none.
   const bool platformNamed =

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The command line: "--help" and "--version", and Qt's own options; the program takes nothing else.
+// The command line: "--help", "--version", "--read-statement FILE", and Qt's own options; the
+// program takes nothing else.
 #pragma once
 
 namespace app {
 
 // Answers "--help" (also "-h", "--help-all") or "--version" ("-v") on standard output and
-// ends the program with exit code 0; refuses anything that is neither these nor one of Qt's
+// ends the program with exit code 0; answers "--read-statement FILE" with the statement's
+// lines and exit code 0, or the reader's message on standard error and exit code 1; refuses anything that is neither these nor one of Qt's
 // options with a message on standard error and exit code 2. Both happen before any window
 // system is touched, so that they work without a display. Without a display (neither DISPLAY
 // nor WAYLAND_DISPLAY, and no platform named by -platform or QT_QPA_PLATFORM) says so on

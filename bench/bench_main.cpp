@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The in-process figures: refresh, save, load, deposit, undo and the history, each ours
+// The in-process figures: refresh, save, load, deposit, undo, the history and the statement
+// readers, each ours
 // against its floor
 // where it has one, on Qt's offscreen platform.
 #include <benchmark/benchmark.h>
@@ -22,6 +23,7 @@
 #include "bench/ReportWindowsBench.h"
 #include "bench/SessionSaveBench.h"
 #include "bench/SpendingBench.h"
+#include "bench/StatementBench.h"
 #include "bench/UndoBench.h"
 #include "ledger/CategoryTable.h"
 
@@ -94,6 +96,7 @@ int main(int argc, char** argv) {
   SessionSaveBench sessionSave(std::filesystem::current_path(), 1);
   SessionSaveBench longSessionSave(std::filesystem::current_path(), 1'000);
   SessionSaveBench longerSessionSave(std::filesystem::current_path(), 10'000);
+  StatementBench statements(std::filesystem::current_path());
 
   InterleavedRuns runs;
   runs.AddPair(
@@ -138,6 +141,14 @@ int main(int argc, char** argv) {
       "Open spending report (1,000,000 rows)", "ms", MillisecondsPerSecond, 1.5,
       [&](benchmark::State& run) { spendingMillion.Ours(run); },
       [&](benchmark::State& run) { spendingMillion.Floor(run); }, 1.0);
+  runs.AddPair(
+      "--read-statement CSV (100,000 lines)", "ms", MillisecondsPerSecond, 1.5,
+      [&](benchmark::State& run) { statements.OursCsv(run); },
+      [&](benchmark::State& run) { statements.FloorCsv(run); }, 0.3);
+  runs.AddPair(
+      "--read-statement OFX (100,000 lines)", "ms", MillisecondsPerSecond, 1.5,
+      [&](benchmark::State& run) { statements.OursOfx(run); },
+      [&](benchmark::State& run) { statements.FloorOfx(run); }, 0.3);
   // The goal is 2 ms a command, about three times the deposit itself.
   runs.AddPair("Deposit with Envelopes open (100)", "ms", MillisecondsPerSecond, 3.0,
                EnvelopeBench::Ours, EnvelopeBench::Floor, 0.1);

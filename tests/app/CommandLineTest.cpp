@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The built program's command line: --help and --version answer on standard output without
-// a display; anything else is refused, and so is a start without a display.
+// The built program's command line: --help, --version and --read-statement answer on standard
+// output without a display; anything else is refused, and so is a start without a display.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -109,6 +109,50 @@ TEST(CommandLine, WithoutADisplayTheProgramAndRunSayWhatIsMissing) {
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, message);
   }
+}
+
+TEST(CommandLine, ReadStatementPrintsTheLinesAsCsvWithoutADisplay) {
+  const std::string statements = std::string(BRINDLOW_SOURCE_DIR) + "/tests/data/statements/";
+  for (const char* form : {"--read-statement ", "--read-statement="}) {
+    SCOPED_TRACE(form);
+    const ProgramRun run = RunProgram("", form + ("'" + statements + "mt940-german.sta'"));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "2024-01-02,-35.50,Stadtwerke Telefon GmbH,Mobilfunk Januar "
+              "2024,2401020000123,37040044/0532013000,EUR\n"
+              "2023-12-31,100,Oma Hilde,Weihnachtsgeld,,37040044/0532013000,EUR\n"
+              "2024-01-03,-4.99,,Kontofuehrungsgebuehr Dezember,2401030000456,37040044/"
+              "0532013000,EUR\n"
+              "closing balance,1309.51,2024-01-03\n");
+    EXPECT_EQ(run.err, "");
+  }
+  // A CSV file is read with the guess; a field with the delimiter is quoted.
+  const ProgramRun csv = RunProgram("", "--read-statement '" + statements + "chase-checking.csv'");
+  EXPECT_EQ(csv.status, 0) << csv.err;
+  EXPECT_EQ(csv.out.substr(0, csv.out.find('\n')),
+            "2024-02-03,-64.18,\"TRADER JOE'S #552, PORTLAND OR\",,,,");
+}
+
+TEST(CommandLine, ReadStatementGivesTheReadersMessageForAFileItCannotRead) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("brindlow-cli-read-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path bad = folder / "Statement.ofx";
+  if (FILE* file = fopen(bad.c_str(), "w")) {
+    fputs("OFXHEADER:100\n\n<OFX><STMTRS>\n<STMTTRN><DTPOSTED>20240101\n</STMTTRN>\n", file);
+    fclose(file);
+  }
+  for (const auto& [name, message] :
+       {std::pair<std::string, std::string>{"Statement.ofx",
+                                            "Statement.ofx, line 4: a transaction without an "
+                                            "amount.\n"},
+        {"Missing.csv", "Missing.csv: File not found.\n"}}) {
+    const ProgramRun run = RunProgram("", "--read-statement '" + (folder / name).string() + "'");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, message);
+  }
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -339,6 +339,24 @@ TEST_F(InstalledTree, TheLauncherPassesItsArgumentsOn) {
   EXPECT_EQ(run.output, "[--version]\n[two words]\n");
 }
 
+// A statement named from the caller's folder is found there, though the program runs in the
+// data folder.
+TEST_F(InstalledTree, TheLauncherNamesAStatementFromTheCallersFolder) {
+  fs::remove(Program());
+  WriteFile(Program(), "#!/bin/sh\nprintf '[%s]\\n' \"$@\"\n");
+  fs::permissions(Program(), fs::perms::owner_all);
+  const fs::path caller = fs::canonical(Home);
+  const auto run = [&](const std::string& arguments) {
+    return RunCommand("cd " + ShellQuoted(caller) + " && env -i PATH=/usr/bin:/bin " +
+                      HomeOnly(Home) + " " + ShellQuoted(Launcher()) + " " + arguments);
+  };
+  EXPECT_EQ(run("--read-statement 'bank file.csv'").output,
+            "[--read-statement]\n[" + (caller / "bank file.csv").string() + "]\n");
+  EXPECT_EQ(run("--read-statement=in/x.ofx").output,
+            "[--read-statement=" + (caller / "in/x.ofx").string() + "]\n");
+  EXPECT_EQ(run("--read-statement /tmp/x.qif").output, "[--read-statement]\n[/tmp/x.qif]\n");
+}
+
 // The build tree's launcher is the installed one with another path: the program as built.
 TEST(BuildTree, TheLauncherStartsTheBuiltProgram) {
   const fs::path launcher = fs::path(BRINDLOW_BUILD_DIR) / "brindlow-launch";

@@ -1,0 +1,290 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// One pass over the tags of an OFX body. Version 1 leaves elements unclosed and version 2
+// closes them, so an element is a tag followed by text, and an aggregate a tag followed by
+// another tag; a closing tag ends the innermost aggregate of its name and any left open
+// inside it.
+#include "storage/OfxReader.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "storage/StatementText.h"
+
+namespace storage {
+namespace {
+
+constexpr std::size_t MaxDepth = 64;
+
+std::string UpperCase(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return upper;
+}
+
+void AppendCodePoint(std::string& out, unsigned long c) {
+  if (c == 0 || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// The text of an element with the entities of SGML and XML replaced; an unknown one stays.
+std::string WithoutEntities(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const std::size_t end = text[i] == '&' ? text.find(';', i) : std::string_view::npos;
+    if (end == std::string_view::npos || end - i > 10) {
+      out += text[i];
+      continue;
+    }
+    const std::string_view name = text.substr(i + 1, end - i - 1);
+    std::string replacement;
+    if (name == "amp")
+      replacement = "&";
+    else if (name == "lt")
+      replacement = "<";
+    else if (name == "gt")
+      replacement = ">";
+    else if (name == "quot")
+      replacement = "\"";
+    else if (name == "apos")
+      replacement = "'";
+    else if (name == "nbsp")
+      replacement = " ";
+    else if (name.size() > 1 && name[0] == '#') {
+      const bool hex = name[1] == 'x' || name[1] == 'X';
+      const std::string_view digits = name.substr(hex ? 2 : 1);
+      const bool valid =
+          !digits.empty() && std::all_of(digits.begin(), digits.end(), [hex](char c) {
+            return (c >= '0' && c <= '9') ||
+                   (hex && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')));
+          });
+      if (valid)
+        AppendCodePoint(replacement, std::stoul(std::string(digits), nullptr, hex ? 16 : 10));
+    }
+    if (replacement.empty()) {
+      out += text[i];
+      continue;
+    }
+    out += replacement;
+    i = end;
+  }
+  return out;
+}
+
+// An OFX date "YYYYMMDD[HHMMSS[.XXX]][[-5:EST]]": its day.
+std::optional<StatementDate> OfxDate(std::string_view text) {
+  text = TrimSpaces(text);
+  if (text.size() < 8 || !AllDigits(text.substr(0, 8))) return std::nullopt;
+  const int year = std::stoi(std::string(text.substr(0, 4)));
+  const int month = std::stoi(std::string(text.substr(4, 2)));
+  const int day = std::stoi(std::string(text.substr(6, 2)));
+  if (!IsCalendarDate(year, month, day)) return std::nullopt;
+  return StatementDate{year, month, day};
+}
+
+// An OFX amount: a point or, in some banks' files, a comma before the decimals.
+std::optional<ExactAmount> OfxAmount(std::string_view text) {
+  if (auto amount = ParseBankNumber(text, '.', 0)) return amount;
+  return ParseBankNumber(text, ',', 0);
+}
+
+struct Transaction {
+  int line = 0;
+  std::string amount, posted, name, payee, memo, fitId;
+};
+
+class OfxParser {
+ public:
+  explicit OfxParser(std::string_view text) : text_(text) {}
+
+  Statement Read(StatementFormat format) {
+    statement_.format = format;
+    std::size_t at = text_.find('<');
+    while (at != std::string_view::npos) {
+      const std::size_t close = text_.find('>', at);
+      if (close == std::string_view::npos) Fail(at, "a tag that is not closed.");
+      const std::string_view tag = TrimSpaces(text_.substr(at + 1, close - at - 1));
+      std::size_t next = text_.find('<', close);
+      const std::string_view content = TrimSpaces(
+          text_.substr(close + 1, next == std::string_view::npos ? next : next - close - 1));
+      if (tag.starts_with('?') || tag.starts_with('!')) {
+        // The XML declaration, processing instructions and comments.
+        if (tag.starts_with("!--")) {
+          const std::size_t end = text_.find("-->", at);
+          next = end == std::string_view::npos ? end : text_.find('<', end);
+        }
+      } else if (tag.starts_with('/')) {
+        CloseAggregate(UpperCase(TrimSpaces(tag.substr(1))));
+      } else {
+        std::string name = UpperCase(tag.substr(0, tag.find_first_of(" \t\r\n/")));
+        if (name.empty()) Fail(at, "a tag without a name.");
+        if (tag.ends_with('/')) {
+          Element(name, "", at);
+        } else if (content.empty()) {
+          OpenAggregate(std::move(name), at);
+        } else {
+          Element(name, WithoutEntities(content), at);
+        }
+      }
+      at = next;
+    }
+    if (inTransaction_) EndTransaction();
+    if (!sawStatement_) Fail(0, "no bank or credit-card statement in the file.");
+    return std::move(statement_);
+  }
+
+ private:
+  [[noreturn]] void Fail(std::size_t offset, const std::string& message) {
+    throw StatementError("", offset == 0 ? 0 : LineAt(offset), message);
+  }
+
+  // The line of offset, counted on from the last one asked for, as tags come in order.
+  int LineAt(std::size_t offset) {
+    if (offset < counted_) {
+      counted_ = 0;
+      line_ = 1;
+    }
+    line_ += LineOfOffset(text_.substr(counted_), offset - counted_) - 1;
+    counted_ = offset;
+    return line_;
+  }
+
+  bool Inside(std::string_view name) const {
+    return std::find(open_.begin(), open_.end(), name) != open_.end();
+  }
+
+  void OpenAggregate(std::string name, std::size_t at) {
+    if (open_.size() >= MaxDepth) Fail(at, "aggregates nested too deep.");
+    if (name == "STMTRS" || name == "CCSTMTRS") {
+      sawStatement_ = true;
+      account_.clear();
+      currency_.clear();
+    } else if (name == "STMTTRN") {
+      if (inTransaction_) EndTransaction();
+      inTransaction_ = true;
+      transaction_ = Transaction{};
+      transaction_.line = LineAt(at);
+    } else if (name == "LEDGERBAL") {
+      balance_.clear();
+      balanceDate_.clear();
+      balanceLine_ = LineAt(at);
+    }
+    open_.push_back(std::move(name));
+  }
+
+  void CloseAggregate(const std::string& name) {
+    const auto found = std::find(open_.rbegin(), open_.rend(), name);
+    if (found == open_.rend()) return;  // the closing tag of an element, or a stray one
+    const auto depth = static_cast<std::size_t>(open_.rend() - found) - 1;
+    while (open_.size() > depth) {
+      const std::string closing = open_.back();
+      open_.pop_back();
+      if (closing == "STMTTRN" && inTransaction_) EndTransaction();
+      if (closing == "LEDGERBAL") EndBalance();
+    }
+  }
+
+  void Element(const std::string& name, const std::string& value, std::size_t at) {
+    const int line = LineAt(at);
+    std::string field = FieldText(value, line);
+    if (inTransaction_ && Inside("STMTTRN")) {
+      // An account a transfer goes to has an ACCTID of its own, which is not the statement's.
+      if (name == "TRNAMT")
+        transaction_.amount = std::move(field);
+      else if (name == "DTPOSTED")
+        transaction_.posted = std::move(field);
+      else if (name == "NAME" && Inside("PAYEE"))
+        transaction_.payee = std::move(field);
+      else if (name == "NAME")
+        transaction_.name = std::move(field);
+      else if (name == "MEMO")
+        transaction_.memo = std::move(field);
+      else if (name == "FITID")
+        transaction_.fitId = std::move(field);
+      return;
+    }
+    if (name == "ACCTID" && (Inside("BANKACCTFROM") || Inside("CCACCTFROM")))
+      account_ = field;
+    else if (name == "CURDEF")
+      currency_ = UpperCase(field);
+    else if (name == "BALAMT" && Inside("LEDGERBAL"))
+      balance_ = field;
+    else if (name == "DTASOF" && Inside("LEDGERBAL"))
+      balanceDate_ = field;
+  }
+
+  void EndTransaction() {
+    inTransaction_ = false;
+    const Transaction& t = transaction_;
+    if (t.amount.empty()) throw StatementError("", t.line, "a transaction without an amount.");
+    if (t.posted.empty()) throw StatementError("", t.line, "a transaction without a date.");
+    const std::optional<ExactAmount> amount = OfxAmount(t.amount);
+    if (!amount)
+      throw StatementError("", t.line, "the amount \"" + t.amount + "\" is not a number.");
+    const std::optional<StatementDate> date = OfxDate(t.posted);
+    if (!date) throw StatementError("", t.line, "the date \"" + t.posted + "\" is not a date.");
+    StatementLine line;
+    line.date = *date;
+    line.amount = *amount;
+    line.payee = !t.payee.empty() ? t.payee : t.name;
+    line.memo = t.memo;
+    line.bankId = t.fitId;
+    line.account = account_;
+    line.currency = currency_;
+    statement_.lines.push_back(std::move(line));
+  }
+
+  void EndBalance() {
+    if (balance_.empty()) return;
+    const std::optional<ExactAmount> amount = OfxAmount(balance_);
+    if (!amount)
+      throw StatementError("", balanceLine_, "the balance \"" + balance_ + "\" is not a number.");
+    statement_.closingBalances.push_back({account_, *amount, OfxDate(balanceDate_)});
+    balance_.clear();
+  }
+
+  std::string_view text_;
+  Statement statement_;
+  std::vector<std::string> open_;
+  bool sawStatement_ = false;
+  bool inTransaction_ = false;
+  Transaction transaction_;
+  std::string account_, currency_, balance_, balanceDate_;
+  int balanceLine_ = 0;
+  std::size_t counted_ = 0;
+  int line_ = 1;
+};
+
+}  // namespace
+
+Statement ReadOfx(std::string_view bytes) {
+  bytes = WithoutByteOrderMark(bytes);
+  const std::size_t body = bytes.find('<');
+  const std::string_view header = bytes.substr(0, body);
+  const bool xml = bytes.substr(0, 512).find("<?xml") != std::string_view::npos;
+  // Version 1 names its character set in the header; version 2 is UTF-8 unless it says not.
+  const bool windows1252 = header.find("CHARSET:1252") != std::string_view::npos ||
+                           header.find("CHARSET:ISO-8859-1") != std::string_view::npos;
+  const std::string text = windows1252 || (!xml && !IsValidUtf8(bytes))
+                               ? DecodeText(bytes, TextEncoding::Windows1252)
+                               : DecodeText(bytes, TextEncoding::Utf8);
+  return OfxParser(text).Read(xml ? StatementFormat::Ofx2 : StatementFormat::Ofx1);
+}
+
+}  // namespace storage

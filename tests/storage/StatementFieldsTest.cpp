@@ -1,0 +1,123 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The fields of statements: dates and amounts in banks' forms, line ends of every kind,
+// records with quoted delimiters and line breaks, and the encodings.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "storage/BankCsv.h"
+#include "storage/StatementText.h"
+
+using namespace storage;
+
+namespace {
+
+struct DateCase {
+  const char* text;
+  DateForm form;
+  const char* expected;  // "" when it is no date of that form
+};
+
+void PrintTo(const DateCase& c, std::ostream* out) { *out << '"' << c.text << '"'; }
+
+class CsvDate : public testing::TestWithParam<DateCase> {};
+
+TEST_P(CsvDate, ReadsInItsForm) {
+  const std::optional<StatementDate> date = ParseCsvDate(GetParam().text, GetParam().form);
+  EXPECT_EQ(date ? IsoDateText(*date) : "", GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, CsvDate,
+    testing::Values(DateCase{"31.01.2024", DateForm::DayMonthYear, "2024-01-31"},
+                    DateCase{"31.01.2024", DateForm::MonthDayYear, ""},
+                    DateCase{"1/31/24", DateForm::MonthDayYear, "2024-01-31"},
+                    DateCase{"03/04/99", DateForm::DayMonthYear, "1999-04-03"},
+                    DateCase{"2024-01-31", DateForm::YearMonthDay, "2024-01-31"},
+                    DateCase{"2024-01-31", DateForm::DayMonthYear, ""},
+                    DateCase{"2024-01-31T10:15:00", DateForm::YearMonthDay, "2024-01-31"},
+                    DateCase{"31.01.2024 10:15", DateForm::DayMonthYear, "2024-01-31"},
+                    DateCase{"20240131", DateForm::YearMonthDay, "2024-01-31"},
+                    DateCase{"31012024", DateForm::DayMonthYear, "2024-01-31"},
+                    DateCase{"310124", DateForm::DayMonthYear, "2024-01-31"},
+                    DateCase{"31 Jan 2024", DateForm::MonthDayYear, "2024-01-31"},
+                    DateCase{"Jan 31, 2024", DateForm::DayMonthYear, "2024-01-31"},
+                    DateCase{"01-Feb-24", DateForm::DayMonthYear, "2024-02-01"},
+                    DateCase{"29.02.2023", DateForm::DayMonthYear, ""},
+                    DateCase{"31.01.2024x", DateForm::DayMonthYear, ""},
+                    DateCase{"Total", DateForm::DayMonthYear, ""},
+                    DateCase{"1.2", DateForm::DayMonthYear, ""}));
+
+struct AmountCase {
+  const char* text;
+  char decimal;
+  char thousands;
+  const char* expected;  // "" when it is no amount
+};
+
+void PrintTo(const AmountCase& c, std::ostream* out) {
+  *out << '"' << c.text << "\" " << c.decimal << (c.thousands ? c.thousands : '0');
+}
+
+class CsvAmount : public testing::TestWithParam<AmountCase> {};
+
+TEST_P(CsvAmount, KeepsEveryDecimal) {
+  const std::optional<ExactAmount> amount =
+      ParseCsvAmount(GetParam().text, GetParam().decimal, GetParam().thousands);
+  EXPECT_EQ(amount ? ExactAmountText(*amount) : "", GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, CsvAmount,
+    testing::Values(
+        AmountCase{"-1.234,56", ',', '.', "-1234.56"},
+        AmountCase{"1,234,567.8", '.', ',', "1234567.8"},
+        AmountCase{"1 234,50", ',', ' ', "1234.50"}, AmountCase{"12,50-", ',', 0, "-12.50"},
+        AmountCase{"+7", '.', 0, "7"}, AmountCase{"(42.10)", '.', ',', "-42.10"},
+        AmountCase{"\xC2\xA3"
+                   "1,946.80",
+                   '.', ',', "1946.80"},
+        AmountCase{"12,50 EUR", ',', '.', "12.50"}, AmountCase{"USD -3.5", '.', 0, "-3.5"},
+        AmountCase{"0.000001", '.', 0, "0.000001"}, AmountCase{"1,23,4.00", '.', ',', ""},
+        AmountCase{"12,3456", '.', ',', ""}, AmountCase{"12.", '.', 0, ""},
+        AmountCase{"1.2.3", '.', 0, ""}, AmountCase{"abc", '.', 0, ""},
+        AmountCase{"--1", '.', 0, ""}, AmountCase{"99999999999999999999", '.', 0, ""}));
+
+TEST(LineReader, EndsLinesAtCrLfLfAndCrAlone) {
+  LineReader lines("a\r\nb\nc\rd\r\r\ne");
+  std::vector<std::string> read;
+  std::string_view line;
+  while (lines.Next(line)) read.emplace_back(line);
+  EXPECT_EQ(read, (std::vector<std::string>{"a", "b", "c", "d", "", "e"}));
+  EXPECT_EQ(lines.Number(), 6);
+  EXPECT_EQ(LineOfOffset("a\r\nb\rc\nd", 7), 4);
+}
+
+TEST(CsvRecordReader, KeepsQuotedDelimitersQuotesAndLineBreaksInTheirField) {
+  CsvRecordReader records("a;\"b;c\";\"say \"\"hi\"\"\"\r\n\"two\r\nlines\";x\"y\r\nlast;", ';');
+  std::vector<std::string> fields;
+  ASSERT_TRUE(records.Next(fields));
+  EXPECT_EQ(fields, (std::vector<std::string>{"a", "b;c", "say \"hi\""}));
+  EXPECT_EQ(records.Line(), 1);
+  ASSERT_TRUE(records.Next(fields));
+  EXPECT_EQ(fields, (std::vector<std::string>{"two\r\nlines", "x\"y"}));
+  EXPECT_EQ(records.Line(), 2);
+  ASSERT_TRUE(records.Next(fields));
+  EXPECT_EQ(fields, (std::vector<std::string>{"last", ""}));
+  EXPECT_EQ(records.Line(), 4);
+  EXPECT_EQ(records.Raw(), "last;");
+  EXPECT_FALSE(records.Next(fields));
+}
+
+TEST(DecodeText, GivesUtf8FromEachEncoding) {
+  EXPECT_EQ(DecodeText("Caf\xE9 \x80", TextEncoding::Windows1252), "Caf\xC3\xA9 \xE2\x82\xAC");
+  EXPECT_EQ(DecodeText("Caf\xE9 \x80", TextEncoding::Iso8859_1), "Caf\xC3\xA9 \xC2\x80");
+  EXPECT_EQ(DecodeText("Caf\xC3\xA9 \xE9!", TextEncoding::Utf8), "Caf\xC3\xA9 \xEF\xBF\xBD!");
+  EXPECT_EQ(DecodeGuessingEncoding("Caf\xE9"), "Caf\xC3\xA9");
+  EXPECT_EQ(DecodeGuessingEncoding("Caf\xC3\xA9"), "Caf\xC3\xA9");
+  EXPECT_EQ(FieldText("  two\r\nlines\t ", 1), "two  lines");
+}
+
+}  // namespace

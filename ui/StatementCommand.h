@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// "brindlow --read-statement FILE": the lines the statement readers give for a file, for
+// checking it without a window.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace ui {
+
+// Writes the statement in the file at path to out as CSV and returns exit code 0; writes the
+// reader's message to err and returns 1 when the file cannot be read. A CSV file is read with
+// the mapping the readers guess. Touches no window, no display and no data folder.
+int PrintStatement(const std::string& path, std::FILE* out, std::FILE* err);
+
+}  // namespace ui
