@@ -123,6 +123,8 @@ void FloorOfCsv(const std::filesystem::path& file) {
                     Cents(fields[1]),
                     fields[2],
                     fields[3],
+                    {},
+                    {},
                     {}});
   }
   WriteOut(out);

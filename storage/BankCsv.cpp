@@ -33,61 +33,66 @@ bool CsvRecordReader::Next(std::vector<std::string>& fields) {
   line_ = nextLine_;
   start_ = at_;
   std::size_t count = 0;
-  const auto field = [&]() -> std::string& {
-    if (count == fields.size()) fields.emplace_back();
-    std::string& f = fields[count++];
-    f.clear();
-    return f;
+  const auto tooLong = [&] {
+    throw StatementError(
+        "", line_,
+        "a field longer than " + std::to_string(MaxStatementFieldBytes) + " characters.");
   };
-  std::string* current = &field();
-  bool quoted = false;
-  bool fieldStart = true;
-  while (at_ < text_.size()) {
-    const char c = text_[at_];
-    if (quoted) {
+  while (true) {
+    if (count == fields.size()) fields.emplace_back();
+    std::string& field = fields[count++];
+    field.clear();
+    if (at_ < text_.size() && text_[at_] == '"') {
+      // Quoted: up to the quote not doubled, then anything to the delimiter is kept too.
       ++at_;
-      if (c == '"') {
+      while (at_ < text_.size()) {
+        const std::size_t quote = std::min(text_.find('"', at_), text_.size());
+        const std::string_view part = text_.substr(at_, quote - at_);
+        for (std::size_t i = 0; i < part.size(); ++i)
+          if (part[i] == '\n' || (part[i] == '\r' && (i + 1 >= part.size() || part[i + 1] != '\n')))
+            ++nextLine_;
+        field += part;
+        at_ = quote + 1;
         if (at_ < text_.size() && text_[at_] == '"') {
-          *current += '"';
+          field += '"';
           ++at_;
         } else {
-          quoted = false;
+          break;
         }
-        continue;
+        if (field.size() > MaxStatementFieldBytes) tooLong();
       }
-      if (c == '\n' || (c == '\r' && (at_ >= text_.size() || text_[at_] != '\n'))) ++nextLine_;
-      *current += c;
-    } else if (c == '"' && fieldStart) {
-      quoted = true;
-      ++at_;
-    } else if (c == delimiter_) {
-      current = &field();
-      fieldStart = true;
+    }
+    std::size_t end = at_;
+    while (end < text_.size() && text_[end] != delimiter_ && text_[end] != '\r' &&
+           text_[end] != '\n')
+      ++end;
+    field += text_.substr(at_, end - at_);
+    if (field.size() > MaxStatementFieldBytes) tooLong();
+    at_ = end;
+    if (at_ < text_.size() && text_[at_] == delimiter_) {
       ++at_;
       continue;
-    } else if (c == '\r' || c == '\n') {
-      end_ = at_;
-      at_ += c == '\r' && at_ + 1 < text_.size() && text_[at_ + 1] == '\n' ? 2 : 1;
-      ++nextLine_;
-      fields.resize(count);
-      return true;
-    } else {
-      *current += c;
-      ++at_;
     }
-    fieldStart = false;
-    if (current->size() > MaxStatementFieldBytes)
-      throw StatementError(
-          "", line_,
-          "a field longer than " + std::to_string(MaxStatementFieldBytes) + " characters.");
+    end_ = at_;
+    if (at_ < text_.size()) {
+      at_ += text_[at_] == '\r' && at_ + 1 < text_.size() && text_[at_ + 1] == '\n' ? 2 : 1;
+      ++nextLine_;
+    }
+    fields.resize(count);
+    return true;
   }
-  end_ = at_;
-  fields.resize(count);
-  return true;
 }
 
-std::string CsvText(std::string_view bytes, TextEncoding encoding) {
-  return DecodeText(WithoutByteOrderMark(bytes), encoding);
+std::string_view CsvText(std::string_view bytes, TextEncoding encoding, std::string& decoded) {
+  bytes = WithoutByteOrderMark(bytes);
+  const bool unchanged = encoding == TextEncoding::Utf8
+                             ? IsValidUtf8(bytes)
+                             : std::none_of(bytes.begin(), bytes.end(), [](char c) {
+                                 return static_cast<unsigned char>(c) >= 0x80;
+                               });
+  if (unchanged) return bytes;
+  decoded = DecodeText(bytes, encoding);
+  return decoded;
 }
 
 std::optional<CsvDateParts> SplitCsvDate(std::string_view text) {
@@ -95,7 +100,7 @@ std::optional<CsvDateParts> SplitCsvDate(std::string_view text) {
   CsvDateParts parts;
   // Digits alone ("20240131", "310124"): the widths of the form decide.
   if ((text.size() == 8 || text.size() == 6) && AllDigits(text)) {
-    parts.first = std::stoi(std::string(text));
+    parts.first = DigitsValue(text);
     parts.firstDigits = text.size();
     return parts;
   }
@@ -109,7 +114,7 @@ std::optional<CsvDateParts> SplitCsvDate(std::string_view text) {
     if (IsDigit(text[i])) {
       while (end < text.size() && IsDigit(text[end])) ++end;
       if (end - i > 4) return std::nullopt;
-      numbers[count] = std::stoi(std::string(text.substr(i, end - i)));
+      numbers[count] = DigitsValue(text.substr(i, end - i));
       digits[count] = end - i;
       ++count;
     } else if (IsLetter(text[i])) {

@@ -36,8 +36,9 @@ class CsvRecordReader {
   int nextLine_ = 1;
 };
 
-// The decoded text of a CSV file: the byte-order mark gone, the rest in encoding.
-std::string CsvText(std::string_view bytes, TextEncoding encoding);
+// The decoded text of a CSV file, the byte-order mark gone: bytes themselves when they need
+// no change (UTF-8, or plain ASCII in any encoding), else the text put into decoded.
+std::string_view CsvText(std::string_view bytes, TextEncoding encoding, std::string& decoded);
 
 // A date in form: three numbers with separators ("31.01.2024", "1/31/24"), a month's English
 // name in place of its number ("31 Jan 2024", "Jan 31, 2024"), or digits alone ("20240131");

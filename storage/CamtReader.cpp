@@ -34,9 +34,8 @@ std::optional<StatementDate> IsoDate(std::string_view text) {
   if (text.size() < 10 || text[4] != '-' || text[7] != '-' || !AllDigits(text.substr(0, 4)) ||
       !AllDigits(text.substr(5, 2)) || !AllDigits(text.substr(8, 2)))
     return std::nullopt;
-  const StatementDate date{std::stoi(std::string(text.substr(0, 4))),
-                           std::stoi(std::string(text.substr(5, 2))),
-                           std::stoi(std::string(text.substr(8, 2)))};
+  const StatementDate date{DigitsValue(text.substr(0, 4)), DigitsValue(text.substr(5, 2)),
+                           DigitsValue(text.substr(8, 2))};
   if (!IsCalendarDate(date.year, date.month, date.day)) return std::nullopt;
   return date;
 }

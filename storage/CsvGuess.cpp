@@ -102,10 +102,13 @@ struct Column {
 CsvMapping GuessCsvMapping(std::string_view bytes) {
   CsvMapping mapping;
   const std::string_view body = WithoutByteOrderMark(bytes);
-  mapping.encoding =
-      IsValidUtf8(body.substr(0, 1 << 20)) ? TextEncoding::Utf8 : TextEncoding::Windows1252;
-  const std::string text =
-      CsvText(bytes.substr(0, std::min<std::size_t>(bytes.size(), 1 << 20)), mapping.encoding);
+  mapping.encoding = IsValidUtf8(body) ? TextEncoding::Utf8 : TextEncoding::Windows1252;
+  // The records sampled come from the first mebibyte, cut at a line's end.
+  std::string_view head = bytes.substr(0, std::min<std::size_t>(bytes.size(), 1 << 20));
+  if (head.size() < bytes.size() && head.rfind('\n') != std::string_view::npos)
+    head = head.substr(0, head.rfind('\n') + 1);
+  std::string decoded;
+  const std::string_view text = CsvText(head, mapping.encoding, decoded);
 
   // The delimiter that gives the most records of one width of two fields or more.
   Records records;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A bank's CSV file read with a mapping, its header line and the preview of its first rows.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -48,7 +49,8 @@ const std::string& FieldAt(const std::vector<std::string>& fields, int column) {
 
 Statement ReadCsvStatement(std::string_view bytes, const CsvMapping& mapping) {
   RequireUsable(mapping);
-  const std::string text = CsvText(bytes, mapping.encoding);
+  std::string decoded;
+  const std::string_view text = CsvText(bytes, mapping.encoding, decoded);
   CsvRecordReader records(text, mapping.delimiter);
   std::vector<std::string> fields;
   Statement statement;
@@ -65,6 +67,7 @@ Statement ReadCsvStatement(std::string_view bytes, const CsvMapping& mapping) {
                            "the amount \"" + FieldText(field, line) + "\" is not a number.");
     return amount;
   };
+  int passedOver = 0;  // the first line with text but neither date nor amount
   while (records.Next(fields)) {
     const int line = records.Line();
     const std::string& dateField = FieldAt(fields, mapping.dateColumn);
@@ -73,7 +76,12 @@ Statement ReadCsvStatement(std::string_view bytes, const CsvMapping& mapping) {
                           TrimSpaces(FieldAt(fields, mapping.creditColumn)).empty();
     // An empty line, or one with neither date nor amount (a bank's note at the end), holds no
     // transaction.
-    if (TrimSpaces(dateField).empty() && noAmount) continue;
+    if (TrimSpaces(dateField).empty() && noAmount) {
+      const bool blank = std::all_of(fields.begin(), fields.end(),
+                                     [](const std::string& f) { return TrimSpaces(f).empty(); });
+      if (!blank && passedOver == 0) passedOver = line;
+      continue;
+    }
     const std::optional<StatementDate> date = ParseCsvDate(dateField, mapping.dateForm);
     if (!date)
       throw StatementError("", line,
@@ -103,12 +111,17 @@ Statement ReadCsvStatement(std::string_view bytes, const CsvMapping& mapping) {
     entry.memo = FieldText(FieldAt(fields, mapping.memoColumn), line);
     statement.lines.push_back(std::move(entry));
   }
+  // Lines with text and not one with a date and an amount: the mapping names the wrong
+  // columns, and an empty statement would hide every line.
+  if (statement.lines.empty() && passedOver > 0)
+    throw StatementError("", passedOver, "no date and no amount in the columns the mapping names.");
   return statement;
 }
 
 std::string CsvHeaderLine(std::string_view bytes, const CsvMapping& mapping) {
   if (mapping.headerLines <= 0) return {};
-  const std::string text = CsvText(bytes, mapping.encoding);
+  std::string decoded;
+  const std::string_view text = CsvText(bytes, mapping.encoding, decoded);
   CsvRecordReader records(text, mapping.delimiter);
   std::vector<std::string> fields;
   for (int i = 0; i < mapping.headerLines; ++i)
@@ -128,8 +141,11 @@ std::optional<CsvMapping> FindRememberedCsvMapping(
 std::vector<std::vector<std::string>> CsvPreviewRows(std::string_view bytes,
                                                      const CsvMapping& mapping, int rows) {
   std::vector<std::vector<std::string>> preview;
-  if (mapping.delimiter == '"' || mapping.delimiter == 0) return preview;
-  const std::string text = CsvText(bytes, mapping.encoding);
+  if (mapping.delimiter == '"' || mapping.delimiter == '\r' || mapping.delimiter == '\n' ||
+      mapping.delimiter == 0)
+    return preview;
+  std::string decoded;
+  const std::string_view text = CsvText(bytes, mapping.encoding, decoded);
   CsvRecordReader records(text, mapping.delimiter);
   std::vector<std::string> fields;
   for (int i = 0; i < mapping.headerLines; ++i)

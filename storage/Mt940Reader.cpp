@@ -48,7 +48,7 @@ std::vector<Field> FieldsOf(std::string_view text) {
   return fields;
 }
 
-int Number(std::string_view digits) { return std::stoi(std::string(digits)); }
+int Number(std::string_view digits) { return DigitsValue(digits); }
 
 // "C240131EUR1234,56": the sign, the day, the currency and the amount of a balance.
 struct Balance {

@@ -91,9 +91,9 @@ std::string WithoutEntities(std::string_view text) {
 std::optional<StatementDate> OfxDate(std::string_view text) {
   text = TrimSpaces(text);
   if (text.size() < 8 || !AllDigits(text.substr(0, 8))) return std::nullopt;
-  const int year = std::stoi(std::string(text.substr(0, 4)));
-  const int month = std::stoi(std::string(text.substr(4, 2)));
-  const int day = std::stoi(std::string(text.substr(6, 2)));
+  const int year = DigitsValue(text.substr(0, 4));
+  const int month = DigitsValue(text.substr(4, 2));
+  const int day = DigitsValue(text.substr(6, 2));
   if (!IsCalendarDate(year, month, day)) return std::nullopt;
   return StatementDate{year, month, day};
 }
@@ -105,7 +105,7 @@ std::optional<ExactAmount> OfxAmount(std::string_view text) {
 }
 
 struct Transaction {
-  int line = 0;
+  std::size_t offset = 0;  // of its tag, for the line of a message
   std::string amount, posted, name, payee, memo, fitId;
 };
 
@@ -132,37 +132,32 @@ class OfxParser {
       } else if (tag.starts_with('/')) {
         CloseAggregate(UpperCase(TrimSpaces(tag.substr(1))));
       } else {
-        std::string name = UpperCase(tag.substr(0, tag.find_first_of(" \t\r\n/")));
+        std::size_t nameEnd = 0;
+        while (nameEnd < tag.size() && tag[nameEnd] != ' ' && tag[nameEnd] != '\t' &&
+               tag[nameEnd] != '\r' && tag[nameEnd] != '\n' && tag[nameEnd] != '/')
+          ++nameEnd;
+        std::string name = UpperCase(tag.substr(0, nameEnd));
         if (name.empty()) Fail(at, "a tag without a name.");
         if (tag.ends_with('/')) {
           Element(name, "", at);
         } else if (content.empty()) {
           OpenAggregate(std::move(name), at);
         } else {
-          Element(name, WithoutEntities(content), at);
+          Element(name, content, at);
         }
       }
       at = next;
     }
     if (inTransaction_) EndTransaction();
-    if (!sawStatement_) Fail(0, "no bank or credit-card statement in the file.");
+    if (!sawStatement_)
+      throw StatementError("", 0, "no bank or credit-card statement in the file.");
     return std::move(statement_);
   }
 
  private:
-  [[noreturn]] void Fail(std::size_t offset, const std::string& message) {
-    throw StatementError("", offset == 0 ? 0 : LineAt(offset), message);
-  }
-
-  // The line of offset, counted on from the last one asked for, as tags come in order.
-  int LineAt(std::size_t offset) {
-    if (offset < counted_) {
-      counted_ = 0;
-      line_ = 1;
-    }
-    line_ += LineOfOffset(text_.substr(counted_), offset - counted_) - 1;
-    counted_ = offset;
-    return line_;
+  // Lines are counted only for a message, so that a file that reads well never counts them.
+  [[noreturn]] void Fail(std::size_t offset, const std::string& message) const {
+    throw StatementError("", LineOfOffset(text_, offset), message);
   }
 
   bool Inside(std::string_view name) const {
@@ -179,11 +174,11 @@ class OfxParser {
       if (inTransaction_) EndTransaction();
       inTransaction_ = true;
       transaction_ = Transaction{};
-      transaction_.line = LineAt(at);
+      transaction_.offset = at;
     } else if (name == "LEDGERBAL") {
       balance_.clear();
       balanceDate_.clear();
-      balanceLine_ = LineAt(at);
+      balanceOffset_ = at;
     }
     open_.push_back(std::move(name));
   }
@@ -200,51 +195,51 @@ class OfxParser {
     }
   }
 
-  void Element(const std::string& name, const std::string& value, std::size_t at) {
-    const int line = LineAt(at);
-    std::string field = FieldText(value, line);
-    if (inTransaction_ && Inside("STMTTRN")) {
+  // The field an element fills, or none for the many the statement has no use for.
+  std::string* Target(const std::string& name) {
+    // A transaction is open only while its STMTTRN is: closing an outer aggregate ends it.
+    if (inTransaction_) {
       // An account a transfer goes to has an ACCTID of its own, which is not the statement's.
-      if (name == "TRNAMT")
-        transaction_.amount = std::move(field);
-      else if (name == "DTPOSTED")
-        transaction_.posted = std::move(field);
-      else if (name == "NAME" && Inside("PAYEE"))
-        transaction_.payee = std::move(field);
-      else if (name == "NAME")
-        transaction_.name = std::move(field);
-      else if (name == "MEMO")
-        transaction_.memo = std::move(field);
-      else if (name == "FITID")
-        transaction_.fitId = std::move(field);
-      return;
+      if (name == "TRNAMT") return &transaction_.amount;
+      if (name == "DTPOSTED") return &transaction_.posted;
+      if (name == "NAME") return Inside("PAYEE") ? &transaction_.payee : &transaction_.name;
+      if (name == "MEMO") return &transaction_.memo;
+      if (name == "FITID") return &transaction_.fitId;
+      return nullptr;
     }
-    if (name == "ACCTID" && (Inside("BANKACCTFROM") || Inside("CCACCTFROM")))
-      account_ = field;
-    else if (name == "CURDEF")
-      currency_ = UpperCase(field);
-    else if (name == "BALAMT" && Inside("LEDGERBAL"))
-      balance_ = field;
-    else if (name == "DTASOF" && Inside("LEDGERBAL"))
-      balanceDate_ = field;
+    if (name == "ACCTID" && (Inside("BANKACCTFROM") || Inside("CCACCTFROM"))) return &account_;
+    if (name == "CURDEF") return &currency_;
+    if (name == "BALAMT" && Inside("LEDGERBAL")) return &balance_;
+    if (name == "DTASOF" && Inside("LEDGERBAL")) return &balanceDate_;
+    return nullptr;
+  }
+
+  void Element(const std::string& name, std::string_view content, std::size_t at) {
+    std::string* target = Target(name);
+    if (target == nullptr) return;
+    // Entities only shorten a text, so the bound holds before they are replaced.
+    if (content.size() > MaxStatementFieldBytes)
+      Fail(at, "a field longer than " + std::to_string(MaxStatementFieldBytes) + " characters.");
+    *target = content.find('&') == std::string_view::npos ? FieldText(content, 0)
+                                                          : FieldText(WithoutEntities(content), 0);
+    if (target == &currency_) currency_ = UpperCase(currency_);
   }
 
   void EndTransaction() {
     inTransaction_ = false;
     const Transaction& t = transaction_;
-    if (t.amount.empty()) throw StatementError("", t.line, "a transaction without an amount.");
-    if (t.posted.empty()) throw StatementError("", t.line, "a transaction without a date.");
+    if (t.amount.empty()) Fail(t.offset, "a transaction without an amount.");
+    if (t.posted.empty()) Fail(t.offset, "a transaction without a date.");
     const std::optional<ExactAmount> amount = OfxAmount(t.amount);
-    if (!amount)
-      throw StatementError("", t.line, "the amount \"" + t.amount + "\" is not a number.");
+    if (!amount) Fail(t.offset, "the amount \"" + t.amount + "\" is not a number.");
     const std::optional<StatementDate> date = OfxDate(t.posted);
-    if (!date) throw StatementError("", t.line, "the date \"" + t.posted + "\" is not a date.");
+    if (!date) Fail(t.offset, "the date \"" + t.posted + "\" is not a date.");
     StatementLine line;
     line.date = *date;
     line.amount = *amount;
-    line.payee = !t.payee.empty() ? t.payee : t.name;
-    line.memo = t.memo;
-    line.bankId = t.fitId;
+    line.payee = std::move(!transaction_.payee.empty() ? transaction_.payee : transaction_.name);
+    line.memo = std::move(transaction_.memo);
+    line.bankId = std::move(transaction_.fitId);
     line.account = account_;
     line.currency = currency_;
     statement_.lines.push_back(std::move(line));
@@ -253,8 +248,7 @@ class OfxParser {
   void EndBalance() {
     if (balance_.empty()) return;
     const std::optional<ExactAmount> amount = OfxAmount(balance_);
-    if (!amount)
-      throw StatementError("", balanceLine_, "the balance \"" + balance_ + "\" is not a number.");
+    if (!amount) Fail(balanceOffset_, "the balance \"" + balance_ + "\" is not a number.");
     statement_.closingBalances.push_back({account_, *amount, OfxDate(balanceDate_)});
     balance_.clear();
   }
@@ -266,9 +260,7 @@ class OfxParser {
   bool inTransaction_ = false;
   Transaction transaction_;
   std::string account_, currency_, balance_, balanceDate_;
-  int balanceLine_ = 0;
-  std::size_t counted_ = 0;
-  int line_ = 1;
+  std::size_t balanceOffset_ = 0;
 };
 
 }  // namespace
@@ -281,9 +273,16 @@ Statement ReadOfx(std::string_view bytes) {
   // Version 1 names its character set in the header; version 2 is UTF-8 unless it says not.
   const bool windows1252 = header.find("CHARSET:1252") != std::string_view::npos ||
                            header.find("CHARSET:ISO-8859-1") != std::string_view::npos;
-  const std::string text = windows1252 || (!xml && !IsValidUtf8(bytes))
-                               ? DecodeText(bytes, TextEncoding::Windows1252)
-                               : DecodeText(bytes, TextEncoding::Utf8);
+  // Most files are UTF-8 or plain ASCII and are read where they lie.
+  std::string decoded;
+  std::string_view text = bytes;
+  const bool ascii = std::none_of(bytes.begin(), bytes.end(),
+                                  [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+  if (!ascii && (windows1252 || !IsValidUtf8(bytes))) {
+    decoded =
+        DecodeText(bytes, windows1252 || !xml ? TextEncoding::Windows1252 : TextEncoding::Utf8);
+    text = decoded;
+  }
   return OfxParser(text).Read(xml ? StatementFormat::Ofx2 : StatementFormat::Ofx1);
 }
 

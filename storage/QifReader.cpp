@@ -54,15 +54,15 @@ std::optional<DateParts> SplitDate(std::string_view text) {
   parts.dotted = dotted;
   if (numbers[0].size() == 4) {
     parts.yearFirst = true;
-    parts.year = std::stoi(std::string(numbers[0]));
-    parts.first = std::stoi(std::string(numbers[1]));
-    parts.second = std::stoi(std::string(numbers[2]));
+    parts.year = DigitsValue(numbers[0]);
+    parts.first = DigitsValue(numbers[1]);
+    parts.second = DigitsValue(numbers[2]);
     return parts;
   }
   if (numbers[0].size() > 2 || numbers[1].size() > 2) return std::nullopt;
-  parts.first = std::stoi(std::string(numbers[0]));
-  parts.second = std::stoi(std::string(numbers[1]));
-  const int year = std::stoi(std::string(numbers[2]));
+  parts.first = DigitsValue(numbers[0]);
+  parts.second = DigitsValue(numbers[1]);
+  const int year = DigitsValue(numbers[2]);
   parts.year = numbers[2].size() > 2 ? year : apostrophe ? 2000 + year : FullYear(year, 2);
   return parts;
 }

@@ -3,7 +3,6 @@
 #include "storage/Statement.h"
 
 #include <array>
-#include <cstdio>
 #include <utility>
 
 namespace storage {
@@ -99,8 +98,16 @@ bool IsCalendarDate(int year, int month, int day) {
 }
 
 std::string IsoDateText(const StatementDate& date) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
+  // By hand: a statement writes a date on every line, and snprintf is many times slower.
+  std::string text(10, '0');
+  int year = date.year;
+  for (int i = 3; i >= 0; --i, year /= 10)
+    text[static_cast<std::size_t>(i)] = static_cast<char>('0' + year % 10);
+  text[4] = text[7] = '-';
+  text[5] = static_cast<char>('0' + date.month / 10 % 10);
+  text[6] = static_cast<char>('0' + date.month % 10);
+  text[8] = static_cast<char>('0' + date.day / 10 % 10);
+  text[9] = static_cast<char>('0' + date.day % 10);
   return text;
 }
 

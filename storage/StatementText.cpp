@@ -60,6 +60,10 @@ std::string_view WithoutByteOrderMark(std::string_view bytes) {
 
 bool IsValidUtf8(std::string_view bytes) {
   for (std::size_t i = 0; i < bytes.size();) {
+    if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+      ++i;
+      continue;
+    }
     const std::size_t length = Utf8SequenceAt(bytes.substr(i));
     if (length == 0) return false;
     i += length;
@@ -100,10 +104,13 @@ std::string DecodeGuessingEncoding(std::string_view bytes) {
 }
 
 std::string_view TrimSpaces(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return {};
-  const std::size_t last = text.find_last_not_of(" \t\r\n");
-  return text.substr(first, last - first + 1);
+  // By hand: find_first_not_of with a set looks each character up with a call of its own.
+  const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  std::size_t first = 0;
+  std::size_t end = text.size();
+  while (first < end && space(text[first])) ++first;
+  while (end > first && space(text[end - 1])) --end;
+  return text.substr(first, end - first);
 }
 
 std::string FieldText(std::string_view text, int line) {
@@ -120,9 +127,10 @@ std::string FieldText(std::string_view text, int line) {
 
 bool LineReader::Next(std::string_view& line) {
   if (at_ >= text_.size()) return false;
-  const std::size_t end = text_.find_first_of("\r\n", at_);
+  std::size_t end = at_;
+  while (end < text_.size() && text_[end] != '\r' && text_[end] != '\n') ++end;
   ++number_;
-  if (end == std::string_view::npos) {
+  if (end == text_.size()) {
     line = text_.substr(at_);
     at_ = text_.size();
     return true;
@@ -145,6 +153,12 @@ int LineOfOffset(std::string_view text, std::size_t offset) {
 bool AllDigits(std::string_view text) {
   return !text.empty() &&
          std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+int DigitsValue(std::string_view digits) {
+  int value = 0;
+  for (const char c : digits.substr(0, 9)) value = value * 10 + (c - '0');
+  return value;
 }
 
 int FullYear(int year, std::size_t digits) {

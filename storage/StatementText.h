@@ -58,6 +58,9 @@ std::optional<ExactAmount> ParseBankNumber(std::string_view text, char decimal, 
 // Whether text is digits only, at least one.
 bool AllDigits(std::string_view text);
 
+// The value of at most nine digits.
+int DigitsValue(std::string_view digits);
+
 // Four-digit year of a two-digit one: 70 to 99 are 1970 to 1999, the rest 2000 to 2069.
 int FullYear(int year, std::size_t digits);
 

@@ -354,6 +354,18 @@ TEST(CsvMapping, ReadsDebitAndCreditColumnsAndLeavesOutLinesWithoutDateAndAmount
                                       "2024-02-06|-3|Caf\xC3\xA9||||", "2024-02-07|0.10|Int||||"}));
 }
 
+TEST(CsvMapping, NamingColumnsThatHoldNothingIsRefusedNotAnEmptyStatement) {
+  CsvMapping mapping;
+  mapping.dateColumn = 5;
+  mapping.amountColumn = 6;
+  try {
+    ReadCsvStatement("Date,Amount\n\n2024-01-02,1.00\n", mapping);
+    ADD_FAILURE() << "read";
+  } catch (const StatementError& error) {
+    EXPECT_STREQ(error.what(), "line 3: no date and no amount in the columns the mapping names.");
+  }
+}
+
 TEST(CsvMapping, IsRememberedByTheFilesHeaderLine) {
   const std::string dkb = ReadFile(Statements / "dkb-giro.csv");
   const CsvMapping guess = GuessCsvMapping(dkb);
