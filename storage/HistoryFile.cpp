@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -166,8 +167,25 @@ std::string TextField(std::string text) {
   return GuardedText(text);
 }
 
-// A name as a field: one line, UTF-8, never taken for a formula.
-std::string NameField(const std::string& name) { return TextField(Utf8FromWindows1252(name)); }
+// A name as a field after out: one line, UTF-8, never taken for a formula.
+void AppendNameField(std::string& out, const std::string& name) {
+  // Most names are plain ASCII without a line break, the same in UTF-8, and need no guard.
+  const bool plain = std::all_of(name.begin(), name.end(), [](char c) {
+    return c != '\n' && static_cast<unsigned char>(c) < 0x80;
+  });
+  if (plain && !StartsLikeFormula(name))
+    AppendCsvField(out, name);
+  else
+    AppendCsvField(out, TextField(Utf8FromWindows1252(name)));
+}
+
+// A number as a field after out, without a string of its own.
+void AppendNumberField(std::string& out, std::int64_t number) {
+  char digits[24];
+  const auto end = std::to_chars(std::begin(digits), std::end(digits), number).ptr;
+  out += ',';
+  out.append(digits, end);
+}
 
 // Whether a row or header line of the file has the line's columns.
 bool HasLineColumns(std::string_view line) {
@@ -255,19 +273,25 @@ std::string ReadAtMost(FileSystem& fs, int fd, std::uint64_t offset, std::size_t
 }  // namespace
 
 std::string FormatHistoryRows(const std::vector<HistoryRow>& rows, bool withLineColumns) {
+  // Room for rows of the usual length, so that the text is seldom moved while it grows.
+  constexpr std::size_t UsualLineBytes = 64;
   std::string out;
+  out.reserve(rows.size() * UsualLineBytes);
   for (const HistoryRow& row : rows) {
     AppendCsvField(out, row.Time, true);
     AppendCsvField(out, ActionName(row.Action));
-    AppendCsvField(out, NameField(row.Category));
+    AppendNameField(out, row.Category);
     if (row.Action == HistoryAction::Rename) {
       AppendCsvField(out, "");
-      AppendCsvField(out, std::to_string(row.Balance));
-      AppendCsvField(out, NameField(row.NewName));
+      AppendNumberField(out, row.Balance);
+      AppendNameField(out, row.NewName);
     } else {
-      AppendCsvField(out, std::to_string(row.Change));
-      AppendCsvField(out, std::to_string(row.Balance));
-      AppendCsvField(out, row.Total ? std::to_string(*row.Total) : std::string());
+      AppendNumberField(out, row.Change);
+      AppendNumberField(out, row.Balance);
+      if (row.Total)
+        AppendNumberField(out, *row.Total);
+      else
+        AppendCsvField(out, "");
     }
     if (withLineColumns || row.HasLineColumns()) {
       AppendCsvField(out, row.Date);
@@ -339,18 +363,33 @@ void HistoryFile::Append(const std::vector<HistoryRow>& rows) const {
 }
 
 std::optional<std::uint64_t> HistoryFile::AppendFrom(const std::vector<HistoryRow>& rows,
-                                                     std::uint64_t from) const {
+                                                     std::uint64_t from,
+                                                     std::string_view formatted) const {
   if (rows.empty()) return std::nullopt;
   Descriptor file = OpenForAppend();
   const std::uint64_t size = WritableSize(fs_, file.Get());
   if (size >= from) {
-    const std::string bytes = AppendedBytes(fs_, file.Get(), from, rows);
-    const std::size_t there =
-        static_cast<std::size_t>(std::min<std::uint64_t>(size - from, bytes.size()));
+    // What goes at from is the lead, then the rows: two pieces, so that the rows, which may be
+    // megabytes, are neither formatted again where that was done nor copied behind the lead.
+    const Lead lead = LeadAt(fs_, file.Get(), from, AnyNeedsLineColumns(rows));
+    std::string own;
+    if (formatted.empty() || lead.withLineColumns) {
+      own = FormatHistoryRows(rows, lead.withLineColumns);
+      formatted = own;
+    }
+    const std::string_view head = lead.bytes;
+    const std::size_t there = static_cast<std::size_t>(
+        std::min<std::uint64_t>(size - from, head.size() + formatted.size()));
     const std::string found = ReadAtMost(fs_, file.Get(), from, there);
-    if (found.size() == there && bytes.starts_with(found)) {
-      if (there < bytes.size())
-        WriteAll(fs_, file.Get(), std::string_view(bytes).substr(there), Path());
+    const std::size_t inHead = std::min(there, head.size());
+    const bool continues =
+        found.size() == there &&
+        std::string_view(found).substr(0, inHead) == head.substr(0, inHead) &&
+        std::string_view(found).substr(inHead) == formatted.substr(0, there - inHead);
+    if (continues) {
+      if (inHead < head.size()) WriteAll(fs_, file.Get(), head.substr(inHead), Path());
+      if (there - inHead < formatted.size())
+        WriteAll(fs_, file.Get(), formatted.substr(there - inHead), Path());
       // Also what a killed run wrote must be on the disk before its record of it goes.
       if (fs_.Fsync(file.Get()) != 0) FailWithErrno(errno);
       if (file.Close() != 0) FailWithErrno(errno);

@@ -95,8 +95,11 @@ class HistoryFile {
   // part of what Append writes there, only the rest is written. When it holds anything else
   // after `from`, or is shorter, nothing is written and its size is returned, to be given
   // as `from` of the next attempt. Throws EInOutError as Append does.
+  // formatted: FormatHistoryRows(rows) where the caller has it, written as it is where the
+  // file takes the rows without the line's columns.
   std::optional<std::uint64_t> AppendFrom(const std::vector<ledger::HistoryRow>& rows,
-                                          std::uint64_t from) const;
+                                          std::uint64_t from,
+                                          std::string_view formatted = {}) const;
 
   // The size of the regular file at Path(); 0 when there is none or it is something else.
   std::uint64_t Size() const;

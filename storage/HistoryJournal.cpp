@@ -31,8 +31,10 @@ constexpr std::string_view LineEnd = "\r\n";
 // Attempts to append after History.csv was found changed from what the journal says.
 constexpr int AppendAttempts = 3;
 
-std::uint64_t Fnv1a(std::string_view bytes) {
-  std::uint64_t hash = 14695981039346656037ULL;
+constexpr std::uint64_t FnvStart = 14695981039346656037ULL;
+
+// The digest of bytes following those that gave hash.
+std::uint64_t Fnv1a(std::string_view bytes, std::uint64_t hash = FnvStart) {
   for (const char c : bytes) {
     hash ^= static_cast<unsigned char>(c);
     hash *= 1099511628211ULL;
@@ -122,9 +124,14 @@ class Lines {
   std::string_view rest_;
 };
 
-void AppendRows(std::string& out, std::string_view word, const std::vector<HistoryRow>& rows) {
-  out += std::string(word) + " " + std::to_string(rows.size()) + std::string(LineEnd);
-  out += FormatHistoryRows(rows);
+// A section of rows: how many, and their lines as FormatHistoryRows spells them.
+struct Section {
+  std::size_t count = 0;
+  std::string_view lines;
+};
+
+std::string CountLine(std::string_view word, std::size_t count) {
+  return std::string(word) + " " + std::to_string(count) + std::string(LineEnd);
 }
 
 void AppendFiles(std::string& out, std::string_view word, const SideFileContents& files) {
@@ -134,30 +141,60 @@ void AppendFiles(std::string& out, std::string_view word, const SideFileContents
            std::string(LineEnd);
 }
 
+// The bytes of journal, whose rows are given as sections, in the pieces they are written in:
+// the lines of the rows, which may be megabytes, are written from where they were formatted,
+// never copied into one text.
+class JournalPieces {
+ public:
+  JournalPieces(const Journal& journal, Section landed, Section pending) {
+    head_ = std::string(FirstLine) + std::string(LineEnd);
+    head_ += journal.Budget ? "Budget " + std::to_string(journal.Budget->length) + " " +
+                                  Hex(journal.Budget->digest)
+                            : std::string("Budget none");
+    head_ += std::string(LineEnd) + "History " + std::to_string(journal.HistorySize) +
+             std::string(LineEnd);
+    if (journal.SavedBudget)
+      head_ += "Saved " + std::to_string(journal.SavedBudget->length) + " " +
+               Hex(journal.SavedBudget->digest) + " " + std::to_string(journal.ReplacedRows) +
+               std::string(LineEnd);
+    head_ += CountLine("Landed", landed.count);
+    pendingHead_ = CountLine("Pending", pending.count);
+    // Journals without side files are spelled as before there were any.
+    if (!journal.LandedFiles.empty() || !journal.PendingFiles.empty()) {
+      AppendFiles(files_, "LandedFiles", journal.LandedFiles);
+      AppendFiles(files_, "PendingFiles", journal.PendingFiles);
+    }
+    pieces_ = {head_, landed.lines, pendingHead_, pending.lines, files_};
+    std::uint64_t digest = FnvStart;
+    for (const std::string_view piece : pieces_) digest = Fnv1a(piece, digest);
+    end_ = "End " + Hex(digest) + std::string(LineEnd);
+    pieces_.push_back(end_);
+  }
+  JournalPieces(const JournalPieces&) = delete;
+  JournalPieces& operator=(const JournalPieces&) = delete;
+
+  const std::vector<std::string_view>& Pieces() const { return pieces_; }
+
+  std::string Joined() const {
+    std::string out;
+    for (const std::string_view piece : pieces_) out += piece;
+    return out;
+  }
+
+ private:
+  std::string head_, pendingHead_, files_, end_;
+  std::vector<std::string_view> pieces_;
+};
+
 }  // namespace
 
 BudgetMark MarkOf(std::string_view budgetBytes) { return {budgetBytes.size(), Fnv1a(budgetBytes)}; }
 
 std::string FormatJournal(const Journal& journal) {
-  std::string out = std::string(FirstLine) + std::string(LineEnd);
-  out += journal.Budget ? "Budget " + std::to_string(journal.Budget->length) + " " +
-                              Hex(journal.Budget->digest)
-                        : std::string("Budget none");
-  out += std::string(LineEnd) + "History " + std::to_string(journal.HistorySize) +
-         std::string(LineEnd);
-  if (journal.SavedBudget)
-    out += "Saved " + std::to_string(journal.SavedBudget->length) + " " +
-           Hex(journal.SavedBudget->digest) + " " + std::to_string(journal.ReplacedRows) +
-           std::string(LineEnd);
-  AppendRows(out, "Landed", journal.Landed);
-  AppendRows(out, "Pending", journal.Pending);
-  // Journals without side files are spelled as before there were any.
-  if (!journal.LandedFiles.empty() || !journal.PendingFiles.empty()) {
-    AppendFiles(out, "LandedFiles", journal.LandedFiles);
-    AppendFiles(out, "PendingFiles", journal.PendingFiles);
-  }
-  out += "End " + Hex(Fnv1a(out)) + std::string(LineEnd);
-  return out;
+  const std::string landed = FormatHistoryRows(journal.Landed);
+  const std::string pending = FormatHistoryRows(journal.Pending);
+  return JournalPieces(journal, {journal.Landed.size(), landed}, {journal.Pending.size(), pending})
+      .Joined();
 }
 
 std::optional<Journal> ParseJournal(std::string_view bytes) {
@@ -238,7 +275,9 @@ void HistoryJournal::SetAside() {
     FailWithErrno(errno, JournalFileName);
 }
 
-void HistoryJournal::Write(const Journal& journal) {
+void HistoryJournal::Write(const Journal& journal) { WriteBytes({FormatJournal(journal)}); }
+
+void HistoryJournal::WriteBytes(const std::vector<std::string_view>& pieces) {
   const std::filesystem::path temporary = folder_ / (std::string(JournalFileName) + ".tmp");
   // The lock keeps every other save out, so one name of its own is enough; a leftover of a
   // killed save goes first, so that the new file takes the budget's mode.
@@ -247,7 +286,7 @@ void HistoryJournal::Write(const Journal& journal) {
                                  CreationModeOf(fs_, folder_ / BudgetFileName));
   if (!file.IsOpen()) FailWithErrno(errno, JournalFileName);
   try {
-    WriteAll(fs_, file.Get(), FormatJournal(journal), JournalFileName);
+    for (const std::string_view piece : pieces) WriteAll(fs_, file.Get(), piece, JournalFileName);
     if (fs_.Fsync(file.Get()) != 0 || file.Close() != 0) FailWithErrno(errno, JournalFileName);
     if (fs_.Rename(temporary, Path()) != 0) FailWithErrno(errno, JournalFileName);
   } catch (...) {
@@ -329,11 +368,24 @@ std::optional<EInOutError> HistoryJournal::Settle(bool budgetSaved) {
 
 void HistoryJournal::Stage(const std::vector<HistoryRow>& rows, std::string_view budgetBytes,
                            const SideFileContents& files) {
+  staged_.reset();
   // What an earlier save left goes to its place first where it can now; if it cannot, it
   // stays in the journal.
   Settle();
   const std::optional<Journal> earlier = Read();
   if (rows.empty() && files.empty() && (!earlier || !earlier->Budget)) return;
+  if (!earlier) {
+    // The usual save, after one that left nothing waiting: the rows are formatted once, for
+    // the journal and for History.csv after the budget.
+    Journal next;
+    next.Budget = MarkOf(budgetBytes);
+    next.HistorySize = HistoryFile(folder_, fs_).Size();
+    next.PendingFiles = files;
+    Staged staged{*next.Budget, next.HistorySize, rows.size(), FormatHistoryRows(rows), files};
+    WriteBytes(JournalPieces(next, {}, {staged.Count, staged.Lines}).Pieces());
+    staged_ = std::move(staged);
+    return;
+  }
   Journal next;
   if (earlier) {
     // Where the earlier rows may already be in part: the rest follows there.
@@ -347,6 +399,40 @@ void HistoryJournal::Stage(const std::vector<HistoryRow>& rows, std::string_view
     next.PendingFiles = files;
   }
   Write(next);
+}
+
+std::optional<EInOutError> HistoryJournal::SettleStaged(const std::vector<HistoryRow>& rows) {
+  if (!staged_ || staged_->Count != rows.size()) return Settle(true);
+  const Staged staged = *std::exchange(staged_, std::nullopt);
+  // What Settle(true) makes of the journal just written: its rows and files landed with their
+  // budget.
+  Journal landed;
+  landed.HistorySize = staged.HistorySize;
+  if (!rows.empty()) landed.SavedBudget = staged.Budget;
+  if (!staged.Files.empty()) {
+    try {
+      for (const auto& [name, bytes] : staged.Files) PutSideFile(fs_, folder_, name, bytes);
+    } catch (const EInOutError& error) {
+      // The files are kept as landed, as the rows are, for the next attempt.
+      landed.LandedFiles = staged.Files;
+      WriteBytes(JournalPieces(landed, {staged.Count, staged.Lines}, {}).Pieces());
+      return error;
+    }
+    SyncFolder(fs_, folder_);
+  }
+  std::optional<std::uint64_t> moved;
+  try {
+    moved = HistoryFile(folder_, fs_).AppendFrom(rows, staged.HistorySize, staged.Lines);
+  } catch (const EInOutError& error) {
+    // The rows are kept as landed: their budget is on disk, whatever replaces it later.
+    WriteBytes(JournalPieces(landed, {staged.Count, staged.Lines}, {}).Pieces());
+    return error;
+  }
+  // Another program wrote to History.csv meanwhile: the journal on disk holds what to do.
+  if (moved) return Settle(true);
+  if (fs_.Unlink(Path()) != 0 && errno != ENOENT) FailWithErrno(errno, JournalFileName);
+  SyncFolder(fs_, folder_);
+  return std::nullopt;
 }
 
 std::optional<Journal> HistoryJournal::Peek() {
@@ -376,6 +462,7 @@ std::optional<std::string> HistoryJournal::SavedSideFile(std::string_view name) 
 }
 
 void HistoryJournal::Withdraw() {
+  staged_.reset();
   std::optional<Journal> journal = Read();
   if (!journal || !journal->Budget) return;
   journal->Budget.reset();
@@ -402,7 +489,7 @@ std::optional<EInOutError> SaveBudgetWithHistory(BudgetFile& file, HistoryJourna
     throw;
   }
   try {
-    return journal.Settle(true);
+    return journal.SettleStaged(rows);
   } catch (const EInOutError& error) {
     // The budget is saved: a journal that cannot be removed fails nothing of it.
     return error;

@@ -98,6 +98,11 @@ class HistoryJournal {
   // cannot be read.
   std::optional<std::string> SavedSideFile(std::string_view name);
 
+  // Settle(true) right after the budget of the last Stage, of rows, was saved: where that Stage
+  // had nothing of an earlier save to keep, its rows are appended as it formatted them and the
+  // journal removed, without reading either back.
+  std::optional<EInOutError> SettleStaged(const std::vector<ledger::HistoryRow>& rows);
+
   // Takes back the rows of the last Stage when their budget was not saved; those of earlier
   // saves stay.
   void Withdraw();
@@ -111,6 +116,8 @@ class HistoryJournal {
   // The journal on disk; nothing when there is none. One that does not read is set aside.
   std::optional<Journal> Read();
   void Write(const Journal& journal);
+  // Writes the journal's bytes, given in pieces, in place of the one there.
+  void WriteBytes(const std::vector<std::string_view>& pieces);
   // journal with its pending rows and files landed (budgetSaved, or Budget.dta is their budget)
   // or dropped, and the rows of a budget that another program replaced counted.
   Journal Landed(const Journal& journal, bool budgetSaved);
@@ -119,6 +126,17 @@ class HistoryJournal {
 
   std::filesystem::path folder_;
   FileSystem& fs_;
+  // What the last Stage wrote where it had nothing of an earlier save to keep: the budget and
+  // the size of History.csv it names, its rows, how many and as History.csv spells them, and
+  // its side files.
+  struct Staged {
+    BudgetMark Budget;
+    std::uint64_t HistorySize = 0;
+    std::size_t Count = 0;
+    std::string Lines;
+    SideFileContents Files;
+  };
+  std::optional<Staged> staged_;
 };
 
 // Saves table over Budget.dta with the session's rows and the side files it changed: the

@@ -201,6 +201,40 @@ TEST_F(HistoryJournalTest, ASaveLeavesTheRowsInHistoryAndNoJournal) {
   EXPECT_FALSE(fs::exists(folder_ / "Import.lines.tmp"));
 }
 
+TEST_F(HistoryJournalTest, ASaveReadsNeitherTheJournalNorTheBudgetBackAfterWritingThem) {
+  FaultyFileSystem logged;
+  ASSERT_EQ(Save(logged), std::nullopt);
+  std::size_t journalWritten = 0, budgetRenamed = 0;
+  for (std::size_t i = 0; i < logged.log.size(); ++i) {
+    const LoggedCall& call = logged.log[i];
+    if (call.call == Call::Rename && call.path == JournalPath()) journalWritten = i;
+    if ((call.call == Call::Exchange || call.call == Call::Rename) && call.path == DataPath())
+      budgetRenamed = i;
+  }
+  ASSERT_GT(journalWritten, 0u);
+  ASSERT_GT(budgetRenamed, journalWritten);
+  for (std::size_t i = journalWritten; i < logged.log.size(); ++i) {
+    const LoggedCall& call = logged.log[i];
+    if (call.call != Call::Open) continue;
+    EXPECT_NE(call.path, JournalPath()) << "the journal opened again at call " << i;
+    EXPECT_FALSE(i > budgetRenamed && call.path == DataPath())
+        << "Budget.dta opened again at call " << i;
+  }
+  EXPECT_EQ(ReadFile(HistoryPath()), Header + FormatHistoryRows(Joined(Before, Session)));
+  EXPECT_EQ(ReadFile(LinesPath()), NewLines);
+  EXPECT_FALSE(fs::exists(JournalPath()));
+}
+
+TEST_F(HistoryJournalTest, RowsAddedByAnotherProgramDuringTheSaveComeBeforeTheSessionsOnce) {
+  const std::string added = FormatHistoryRows({Row("Car", 1, 1)});
+  FaultyFileSystem faulty;
+  faulty.beforeExchange = [&] { WriteFile(HistoryPath(), ReadFile(HistoryPath()) + added); };
+  EXPECT_EQ(Save(faulty), std::nullopt);
+  EXPECT_EQ(ReadFile(HistoryPath()),
+            Header + FormatHistoryRows(Before) + added + FormatHistoryRows(Session));
+  EXPECT_FALSE(fs::exists(JournalPath()));
+}
+
 TEST_F(HistoryJournalTest, ASaveStoppedAfterAnyFileCallKeepsEveryRowWithItsBudgetOnce) {
   const std::string budget = ReadFile(DataPath()), history = ReadFile(HistoryPath());
   int landedStops = 0, journalLeft = 0;
