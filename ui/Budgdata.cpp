@@ -7,8 +7,8 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <stdexcept>
 #include <variant>
@@ -29,6 +29,7 @@
 #include "ui/Commands.h"
 #include "ui/Controls.h"
 #include "ui/HelpTopics.h"
+#include "ui/ReportWindows.h"
 #include "ui/SessionHistory.h"
 #include "ui/UndoRecorder.h"
 
@@ -81,21 +82,20 @@ TBudgetData::TBudgetData(BudgetState& state, forms::Dialogs& dialogs)
     : forms::Form(QStringLiteral("Brindlow: Budget Data"), QRect(52, 59, 553, 393),
                   forms::SystemFont(WindowFontHeight), true),
       State(state),
-      dialogs_(dialogs) {
+      dialogs_(dialogs),
+      reports_(std::make_unique<ReportWindows>(State, *this, dialogs,
+                                               [this] { Q_EMIT BudgetChanged(); })) {
   setObjectName(QStringLiteral("BudgetData"));
   CreateControls();
   undo_ = std::make_unique<UndoRecorder>(
       State, *BudData, *Totals, [this] { ShowRestored(); }, this);
   // The report windows hear of a command once, when its history rows are in.
   SetCommandWrapper([this](const std::function<void()>& run) {
-    {
-      lblNotice->Clear();
-      commandRunning_ = true;
-      const auto done = qScopeGuard([this] { commandRunning_ = false; });
+    lblNotice->Clear();
+    reports_->RunCommand([this, &run] {
       undo_->Record(run);
-    }
-    ShowDroppedChanges();
-    if (std::exchange(changedInCommand_, false)) Q_EMIT BudgetChanged();
+      ShowDroppedChanges();
+    });
   });
   CreateMenu();
   CloseHelpOnEscape();
@@ -271,12 +271,7 @@ void TBudgetData::ShowDroppedChanges() {
   restoreDropped_->setEnabled(State.Recovery.HasDroppedChanges());
 }
 
-void TBudgetData::Changed() {
-  if (commandRunning_)
-    changedInCommand_ = true;
-  else
-    Q_EMIT BudgetChanged();
-}
+void TBudgetData::Changed() { reports_->Changed(); }
 
 void TBudgetData::FormCreate() {
   for (int col = 0; col < 4; ++col) BudData->SetColWidths(col, ColumnWidths[col]);

@@ -4,8 +4,6 @@
 #pragma once
 
 #include <QPointer>
-#include <filesystem>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,6 +32,7 @@ namespace ui {
 
 struct BudgetState;
 struct Command;
+class ReportWindows;
 class UndoRecorder;
 enum class When;
 
@@ -110,12 +109,8 @@ class TBudgetData : public forms::Form {
   // command, and has screen readers announce it: why an entry was refused, what a command did.
   void PostNotice(const QString& text);
 
-  // Asks where to write a CSV export, offering fileName in the folder of the run's last
-  // export (the home folder before the first), and writes bytes, a table of so many rows,
-  // there. Returns what it wrote, as "Wrote 12 rows to Budget.csv."; nothing after Cancel.
-  // Throws std::runtime_error when the file cannot be written.
-  std::optional<QString> WriteExport(const std::string& caption, const std::string& fileName,
-                                     const std::string& bytes, int rows);
+  // The report windows' state: the windows, the export folder, the notice of each change.
+  ReportWindows& Reporting() { return *reports_; }
 
   // The controls of ui/Controls.h that the handlers refer to.
   QLabel* CatChanges;
@@ -169,7 +164,8 @@ class TBudgetData : public forms::Form {
   // one of them: Qt would hand it on along the tab order, where the next control may be an exit.
   void HideControls(const std::vector<QWidget*>& controls, QWidget* next);
   bool IsExit(const QWidget* control) const;
-  // Emits BudgetChanged, at the end of the command when one runs.
+  // The report windows hear that the budget may have changed, at the end of the command
+  // when one runs.
   void Changed();
   // Offers "Restore Dropped Changes" only while they can be restored.
   void ShowDroppedChanges();
@@ -182,13 +178,7 @@ class TBudgetData : public forms::Form {
   QPointer<QWidget> focusBeforeHelp_;
   std::unique_ptr<UndoRecorder> undo_;
   QAction* restoreDropped_ = nullptr;
-  bool commandRunning_ = false;
-  bool changedInCommand_ = false;
-  QPointer<QWidget> historyWindow_;
-  QPointer<QWidget> envelopeWindow_;
-  QPointer<QWidget> spendingWindow_;
-  // The folder of the last export of the run; empty before the first.
-  std::filesystem::path exportFolder_;
+  std::unique_ptr<ReportWindows> reports_;
 
  Q_SIGNALS:
   // After every command that may have changed the table: open report windows follow it.

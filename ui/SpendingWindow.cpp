@@ -22,6 +22,7 @@
 #include "storage/SpendingCsv.h"
 #include "ui/Budgdata.h"
 #include "ui/ChartWindowLayout.h"
+#include "ui/ReportWindows.h"
 
 namespace ui {
 
@@ -236,8 +237,8 @@ void SpendingWindow::ExportClick() {
   const std::string month = Month->currentData().toString().toStdString();
   const std::vector<SpendingLine>& lines = Model->Lines();
   if (const auto wrote =
-          work_.WriteExport("Export Spending", "Spending-" + month + ".csv",
-                            FormatSpendingCsv(lines), static_cast<int>(lines.size())))
+          work_.Reporting().WriteExport("Export Spending", "Spending-" + month + ".csv",
+                                        FormatSpendingCsv(lines), static_cast<int>(lines.size())))
     Notice->Post(*wrote);
 }
 

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "storage/FileSystem.h"
+#include "tests/storage/ForwardingFileSystem.h"
 
 enum class Call {
   Open,
@@ -56,7 +56,7 @@ struct LoggedCall {
   int flags = 0;               // open's flags
 };
 
-class FaultyFileSystem final : public storage::FileSystem {
+class FaultyFileSystem final : public ForwardingFileSystem {
  public:
   // The number-th call of the kind (counting from 1) fails with errnum. A write failing with
   // errnum 0 takes nothing and reports 0.
@@ -110,18 +110,18 @@ class FaultyFileSystem final : public storage::FileSystem {
       errno = openErrnum_;
       return -1;
     }
-    const int fd = real_.Open(path, flags, mode);
+    const int fd = ForwardingFileSystem::Open(path, flags, mode);
     log.back().fd = fd;
     if (!fullPath_.empty() && path == fullPath_) fullFd_ = fd;
     return fd;
   }
   ssize_t Read(int fd, void* buf, std::size_t count) override {
     log.push_back({Call::Read, {}, fd});
-    return Fails(Call::Read) ? -1 : real_.Read(fd, buf, count);
+    return Fails(Call::Read) ? -1 : ForwardingFileSystem::Read(fd, buf, count);
   }
   ssize_t ReadAt(int fd, void* buf, std::size_t count, off_t offset) override {
     log.push_back({Call::ReadAt, {}, fd});
-    return Fails(Call::ReadAt) ? -1 : real_.ReadAt(fd, buf, count, offset);
+    return Fails(Call::ReadAt) ? -1 : ForwardingFileSystem::ReadAt(fd, buf, count, offset);
   }
   ssize_t Write(int fd, const void* buf, std::size_t count) override {
     log.push_back({Call::Write, {}, fd});
@@ -132,7 +132,7 @@ class FaultyFileSystem final : public storage::FileSystem {
         return -1;
       }
       count = std::min(count, room_);
-      const ssize_t written = real_.Write(fd, buf, count);
+      const ssize_t written = ForwardingFileSystem::Write(fd, buf, count);
       if (written > 0) room_ -= static_cast<std::size_t>(written);
       return written;
     }
@@ -140,77 +140,77 @@ class FaultyFileSystem final : public storage::FileSystem {
       errno = EINTR;
       return -1;
     }
-    return real_.Write(fd, buf, std::min(count, maxWrite));
+    return ForwardingFileSystem::Write(fd, buf, std::min(count, maxWrite));
   }
   int Fsync(int fd) override {
     log.push_back({Call::Fsync, {}, fd});
     if (syncDelay.count() > 0) std::this_thread::sleep_for(syncDelay);
     if (Fails(Call::Fsync)) return -1;
-    return syncsNothing ? 0 : real_.Fsync(fd);
+    return syncsNothing ? 0 : ForwardingFileSystem::Fsync(fd);
   }
   int Close(int fd) override {
     log.push_back({Call::Close, {}, fd});
     if (fd == fullFd_) fullFd_ = -1;
     // A failing close still releases the descriptor, as close does.
-    const int result = real_.Close(fd);
+    const int result = ForwardingFileSystem::Close(fd);
     return Fails(Call::Close) ? -1 : result;
   }
   int Fstat(int fd, struct stat& status) override {
     log.push_back({Call::Fstat, {}, fd});
-    return Fails(Call::Fstat) ? -1 : real_.Fstat(fd, status);
+    return Fails(Call::Fstat) ? -1 : ForwardingFileSystem::Fstat(fd, status);
   }
   int Fchmod(int fd, mode_t mode) override {
     log.push_back({Call::Fchmod, {}, fd});
-    return Fails(Call::Fchmod) ? -1 : real_.Fchmod(fd, mode);
+    return Fails(Call::Fchmod) ? -1 : ForwardingFileSystem::Fchmod(fd, mode);
   }
   int Fchown(int fd, uid_t owner, gid_t group) override {
     log.push_back({Call::Fchown, {}, fd});
-    return Fails(Call::Fchown) ? -1 : real_.Fchown(fd, owner, group);
+    return Fails(Call::Fchown) ? -1 : ForwardingFileSystem::Fchown(fd, owner, group);
   }
   int Lock(int fd) override {
     log.push_back({Call::Lock, {}, fd});
-    return Fails(Call::Lock) ? -1 : real_.Lock(fd);
+    return Fails(Call::Lock) ? -1 : ForwardingFileSystem::Lock(fd);
   }
   int Stat(const std::filesystem::path& path, struct stat& status) override {
     log.push_back({Call::Stat, path});
-    return Fails(Call::Stat) ? -1 : real_.Stat(path, status);
+    return Fails(Call::Stat) ? -1 : ForwardingFileSystem::Stat(path, status);
   }
   int Lstat(const std::filesystem::path& path, struct stat& status) override {
     log.push_back({Call::Lstat, path});
-    return Fails(Call::Lstat) ? -1 : real_.Lstat(path, status);
+    return Fails(Call::Lstat) ? -1 : ForwardingFileSystem::Lstat(path, status);
   }
   int ReadLink(const std::filesystem::path& path, std::string& target) override {
     log.push_back({Call::ReadLink, path});
-    return Fails(Call::ReadLink) ? -1 : real_.ReadLink(path, target);
+    return Fails(Call::ReadLink) ? -1 : ForwardingFileSystem::ReadLink(path, target);
   }
   int Access(const std::filesystem::path& path, int mode) override {
     log.push_back({Call::Access, path});
-    return Fails(Call::Access) ? -1 : real_.Access(path, mode);
+    return Fails(Call::Access) ? -1 : ForwardingFileSystem::Access(path, mode);
   }
   int Rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
     log.push_back({Call::Rename, to});
-    return Fails(Call::Rename) ? -1 : real_.Rename(from, to);
+    return Fails(Call::Rename) ? -1 : ForwardingFileSystem::Rename(from, to);
   }
   int Exchange(const std::filesystem::path& from, const std::filesystem::path& to) override {
     log.push_back({Call::Exchange, to});
     if (beforeExchange) beforeExchange();
-    return Fails(Call::Exchange) ? -1 : real_.Exchange(from, to);
+    return Fails(Call::Exchange) ? -1 : ForwardingFileSystem::Exchange(from, to);
   }
   int Link(const std::filesystem::path& from, const std::filesystem::path& to) override {
     log.push_back({Call::Link, to});
-    return Fails(Call::Link) ? -1 : real_.Link(from, to);
+    return Fails(Call::Link) ? -1 : ForwardingFileSystem::Link(from, to);
   }
   int Unlink(const std::filesystem::path& path) override {
     log.push_back({Call::Unlink, path});
-    return Fails(Call::Unlink) ? -1 : real_.Unlink(path);
+    return Fails(Call::Unlink) ? -1 : ForwardingFileSystem::Unlink(path);
   }
   int MakeFolder(const std::filesystem::path& path, mode_t mode) override {
     log.push_back({Call::MakeFolder, path});
-    return Fails(Call::MakeFolder) ? -1 : real_.MakeFolder(path, mode);
+    return Fails(Call::MakeFolder) ? -1 : ForwardingFileSystem::MakeFolder(path, mode);
   }
   int ListFolder(const std::filesystem::path& path, std::vector<std::string>& names) override {
     log.push_back({Call::ListFolder, path});
-    return Fails(Call::ListFolder) ? -1 : real_.ListFolder(path, names);
+    return Fails(Call::ListFolder) ? -1 : ForwardingFileSystem::ListFolder(path, names);
   }
 
  private:
@@ -231,7 +231,6 @@ class FaultyFileSystem final : public storage::FileSystem {
     return true;
   }
 
-  storage::FileSystem& real_ = storage::PosixFileSystem();
   Call failingCall_ = Call::Open;
   int failingNumber_ = 0;
   int errnum_ = 0;
