@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
+#include <QSettings>
 #include <QString>
 #include <filesystem>
 
@@ -13,6 +14,7 @@
 #include "app/Desktop.h"
 #include "app/RunningCopy.h"
 #include "app/ShippedHelp.h"
+#include "app/WindowSize.h"
 #include "forms/Accessibility.h"
 #include "forms/Application.h"
 #include "forms/Dialogs.h"
@@ -73,8 +75,12 @@ int main(int argc, char* argv[]) {
   TBudgetData budgetData(state, dialogs);
   titlePage.WorkWindow = &budgetData;
   titlePage.Recovery = &state.Recovery;
+  // In the user's settings ($XDG_CONFIG_HOME/brindlow/brindlow.conf), never in the data folder.
+  QSettings settings(QStringLiteral("brindlow"), QStringLiteral("brindlow"));
+  app::RestoreWindowSize(budgetData, settings);
   if (broughtBack) budgetData.ShowInFront();
 
   QApplication::exec();
+  app::KeepWindowSize(budgetData, settings);
   return 0;
 }

@@ -3,6 +3,7 @@
 #include "ui/Budgdata.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -87,6 +88,7 @@ TBudgetData::TBudgetData(BudgetState& state, forms::Dialogs& dialogs)
                                                [this] { Q_EMIT BudgetChanged(); })) {
   setObjectName(QStringLiteral("BudgetData"));
   CreateControls();
+  Client()->installEventFilter(this);
   undo_ = std::make_unique<UndoRecorder>(
       State, *BudData, *Totals, [this] { ShowRestored(); }, this);
   // The report windows hear of a command once, when its history rows are in.
@@ -107,6 +109,44 @@ TBudgetData::TBudgetData(BudgetState& state, forms::Dialogs& dialogs)
 }
 
 TBudgetData::~TBudgetData() = default;
+
+bool TBudgetData::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Client() && event->type() == QEvent::Resize) LayOut();
+  return forms::Form::eventFilter(watched, event);
+}
+
+void TBudgetData::LayOut() {
+  // The client area is never smaller than the layout, which is its least size.
+  const QSize extra = Client()->size() - Client()->minimumSize();
+  const int dx = std::max(extra.width(), 0), dy = std::max(extra.height(), 0);
+  for (std::size_t i = 0; i < controls_.size(); ++i) {
+    const QRect place = Controls[i].place;
+    switch (Controls[i].anchor) {
+      case Anchor::TopLeft:
+        controls_[i]->setGeometry(place);
+        break;
+      case Anchor::TopRight:
+        controls_[i]->setGeometry(place.translated(dx, 0));
+        break;
+      case Anchor::BottomLeft:
+        controls_[i]->setGeometry(place.translated(0, dy));
+        break;
+      case Anchor::BottomRight:
+        controls_[i]->setGeometry(place.translated(dx, dy));
+        break;
+      case Anchor::Grows:
+        controls_[i]->setGeometry(place.adjusted(0, 0, dx, dy));
+        break;
+      case Anchor::Widens:
+        controls_[i]->setGeometry(place.translated(0, dy).adjusted(0, 0, dx, 0));
+        break;
+    }
+  }
+  // The names take the width the grid gains, in both grids, so that their columns stay one
+  // above the other.
+  BudData->SetColWidths(0, ColumnWidths[0] + dx);
+  Totals->SetColWidths(0, ColumnWidths[0] + dx);
+}
 
 void TBudgetData::CreateControls() {
   QWidget* client = Client();

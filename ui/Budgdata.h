@@ -14,6 +14,7 @@
 
 // Declared only: most files that include this one use few of the controls.
 class QAction;
+class QEvent;
 class QLabel;
 class QLineEdit;
 class QMenuBar;
@@ -137,6 +138,10 @@ class TBudgetData : public forms::Form {
 
  private:
   void CreateControls();
+  // Places the controls for the client area's size: at the layout's size as the table has
+  // them, larger with the grid grown and the rest at their corner of it.
+  void LayOut();
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void CreateMenu();
   void NarrowMenuBar();
   void SetTabOrder();

@@ -76,7 +76,7 @@ TEST_F(ReportsTest, EveryMenuTitleOfTheBarIsInView) {
   EXPECT_TRUE(overflow == nullptr || !overflow->isVisible());
 }
 
-// On the test platform's screen of 800 x 600 no report window fits beside the work window: each
+// On the test platform's screen of 800 x 800 no report window fits beside the work window: each
 // opens inside the screen all the same, at the edge of the wider side, and stays where it is
 // when chosen again.
 TEST_F(ReportsTest, EachReportWindowOpensInsideTheScreen) {
