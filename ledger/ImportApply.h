@@ -36,7 +36,7 @@ struct RefusedEntry {
 
 // The history rows of each entry, in order, once every entry is in table; table is left as
 // it was when any entry is refused. An entry of 0 changes nothing and has no rows. The rows
-// of an entry are those of the Parts' deposit or expense of that total at time.
+// of an entry are those of the deposit or expense of that total typed by hand at time.
 std::variant<std::vector<std::vector<HistoryRow>>, RefusedEntry> ApplyImport(
     CategoryTable& table, const std::vector<ImportEntry>& entries, const std::string& time);
 

@@ -113,6 +113,10 @@ class TBudgetData : public forms::Form {
   // The report windows' state: the windows, the export folder, the notice of each change.
   ReportWindows& Reporting() { return *reports_; }
 
+  // Edit > "Date and Note of Last Entry...": a booking date and a payee or note for the
+  // session's last typed deposit or expense (ui/BudgdataNotes.cpp).
+  void mnuDateAndNoteClick();
+
   // The controls of ui/Controls.h that the handlers refer to.
   QLabel* CatChanges;
   QLabel* lblBalToDist;

@@ -26,6 +26,18 @@ enum class Target { SelectedCategory, TotalsRow };
 // "All Categories" or "Selected Categories"; a deposit or an expense handed out by hand.
 enum class Step { Idle, Choosing, DepositByHand, ExpenseByHand };
 
+// A booking date and a payee or note given to a deposit or expense typed in this session
+// (Edit > "Date and Note of Last Entry..."): they go on its history rows, the Count rows from
+// First of the session's.
+struct EntryNote {
+  std::size_t First = 0;
+  std::size_t Count = 0;
+  std::string Date;  // "YYYY-MM-DD"
+  std::string Note;  // UTF-8, as History.csv's Payee column holds it
+
+  bool operator==(const EntryNote&) const = default;
+};
+
 // The part of the run that the commands change and undo takes back. A field added here must
 // also be kept by ui::SessionSnapshot, which names every field: its two structured bindings
 // stop compiling until it is.
@@ -46,6 +58,9 @@ struct SessionState {
 
   // The step the amounts above stand for. What is left to hand out is never 0 while a
   // by-hand step is under way: reaching 0 ends it.
+  // The dates and notes given to this session's typed entries.
+  std::vector<EntryNote> Notes;
+
   Step CurrentStep() const {
     if (DepositAmount > 0) return BalToDist != 0 ? Step::DepositByHand : Step::Choosing;
     if (ExpenseAmount > 0) return Step::ExpenseByHand;

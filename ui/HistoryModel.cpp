@@ -124,11 +124,13 @@ std::size_t HistoryModel::SavedAt(int row) const {
 
 HistoryModel::Fields HistoryModel::FieldsAt(int row) const {
   if (const HistoryRow* pending = PendingAt(row))
-    return {pending->Action,  pending->Category, pending->Change,
-            pending->Balance, pending->Total,    pending->NewName};
+    return {pending->Action, pending->Category, pending->Change, pending->Balance,
+            pending->Total,  pending->NewName,  pending->Date,   pending->Payee,
+            pending->Memo,   pending->Import};
   const std::size_t at = SavedAt(row);
-  return {saved_.Action(at),  saved_.Category(at), saved_.Change(at),
-          saved_.Balance(at), saved_.Total(at),    saved_.NewName(at)};
+  return {saved_.Action(at), saved_.Category(at), saved_.Change(at), saved_.Balance(at),
+          saved_.Total(at),  saved_.NewName(at),  saved_.Date(at),   saved_.Payee(at),
+          saved_.Memo(at),   saved_.Import(at)};
 }
 
 QString HistoryModel::TimeAt(int row) const {
@@ -158,6 +160,14 @@ QVariant HistoryModel::data(const QModelIndex& index, int role) const {
         case TotalColumn:
           if (renamed) return forms::ToQString(row.newName);
           return row.total ? NumberText(*row.total) : QString();
+        case DateColumn:
+          return QString::fromStdString(row.date);
+        case PayeeColumn:
+          return QString::fromStdString(row.payee);
+        case MemoColumn:
+          return QString::fromStdString(row.memo);
+        case ImportColumn:
+          return QString::fromStdString(row.import);
       }
       return {};
     case SortRole:
@@ -180,7 +190,8 @@ QVariant HistoryModel::data(const QModelIndex& index, int role) const {
     case SavedRole:
       return saved;
     case Qt::TextAlignmentRole:
-      if (index.column() >= AmountColumn) return int(Qt::AlignRight | Qt::AlignVCenter);
+      if (index.column() >= AmountColumn && index.column() <= TotalColumn)
+        return int(Qt::AlignRight | Qt::AlignVCenter);
       return {};
     case Qt::FontRole:
       if (saved) return {};
@@ -199,8 +210,8 @@ QVariant HistoryModel::data(const QModelIndex& index, int role) const {
 
 QVariant HistoryModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-  static const char* const names[ColumnCount] = {"Time",   "Action",  "Category",
-                                                 "Amount", "Balance", "Total"};
+  static const char* const names[ColumnCount] = {"Time",  "Action", "Category", "Amount", "Balance",
+                                                 "Total", "Date",   "Payee",    "Memo",   "Import"};
   return section >= 0 && section < ColumnCount ? QString::fromLatin1(names[section]) : QVariant();
 }
 

@@ -24,6 +24,11 @@ class HistoryModel : public QAbstractTableModel {
     AmountColumn,
     BalanceColumn,
     TotalColumn,
+    // Of a line of the bank's, or of an entry given a date and note.
+    DateColumn,
+    PayeeColumn,
+    MemoColumn,
+    ImportColumn,
     ColumnCount
   };
   // What the columns sort by: the order in which the rows were recorded for the time (the
@@ -64,6 +69,10 @@ class HistoryModel : public QAbstractTableModel {
     ledger::Amount balance;
     std::optional<ledger::Amount> total;
     const std::string& newName;
+    const std::string& date;
+    const std::string& payee;
+    const std::string& memo;
+    const std::string& import;
   };
   Fields FieldsAt(int row) const;
   QString TimeAt(int row) const;

@@ -30,8 +30,16 @@ namespace {
 
 // The widest text of the columns whose texts are known in advance: a time of the file's form,
 // and amounts of 16 bits (a change may span two of them).
-constexpr const char* WidestTexts[HistoryModel::ColumnCount] = {
-    "0000-00-00T00:00:00", nullptr, nullptr, "-65535", "-32768", "-32768"};
+constexpr const char* WidestTexts[HistoryModel::ColumnCount] = {"0000-00-00T00:00:00",
+                                                                nullptr,
+                                                                nullptr,
+                                                                "-65535",
+                                                                "-32768",
+                                                                "-32768",
+                                                                "0000-00-00",
+                                                                "A payee's name",
+                                                                "A memo of the bank",
+                                                                nullptr};
 // Room for a longer name than the widest so far, as a width of so many average characters.
 constexpr int CategoryChars = 12;
 // The least width of the window, and its height.

@@ -41,9 +41,10 @@ SessionSnapshot::SessionSnapshot(const SessionState& session, const forms::Strin
                                  const forms::StringGrid& totals)
     : row_(grid.Row()), gridRows_(grid.RowCount()) {
   // Every field of the session is named here: one added to it must be kept here too.
-  const auto& [table, balanceText, budgetText, periodText, target, deposit, expense, toDist] =
-      session;
+  const auto& [table, balanceText, budgetText, periodText, target, deposit, expense, toDist,
+               notes] = session;
   table_ = table;
+  notes_ = notes;
   periodTarget_ = target;
   depositAmount_ = deposit;
   expenseAmount_ = expense;
@@ -66,8 +67,10 @@ SessionSnapshot::SessionSnapshot(const SessionState& session, const forms::Strin
 
 void SessionSnapshot::RestoreTo(SessionState& session, forms::StringGrid& grid,
                                 forms::StringGrid& totals) const {
-  auto& [table, balanceText, budgetText, periodText, target, deposit, expense, toDist] = session;
+  auto& [table, balanceText, budgetText, periodText, target, deposit, expense, toDist, notes] =
+      session;
   table = table_;
+  notes = notes_;
   target = periodTarget_;
   deposit = depositAmount_;
   expense = expenseAmount_;
@@ -95,7 +98,7 @@ void SessionSnapshot::RestoreTo(SessionState& session, forms::StringGrid& grid,
 
 bool SessionSnapshot::BudgetDiffers(const SessionSnapshot& after) const {
   const auto budgetPart = [](const SessionSnapshot& s) {
-    return std::tie(s.table_, s.balToDist_, s.texts_);
+    return std::tie(s.table_, s.balToDist_, s.texts_, s.notes_);
   };
   const auto started = [](Amount total) { return std::max<Amount>(total, 0); };
   return budgetPart(*this) != budgetPart(after) ||

@@ -50,6 +50,7 @@ class SessionSnapshot {
   using Exceptions = std::vector<std::pair<int, std::string>>;
 
   ledger::CategoryTable table_;
+  std::vector<EntryNote> notes_;
   Target periodTarget_;
   ledger::Amount depositAmount_, expenseAmount_, balToDist_;
   Exceptions texts_;

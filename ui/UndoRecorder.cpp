@@ -14,6 +14,7 @@
 #include "storage/Clock.h"
 #include "ui/BudgetState.h"
 #include "ui/Commands.h"
+#include "ui/EntryNotes.h"
 #include "ui/SessionSnapshot.h"
 #include "ui/UndoStep.h"
 
@@ -93,7 +94,9 @@ std::shared_ptr<const SessionSnapshot> UndoRecorder::TakeSnapshot() {
 
 void UndoRecorder::Restore(const std::shared_ptr<const SessionSnapshot>& snapshot) {
   SessionState& session = state_;
+  const std::vector<EntryNote> notes = session.Notes;
   snapshot->RestoreTo(session, grid_, totals_);
+  ApplyNotes(notes, session.Notes, state_.PendingHistory);
   // Moving the row is a click, which sets the period target: the target comes back after.
   grid_.SetRow(snapshot->Row());
   session.PeriodTarget = snapshot->PeriodTarget();

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // An import's entries in the table: expenses and deposits by hand and shared out, with the
-// rows the Parts' own commands leave, and none at all where one entry cannot be applied.
+// rows the commands typed by hand leave, and none at all where one entry cannot be applied.
 #include <gtest/gtest.h>
 
 #include <variant>

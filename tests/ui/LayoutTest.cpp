@@ -323,7 +323,9 @@ TEST_F(WorkWindowTest, TheMenuBarReadsLeftToRightWithItsItems) {
                      "&ShareWare: &About, &Benefits, &Help Contact, &Ombudsman, &Disclaimer",
                      "Default Data: Reload Prior Data, Reload Default Data, Clear All Data, Clear "
                      "All Categories",
-                     "Close Help", "E&dit: &Undo, &Redo, , Restore Dropped Changes",
+                     "Close Help",
+                     "E&dit: &Undo, &Redo, , Restore Dropped Changes, Date and &Note of Last "
+                     "Entry\u2026",
                      "&Reports: &History\u2026, &Envelopes\u2026, &Spending\u2026, "
                      "E&xport to CSV\u2026"}));
 }

@@ -297,6 +297,37 @@ TEST_F(ReportsTest, TheFiltersByCategoryAndTextCombine) {
   EXPECT_EQ(history->Status->text(), QStringLiteral("2 of 4 rows shown."));
 }
 
+TEST_F(ReportsTest, HistoryShowsAndFindsTheDatePayeeMemoAndImportOfALine) {
+  HistoryRow imported = Row("2026-03-02T08:00:00", HistoryAction::Expense, "Food", -5, 30, 5);
+  imported.Date = "2026-02-27";
+  imported.Payee = "Caf\xC3\xA9 Kranz";
+  imported.Memo = "Card 1234";
+  imported.Import = "DE02 id 7";
+  WriteFile(folder / "History.csv",
+            "Time,Action,Category,Amount,Balance,Total\r\n" +
+                FormatHistoryRows(
+                    {Row("2026-03-01T09:00:00", HistoryAction::Deposit, "Food", 35, 35, 35)}) +
+                "Time,Action,Category,Amount,Balance,Total,Date,Payee,Memo,Import\r\n" +
+                FormatHistoryRows({imported}, true));
+  Open(MakeTable({{"Food", 30, 100, 7}}));
+  HistoryWindow* history = OpenHistory();
+  ASSERT_NE(history, nullptr);
+  EXPECT_EQ(history->Table->model()->headerData(HistoryModel::PayeeColumn, Qt::Horizontal),
+            QStringLiteral("Payee"));
+  EXPECT_EQ(Column(*history, HistoryModel::DateColumn),
+            (std::vector<std::string>{"2026-02-27", ""}));
+  EXPECT_EQ(Column(*history, HistoryModel::PayeeColumn),
+            (std::vector<std::string>{"Caf\xC3\xA9 Kranz", ""}));
+  EXPECT_EQ(Column(*history, HistoryModel::MemoColumn),
+            (std::vector<std::string>{"Card 1234", ""}));
+  EXPECT_EQ(Column(*history, HistoryModel::ImportColumn),
+            (std::vector<std::string>{"DE02 id 7", ""}));
+  QTest::keyClicks(history->TextFilter, QStringLiteral("kranz"));
+  EXPECT_EQ(Column(*history, HistoryModel::AmountColumn), (std::vector<std::string>{"-5"}));
+  history->TextFilter->setText(QStringLiteral("card 12"));
+  EXPECT_EQ(Column(*history, HistoryModel::AmountColumn), (std::vector<std::string>{"-5"}));
+}
+
 TEST_F(ReportsTest, HistoryColumnsSortByNumberAndTimeByRecordedOrder) {
   WriteFile(folder / "History.csv",
             "Time,Action,Category,Amount,Balance,Total\r\n" +

@@ -188,6 +188,17 @@ std::vector<StepCase> UndoTest::StepCases() {
        [](UndoTest& t) { t.Confirm("mnuPriorData"); }},
       {"ReloadDefaultData", "Reload Default Data", [](UndoTest&) {},
        [](UndoTest& t) { t.Confirm("mnuDefaultData"); }},
+      {"DateAndNoteOfTheLastEntry", "Date and Note",
+       [](UndoTest& t) {
+         t.Expense("30");
+         t.window->BudData->SetRow(2);
+         t.ByHandEntry("30");
+       },
+       [](UndoTest& t) {
+         t.dialogs.Answer("2026-02-27");
+         t.dialogs.Answer("Bakery");
+         t.Choose("mnuDateAndNote");
+       }},
       {"ClearAllData", "Clear All Data", [](UndoTest& t) { t.window->BudData->SetRow(2); },
        [](UndoTest& t) { t.Confirm("mnuClearData"); }},
       // After a click, the command that lets the menu item see the dropped changes found.
