@@ -5,11 +5,14 @@
 
 #include <QApplication>
 #include <QLayout>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <array>
 #include <charconv>
 #include <map>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -50,6 +53,28 @@ void WriteHistory(const std::filesystem::path& folder, int count) {
 
 // The month's sums of one category: deposited, spent, other changes.
 using Sums = std::array<long long, 3>;
+using SumsByMonth = std::map<std::pair<std::string_view, std::string_view>, Sums>;
+
+// The newest month's sums as ours shows its figures: each category's in a row of a plain
+// table, painted.
+void ShowPlainly(const SumsByMonth& sums) {
+  QStandardItemModel shown(Categories, 1 + static_cast<int>(std::tuple_size_v<Sums>));
+  for (int c = 0; c < Categories; ++c) {
+    const std::string name = CategoryName(c);
+    shown.setItem(c, 0, new QStandardItem(QString::fromStdString(name)));
+    const auto found = sums.find({"2026-12", name});
+    for (std::size_t column = 0; column < std::tuple_size_v<Sums>; ++column)
+      shown.setItem(
+          c, 1 + static_cast<int>(column),
+          new QStandardItem(QString::number(found == sums.end() ? 0 : found->second[column])));
+  }
+  QTableView table;
+  table.setModel(&shown);
+  table.resize(680, 480);
+  table.show();
+  table.viewport()->repaint();
+  QApplication::processEvents();
+}
 
 }  // namespace
 
@@ -88,7 +113,7 @@ void SpendingBench::Ours(benchmark::State& run) {
 void SpendingBench::Floor(benchmark::State& run) {
   std::string bytes;
   // Keys into the file's bytes, which outlive the map's use.
-  std::map<std::pair<std::string_view, std::string_view>, Sums> sums;
+  SumsByMonth sums;
   for (auto _ : run) {
     sums.clear();
     bytes = ReadPlainly(HistoryFile(root_).Path());
@@ -110,6 +135,7 @@ void SpendingBench::Floor(benchmark::State& run) {
       sums[{fields[0].substr(0, 7), fields[2]}][static_cast<std::size_t>(column)] +=
           column == 1 ? -amount : amount;
     }
+    ShowPlainly(sums);
   }
   // The same figures as the window's for one month.
   SpendingHistory history;

@@ -56,7 +56,33 @@ void SpendingHistory::Add(const HistoryRow& row) {
 
 void SpendingHistory::Add(std::string_view month, HistoryAction action, const std::string& category,
                           std::int32_t change, const std::string& newName) {
+  if (tracking_ && (action == HistoryAction::Rename || action == HistoryAction::Delete ||
+                    !trail_.Bearing(category)))
+    beforeTrail_.emplace_back(added_.size(), trail_);
   AddToEnvelope(month, action, trail_.Follow(action, category, newName), change);
+}
+
+void SpendingHistory::TakeBack(std::size_t count) {
+  for (; count > 0 && !added_.empty(); --count) {
+    const Added added = added_.back();
+    added_.pop_back();
+    if (added.Counted == SpendingCount::NotCounted) continue;
+    Count(sums_[added.Month][static_cast<std::size_t>(added.Envelope)], added.Counted,
+          -std::int64_t{added.Change});
+    if (added.NewMonth) {
+      // The month began with this row, the last month begun.
+      months_.erase(std::find_if(months_.begin(), months_.end(),
+                                 [&](const auto& month) { return month.second == added.Month; }));
+      sums_.pop_back();
+      lastMonthName_.clear();
+    }
+  }
+  while (!beforeTrail_.empty() && beforeTrail_.back().first >= added_.size()) {
+    trail_ = std::move(beforeTrail_.back().second);
+    beforeTrail_.pop_back();
+    // Names looked up by number since may have had other envelopes.
+    byNumber_.clear();
+  }
 }
 
 void SpendingHistory::Add(std::string_view month, HistoryAction action,
@@ -75,12 +101,17 @@ void SpendingHistory::Add(std::string_view month, HistoryAction action,
 void SpendingHistory::AddToEnvelope(std::string_view month, HistoryAction action, int envelope,
                                     std::int32_t change) {
   const SpendingCount counted = RowOf(action).spending;
-  if (counted == SpendingCount::NotCounted) return;
+  if (counted == SpendingCount::NotCounted) {
+    if (tracking_) added_.push_back({0, envelope, counted, 0, false});
+    return;
+  }
+  bool newMonth = false;
   if (sums_.empty() || lastMonthName_ != month) {
     auto found = months_.find(month);
     if (found == months_.end()) {
       found = months_.emplace(std::string(month), sums_.size()).first;
       sums_.emplace_back();
+      newMonth = true;
     }
     lastMonth_ = found->second;
     lastMonthName_ = found->first;
@@ -88,7 +119,11 @@ void SpendingHistory::AddToEnvelope(std::string_view month, HistoryAction action
   std::vector<Sums>& sums = sums_[lastMonth_];
   if (sums.size() <= static_cast<std::size_t>(envelope))
     sums.resize(static_cast<std::size_t>(envelope) + 1);
-  Sums& sum = sums[static_cast<std::size_t>(envelope)];
+  Count(sums[static_cast<std::size_t>(envelope)], counted, change);
+  if (tracking_) added_.push_back({lastMonth_, envelope, counted, change, newMonth});
+}
+
+void SpendingHistory::Count(Sums& sum, SpendingCount counted, std::int64_t change) {
   switch (counted) {
     case SpendingCount::Deposited:
       sum.Deposited += change;

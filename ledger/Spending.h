@@ -64,6 +64,12 @@ class SpendingHistory {
   void Add(std::string_view month, HistoryAction action, std::uint32_t categoryNumber,
            const std::string& category, std::int32_t change, const std::string& newName);
 
+  // From now on, each row added is kept track of, so that TakeBack can take it back; rows
+  // added before cannot be. For the session's rows, which undo takes back, the last first.
+  void KeepTrackOfRows() { tracking_ = true; }
+  // Takes back the last count rows added since KeepTrackOfRows, as if they had never been.
+  void TakeBack(std::size_t count);
+
   // Every month with a row, and current ("YYYY-MM"), newest first.
   std::vector<std::string> Months(std::string_view current) const;
 
@@ -83,8 +89,18 @@ class SpendingHistory {
     int Envelope;
   };
 
+  // What a row tracked added: where, and how much to which sum; whether it began its month.
+  struct Added {
+    std::size_t Month;
+    int Envelope;
+    SpendingCount Counted;
+    std::int32_t Change;
+    bool NewMonth;
+  };
+
   void AddToEnvelope(std::string_view month, HistoryAction action, int envelope,
                      std::int32_t change);
+  static void Count(Sums& sum, SpendingCount counted, std::int64_t change);
 
   EnvelopeTrail trail_;
   std::vector<Known> byNumber_;
@@ -94,6 +110,11 @@ class SpendingHistory {
   std::vector<std::vector<Sums>> sums_;
   std::size_t lastMonth_ = 0;
   std::string lastMonthName_;
+  // The rows tracked, and the trail before each of them that moved a name or began an
+  // envelope, by its place among them.
+  bool tracking_ = false;
+  std::vector<Added> added_;
+  std::vector<std::pair<std::size_t, EnvelopeTrail>> beforeTrail_;
 };
 
 }  // namespace ledger

@@ -134,13 +134,13 @@ SpendingWindow::SpendingWindow(BudgetState& state, TBudgetData& work)
 }
 
 void SpendingWindow::ReadSaved() {
-  saved_ = SpendingHistory();
+  all_ = SpendingHistory();
   QString status;
   const HistoryFile file(state_.Folder.path, *state_.Folder.fs);
   savedSize_ = file.Size();
   try {
     // The window keeps the sums, not the rows.
-    const SpendingRead read = ReadNewestSpending(file, saved_);
+    const SpendingRead read = ReadNewestSpending(file, all_);
     if (read.OlderLeftOut && !read.FirstDay.empty())
       status = QStringLiteral(
                    "History.csv is longer than this window reads: rows before %1 "
@@ -151,7 +151,10 @@ void SpendingWindow::ReadSaved() {
              QStringLiteral(". The figures hold only the rows of this session.");
   }
   waiting_ = HistoryJournal(state_.Folder.path, *state_.Folder.fs).Waiting();
-  saved_.Add(waiting_);
+  all_.Add(waiting_);
+  // The session's rows follow, each taken back by the undo that takes it.
+  all_.KeepTrackOfRows();
+  sessionRows_ = 0;
   Status->setText(status);
   Status->setVisible(!status.isEmpty());
 }
@@ -168,8 +171,13 @@ void SpendingWindow::Refresh() {
 }
 
 void SpendingWindow::ShowWithSession() {
-  all_ = saved_;
-  all_.Add(state_.PendingHistory);
+  // The session only adds rows at its end, and undo only takes back its last ones.
+  const std::vector<HistoryRow>& rows = state_.PendingHistory;
+  if (sessionRows_ > rows.size()) {
+    all_.TakeBack(sessionRows_ - rows.size());
+    sessionRows_ = rows.size();
+  }
+  for (; sessionRows_ < rows.size(); ++sessionRows_) all_.Add(rows[sessionRows_]);
   const std::string current = CurrentMonth(state_);
   ShowMonths(all_.Months(current), current);
   ShowMonth();
@@ -197,7 +205,7 @@ void SpendingWindow::ShowMonths(const std::vector<std::string>& months,
 void SpendingWindow::ShowMonth() {
   const std::string month = Month->currentData().toString().toStdString();
   Model->Show(all_.Figures(month, state_.Table));
-  Figures->resizeColumnsToContents();
+  FitFigureColumns();
   const std::vector<SpendingLine>& lines = Model->Lines();
 
   QChart* chart = View->chart();
@@ -231,6 +239,33 @@ void SpendingWindow::ShowMonth() {
   // Until the axes join the chart, in the constructor, their fonts are not yet the chart's.
   if ((labelsChanged || titleChanged) && !chart->axes().isEmpty())
     MakeRoomForLabels(*View, *categories_);
+}
+
+// Fitting a column asks the style for the size of each of its cells, where measuring the texts
+// that changed is a fraction of that: a column is fitted again only when its widest text, its
+// header's included, is not as wide as when it was last fitted.
+void SpendingWindow::FitFigureColumns() {
+  const QFontMetricsF metrics(Figures->font()), header(Figures->horizontalHeader()->font());
+  const int rows = Model->rowCount(), columns = Model->columnCount();
+  cellTexts_.resize(static_cast<std::size_t>(columns));
+  fittedWidths_.resize(static_cast<std::size_t>(columns), -1);
+  for (int col = 0; col < columns; ++col) {
+    auto& cells = cellTexts_[static_cast<std::size_t>(col)];
+    cells.resize(static_cast<std::size_t>(rows), {QString(), -1.0});
+    qreal widest = header.horizontalAdvance(
+        Model->headerData(col, Qt::Horizontal, Qt::DisplayRole).toString());
+    for (int row = 0; row < rows; ++row) {
+      auto& [text, width] = cells[static_cast<std::size_t>(row)];
+      if (const QString now = Model->index(row, col).data().toString(); now != text || width < 0) {
+        text = now;
+        width = metrics.horizontalAdvance(now);
+      }
+      widest = std::max(widest, width);
+    }
+    if (widest == fittedWidths_[static_cast<std::size_t>(col)]) continue;
+    fittedWidths_[static_cast<std::size_t>(col)] = widest;
+    Figures->resizeColumnToContents(col);
+  }
 }
 
 void SpendingWindow::ExportClick() {

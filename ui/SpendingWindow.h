@@ -56,16 +56,22 @@ class SpendingWindow : public QWidget {
   void ShowWithSession();
   void ShowMonths(const std::vector<std::string>& months, const std::string& current);
   void ShowMonth();
+  void FitFigureColumns();
   void ExportClick();
 
   BudgetState& state_;
   TBudgetData& work_;
-  // The saved rows' sums, and with the session's rows after them.
-  ledger::SpendingHistory saved_, all_;
+  // The saved rows' sums with the session's rows after them, and how many of those they hold.
+  ledger::SpendingHistory all_;
+  std::size_t sessionRows_ = 0;
   std::uint64_t savedSize_ = 0;
   std::vector<ledger::HistoryRow> waiting_;
   QBarCategoryAxis* categories_;
   QValueAxis* values_;
+  // Each figure column's texts with their widths, one per row, and its widest text when it was
+  // last fitted.
+  std::vector<std::vector<std::pair<QString, qreal>>> cellTexts_;
+  std::vector<qreal> fittedWidths_;
 };
 
 // A month "YYYY-MM" in words: "December 2026".

@@ -225,4 +225,34 @@ TEST(SpendingFigures, OfOneMonthInAMillionRowsAreThePlainSums) {
   EXPECT_EQ(lines[Categories + 1].OtherChanges, total[2]);
 }
 
+// Every split of the three months into rows before tracking and tracked rows, each count of
+// tracked rows taken back: the same months and figures as the rows up to there alone, across
+// renames, deletes and months that begin with a row taken back.
+TEST(SpendingTakeBack, LeavesTheSumsOfTheRowsNotTakenBack) {
+  const std::vector<HistoryRow> rows = ThreeMonths();
+  const auto sumsOf = [&rows](std::size_t count) {
+    SpendingHistory sums;
+    sums.Add(
+        std::vector<HistoryRow>(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(count)));
+    return sums;
+  };
+  for (std::size_t tracked = 0; tracked <= rows.size(); ++tracked)
+    for (std::size_t kept = tracked; kept <= rows.size(); ++kept) {
+      SpendingHistory sums = sumsOf(tracked);
+      sums.KeepTrackOfRows();
+      for (std::size_t i = tracked; i < rows.size(); ++i) sums.Add(rows[i]);
+      sums.TakeBack(rows.size() - kept);
+      const SpendingHistory expected = sumsOf(kept);
+      ASSERT_EQ(sums.Months("2026-12"), expected.Months("2026-12")) << tracked << " " << kept;
+      for (const std::string& month : expected.Months("2026-12"))
+        ASSERT_EQ(sums.Figures(month, Now()), expected.Figures(month, Now()))
+            << month << ", tracked from " << tracked << ", kept " << kept;
+      // Rows added after a take-back count as they would have.
+      sums.Add(rows.back());
+      SpendingHistory again = sumsOf(kept);
+      again.Add(rows.back());
+      ASSERT_EQ(sums.Figures("2026-12", Now()), again.Figures("2026-12", Now()));
+    }
+}
+
 }  // namespace

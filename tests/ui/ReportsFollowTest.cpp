@@ -166,4 +166,19 @@ TEST_F(ReportsFollowTest, AnUndoneFirstRowOfANewCategoryOfTheNameChosenGivesBack
   ExpectAsFresh(*open, "after its undo");
 }
 
+TEST_P(ReportsFollowTest, AnOpenSpendingReportShowsWhatAFreshOneShows) {
+  Choose("mnuSpending");
+  auto* open = window->findChild<SpendingWindow*>();
+  ASSERT_NE(open, nullptr);
+  std::mt19937 random(GetParam());
+  for (int step = 0; step < Steps && !HasFailure(); ++step) {
+    AnyCommand(random);
+    SpendingWindow fresh(state, *window);
+    fresh.Month->setCurrentIndex(fresh.Month->findData(open->Month->currentData()));
+    EXPECT_EQ(Contents(*open->Figures), Contents(*fresh.Figures)) << "after step " << step;
+    EXPECT_EQ(Items(*open->Month), Items(*fresh.Month)) << "after step " << step;
+    EXPECT_EQ(Widths(*open->Figures), Widths(*fresh.Figures)) << "after step " << step;
+  }
+}
+
 }  // namespace
