@@ -91,6 +91,16 @@ TBudgetData::TBudgetData(BudgetState& state, forms::Dialogs& dialogs)
   Client()->installEventFilter(this);
   undo_ = std::make_unique<UndoRecorder>(
       State, *BudData, *Totals, [this] { ShowRestored(); }, this);
+  undo_->TellResultsTo([this](const QString& text) { PostNotice(text); });
+  // A screen reader says what the exit drops, which its caption does not.
+  undo_->WhenStepsChange(btnExitNoSave, [this](int changes) {
+    btnExitNoSave->setAccessibleDescription(
+        changes == 0
+            ? QString()
+            : QStringLiteral("Ends without saving %1 %2.")
+                  .arg(changes)
+                  .arg(changes == 1 ? QStringLiteral("change") : QStringLiteral("changes")));
+  });
   // The report windows hear of a command once, when its history rows are in.
   SetCommandWrapper([this](const std::function<void()>& run) {
     lblNotice->Clear();

@@ -32,6 +32,7 @@ class SessionSnapshot {
   const ledger::CategoryTable& Table() const { return table_; }
   ledger::Amount DepositAmount() const { return depositAmount_; }
   ledger::Amount ExpenseAmount() const { return expenseAmount_; }
+  ledger::Amount BalToDist() const { return balToDist_; }
   Target PeriodTarget() const { return periodTarget_; }
   int Row() const { return row_; }
 

@@ -15,6 +15,7 @@
 #include "ui/BudgetState.h"
 #include "ui/Commands.h"
 #include "ui/EntryNotes.h"
+#include "ui/ResultText.h"
 #include "ui/SessionSnapshot.h"
 #include "ui/UndoStep.h"
 
@@ -75,11 +76,21 @@ void UndoRecorder::Record(const std::function<void()>& run) {
   const std::size_t rowsAdded =
       state_.PendingHistory.size() - std::min(rowsBefore, state_.PendingHistory.size());
   state_.PendingHistory.insert(state_.PendingHistory.end(), rows.begin(), rows.end());
+  const QString result = command ? ResultText(*command, *before, *after) : QString();
   stack_->push(new UndoStep(*this, command ? QString::fromUtf8(command->step) : QString(),
                             command ? command->flow : Flow::None, std::move(before), after,
                             rowsAdded + rows.size()));
-  lastSnapshot_ = std::move(after);
   state_.Recovery.Keep(state_);
+  Tell(result);
+  lastSnapshot_ = std::move(after);
+}
+
+void UndoRecorder::WhenStepsChange(QObject* context, std::function<void(int)> changed) {
+  QObject::connect(stack_, &QUndoStack::indexChanged, context, std::move(changed));
+}
+
+void UndoRecorder::Tell(const QString& text) const {
+  if (tell_ && !text.isEmpty()) tell_(text);
 }
 
 void UndoRecorder::Begin(const Command& command) {

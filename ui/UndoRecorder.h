@@ -12,6 +12,7 @@
 #include "ledger/HistoryRow.h"
 
 class QMenu;
+class QString;
 class QObject;
 class QUndoStack;
 namespace forms {
@@ -36,6 +37,14 @@ class UndoRecorder {
                std::function<void()> restored, QObject* parent);
   ~UndoRecorder();
 
+  // Where the result of each command, undo and redo is told in words (ui/ResultText.h).
+  void TellResultsTo(std::function<void(const QString&)> tell) { tell_ = std::move(tell); }
+  void Tell(const QString& text) const;
+
+  // Runs changed with the number of steps done and not taken back (the changes an exit
+  // without a save drops) whenever that number changes, while context lives.
+  void WhenStepsChange(QObject* context, std::function<void(int)> changed);
+
   // The "Undo" and "Redo" items, named after the step they take back or do again.
   void AddItems(QMenu& menu);
 
@@ -59,6 +68,7 @@ class UndoRecorder {
   forms::StringGrid& grid_;
   forms::StringGrid& totals_;
   std::function<void()> restored_;
+  std::function<void(const QString&)> tell_;
   QUndoStack* stack_;
   const Command* command_ = nullptr;
   // The snapshot of the last step's end, shared with the next step that starts from it.

@@ -4,6 +4,7 @@
 #include "ui/UndoStep.h"
 
 #include "forms/Application.h"
+#include "ui/ResultText.h"
 #include "ui/UndoRecorder.h"
 
 namespace ui {
@@ -29,6 +30,7 @@ void UndoStep::undo() {
   forms::RunHandler([this] {
     undone_ = recorder_.TakeRows(rows_);
     recorder_.Restore(before_);
+    recorder_.Tell(UndoneText(text()));
   });
 }
 
@@ -41,6 +43,7 @@ void UndoStep::redo() {
     recorder_.PutRows(std::move(undone_));
     undone_.clear();
     recorder_.Restore(after_);
+    recorder_.Tell(RedoneText(text()));
   });
 }
 

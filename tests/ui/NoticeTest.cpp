@@ -119,7 +119,7 @@ std::vector<RefusalCase> RefusalTest::Cases() {
 TEST_P(RefusalTest, SaysWhyAndTheStepGoesOnAsBefore) {
   const RefusalCase& c = GetParam();
   c.before(*this);
-  ASSERT_EQ(Notice(), "");
+  ASSERT_NE(Notice(), c.notice);
   c.refused(*this);
   EXPECT_TRUE(dialogs.AllUsed());
   EXPECT_EQ(Notice(), c.notice);
@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(EachRefusal, RefusalTest, testing::ValuesIn(RefusalTest
                            return std::string(param.param.test);
                          });
 
-TEST_F(NoticeTest, CancelAnEmptyEntryAndAcceptedEntriesSayNothing) {
+TEST_F(NoticeTest, CancelAnEmptyEntryAndAnEntryRefusedByABoxLeaveNoNotice) {
   dialogs.Answer(std::nullopt);  // Cancel
   Press(window->btnDeposit);
   Expense("");
@@ -155,7 +155,7 @@ TEST_F(NoticeTest, TheNextCommandOrAnUndoTakesTheNoticeAway) {
   Expense("1.5");
   ASSERT_NE(Notice(), "");
   Choose("mnuUndo");
-  EXPECT_EQ(Notice(), "");
+  EXPECT_EQ(Notice(), "Undone: Edit Balance.");  // what the undo did, in place of the refusal
   EXPECT_EQ(state.Table.CatBalance[1], 5);
 }
 
