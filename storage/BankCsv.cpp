@@ -85,11 +85,7 @@ bool CsvRecordReader::Next(std::vector<std::string>& fields) {
 
 std::string_view CsvText(std::string_view bytes, TextEncoding encoding, std::string& decoded) {
   bytes = WithoutByteOrderMark(bytes);
-  const bool unchanged = encoding == TextEncoding::Utf8
-                             ? IsValidUtf8(bytes)
-                             : std::none_of(bytes.begin(), bytes.end(), [](char c) {
-                                 return static_cast<unsigned char>(c) >= 0x80;
-                               });
+  const bool unchanged = encoding == TextEncoding::Utf8 ? IsValidUtf8(bytes) : IsAscii(bytes);
   if (unchanged) return bytes;
   decoded = DecodeText(bytes, encoding);
   return decoded;

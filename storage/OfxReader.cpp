@@ -130,18 +130,18 @@ class OfxParser {
           next = end == std::string_view::npos ? end : text_.find('<', end);
         }
       } else if (tag.starts_with('/')) {
-        CloseAggregate(UpperCase(TrimSpaces(tag.substr(1))));
+        CloseAggregate(UpperName(TrimSpaces(tag.substr(1))));
       } else {
         std::size_t nameEnd = 0;
         while (nameEnd < tag.size() && tag[nameEnd] != ' ' && tag[nameEnd] != '\t' &&
                tag[nameEnd] != '\r' && tag[nameEnd] != '\n' && tag[nameEnd] != '/')
           ++nameEnd;
-        std::string name = UpperCase(tag.substr(0, nameEnd));
+        const std::string_view name = UpperName(tag.substr(0, nameEnd));
         if (name.empty()) Fail(at, "a tag without a name.");
         if (tag.ends_with('/')) {
           Element(name, "", at);
         } else if (content.empty()) {
-          OpenAggregate(std::move(name), at);
+          OpenAggregate(std::string(name), at);
         } else {
           Element(name, content, at);
         }
@@ -158,6 +158,14 @@ class OfxParser {
   // Lines are counted only for a message, so that a file that reads well never counts them.
   [[noreturn]] void Fail(std::size_t offset, const std::string& message) const {
     throw StatementError("", LineOfOffset(text_, offset), message);
+  }
+
+  // The name in capitals, as OFX writes its tags; a copy is made only for one that is not.
+  std::string_view UpperName(std::string_view name) {
+    if (std::none_of(name.begin(), name.end(), [](char c) { return c >= 'a' && c <= 'z'; }))
+      return name;
+    upper_ = UpperCase(name);
+    return upper_;
   }
 
   bool Inside(std::string_view name) const {
@@ -183,12 +191,12 @@ class OfxParser {
     open_.push_back(std::move(name));
   }
 
-  void CloseAggregate(const std::string& name) {
+  void CloseAggregate(std::string_view name) {
     const auto found = std::find(open_.rbegin(), open_.rend(), name);
     if (found == open_.rend()) return;  // the closing tag of an element, or a stray one
     const auto depth = static_cast<std::size_t>(open_.rend() - found) - 1;
     while (open_.size() > depth) {
-      const std::string closing = open_.back();
+      const std::string closing = std::move(open_.back());
       open_.pop_back();
       if (closing == "STMTTRN" && inTransaction_) EndTransaction();
       if (closing == "LEDGERBAL") EndBalance();
@@ -196,7 +204,7 @@ class OfxParser {
   }
 
   // The field an element fills, or none for the many the statement has no use for.
-  std::string* Target(const std::string& name) {
+  std::string* Target(std::string_view name) {
     // A transaction is open only while its STMTTRN is: closing an outer aggregate ends it.
     if (inTransaction_) {
       // An account a transfer goes to has an ACCTID of its own, which is not the statement's.
@@ -214,7 +222,7 @@ class OfxParser {
     return nullptr;
   }
 
-  void Element(const std::string& name, std::string_view content, std::size_t at) {
+  void Element(std::string_view name, std::string_view content, std::size_t at) {
     std::string* target = Target(name);
     if (target == nullptr) return;
     // Entities only shorten a text, so the bound holds before they are replaced.
@@ -256,6 +264,7 @@ class OfxParser {
   std::string_view text_;
   Statement statement_;
   std::vector<std::string> open_;
+  std::string upper_;
   bool sawStatement_ = false;
   bool inTransaction_ = false;
   Transaction transaction_;
@@ -276,9 +285,7 @@ Statement ReadOfx(std::string_view bytes) {
   // Most files are UTF-8 or plain ASCII and are read where they lie.
   std::string decoded;
   std::string_view text = bytes;
-  const bool ascii = std::none_of(bytes.begin(), bytes.end(),
-                                  [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-  if (!ascii && (windows1252 || !IsValidUtf8(bytes))) {
+  if (!IsAscii(bytes) && (windows1252 || !IsValidUtf8(bytes))) {
     decoded =
         DecodeText(bytes, windows1252 || !xml ? TextEncoding::Windows1252 : TextEncoding::Utf8);
     text = decoded;

@@ -3,6 +3,8 @@
 #include "storage/StatementText.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "storage/Windows1252.h"
 
@@ -58,8 +60,25 @@ std::string_view WithoutByteOrderMark(std::string_view bytes) {
   return bytes;
 }
 
+bool IsAscii(std::string_view bytes) {
+  // Eight bytes at a time: a statement is read whole, and most are ASCII throughout.
+  std::size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes.data() + i, 8);
+    if ((word & 0x8080808080808080u) != 0) return false;
+  }
+  for (; i < bytes.size(); ++i)
+    if (static_cast<unsigned char>(bytes[i]) >= 0x80) return false;
+  return true;
+}
+
 bool IsValidUtf8(std::string_view bytes) {
   for (std::size_t i = 0; i < bytes.size();) {
+    if (i + 8 <= bytes.size() && IsAscii(bytes.substr(i, 8))) {
+      i += 8;
+      continue;
+    }
     if (static_cast<unsigned char>(bytes[i]) < 0x80) {
       ++i;
       continue;

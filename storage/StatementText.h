@@ -20,6 +20,9 @@ std::string_view WithoutByteOrderMark(std::string_view bytes);
 
 bool IsValidUtf8(std::string_view bytes);
 
+// Whether every byte is below 0x80, the same text in every encoding read.
+bool IsAscii(std::string_view bytes);
+
 // bytes in encoding as UTF-8; every byte of Windows-1252 and ISO-8859-1 has a character, and
 // each byte of a malformed UTF-8 sequence becomes U+FFFD.
 std::string DecodeText(std::string_view bytes, TextEncoding encoding);

@@ -120,4 +120,22 @@ TEST(DecodeText, GivesUtf8FromEachEncoding) {
   EXPECT_EQ(FieldText("  two\r\nlines\t ", 1), "two  lines");
 }
 
+// Long texts are checked eight bytes at a time: a fault at any place of a word, or in the
+// bytes after the last whole word, is found.
+TEST(DecodeText, FindsAFaultAnywhereInALongText) {
+  const std::string ascii(19, 'a');
+  EXPECT_TRUE(IsAscii(ascii));
+  EXPECT_TRUE(IsValidUtf8(ascii));
+  for (std::size_t at = 0; at < ascii.size(); ++at) {
+    std::string text = ascii;
+    text[at] = '\xE9';
+    EXPECT_FALSE(IsAscii(text)) << at;
+    EXPECT_FALSE(IsValidUtf8(text)) << at;
+    // A whole sequence across the end of a word is fine.
+    const std::string valid = ascii.substr(0, at) + "\xE2\x82\xAC" + ascii.substr(at);
+    EXPECT_TRUE(IsValidUtf8(valid)) << at;
+    EXPECT_FALSE(IsAscii(valid)) << at;
+  }
+}
+
 }  // namespace
