@@ -52,6 +52,11 @@ bool CsvRecordReader::Next(std::vector<std::string>& fields) {
           if (part[i] == '\n' || (part[i] == '\r' && (i + 1 >= part.size() || part[i + 1] != '\n')))
             ++nextLine_;
         field += part;
+        // A quote never closed takes the rest of the text into its field.
+        if (quote == text_.size()) {
+          at_ = quote;
+          break;
+        }
         at_ = quote + 1;
         if (at_ < text_.size() && text_[at_] == '"') {
           field += '"';

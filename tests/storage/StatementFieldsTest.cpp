@@ -111,6 +111,18 @@ TEST(CsvRecordReader, KeepsQuotedDelimitersQuotesAndLineBreaksInTheirField) {
   EXPECT_FALSE(records.Next(fields));
 }
 
+TEST(CsvRecordReader, TakesTheRestOfTheTextIntoAQuoteNeverClosed) {
+  CsvRecordReader records("a;\"b\r\nc", ';');
+  std::vector<std::string> fields;
+  ASSERT_TRUE(records.Next(fields));
+  EXPECT_EQ(fields, (std::vector<std::string>{"a", "b\r\nc"}));
+  EXPECT_FALSE(records.Next(fields));
+  CsvRecordReader alone("\"", ',');
+  ASSERT_TRUE(alone.Next(fields));
+  EXPECT_EQ(fields, (std::vector<std::string>{""}));
+  EXPECT_FALSE(alone.Next(fields));
+}
+
 TEST(DecodeText, GivesUtf8FromEachEncoding) {
   EXPECT_EQ(DecodeText("Caf\xE9 \x80", TextEncoding::Windows1252), "Caf\xC3\xA9 \xE2\x82\xAC");
   EXPECT_EQ(DecodeText("Caf\xE9 \x80", TextEncoding::Iso8859_1), "Caf\xC3\xA9 \xC2\x80");
