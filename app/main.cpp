@@ -44,14 +44,14 @@ int main(int argc, char* argv[]) {
   // One copy per data folder: a second one ends before it reads or writes anything, leaving
   // the message to the running copy, over its window, or showing it itself when none answers.
   const QString socket = app::RunningCopySocket(std::filesystem::current_path());
-  if (!state.File.LockFolder()) {
-    const std::string refusal = state.File.LockRefusal();
+  if (!LockFolder(state.Folder, state.File)) {
+    const std::string refusal = LockRefusal(state.Folder);
     if (refusal == AlreadyOpenMessage && app::AskRunningCopyToShowItself(socket)) return 1;
     app::UseProgramIcon();
     app::ShowSecondStartRefusal(QString::fromStdString(refusal), nullptr);
     return 1;
   }
-  if (state.File.LockUnavailable())
+  if (state.Folder.LockUnavailable())
     forms::Application::ShowException(QString::fromLatin1(NoLockMessage));
 
   forms::QtDialogs dialogs;

@@ -68,7 +68,8 @@ FileBench::FileBench(const std::filesystem::path& parent)
     : root_(NewFolder(parent, "bench-files")),
       table_(SampleBudget()),
       bytes_(FormatBudget(table_)),
-      ourSaves_(SubFolder(root_, "save-ours")),
+      ourFolder_{SubFolder(root_, "save-ours")},
+      ourSaves_(ourFolder_.path),
       floorSaves_(SubFolder(root_, "save-floor")),
       loads_(SubFolder(root_, "load")) {
   loads_.WriteBudgetFile(table_);
@@ -77,7 +78,7 @@ FileBench::FileBench(const std::filesystem::path& parent)
   std::filesystem::create_directory(floorSaves_ / BackupsFolderName);
   WriteFilePlainly(floorSaves_ / BudgetFileName, bytes_);
   // As the program does, once per run.
-  if (!ourSaves_.LockFolder()) throw std::runtime_error("the bench folder is locked");
+  if (!LockFolder(ourFolder_, ourSaves_)) throw std::runtime_error("the bench folder is locked");
 }
 
 FileBench::~FileBench() {

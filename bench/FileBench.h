@@ -31,6 +31,7 @@ class FileBench {
   std::filesystem::path root_;
   ledger::CategoryTable table_;
   std::string bytes_;
+  storage::DataFolder ourFolder_;  // holds the lock of ourSaves_' folder
   storage::BudgetFile ourSaves_;
   std::filesystem::path floorSaves_;
   std::uint64_t floorCopies_ = 0;

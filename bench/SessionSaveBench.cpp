@@ -80,7 +80,7 @@ SessionSaveBench::SessionSaveBench(const std::filesystem::path& parent, int depo
   ours_.File.WriteBudgetFile(ours_.Table);
   HistoryFile(ours_.Folder.path).Append(session_);
   // As the program does, once per run.
-  if (!ours_.File.LockFolder()) throw std::runtime_error("the bench folder is locked");
+  if (!LockFolder(ours_.Folder, ours_.File)) throw std::runtime_error("the bench folder is locked");
   std::filesystem::create_directory(floor_ / "Budget.backups");
   WriteFilePlainly(floor_ / "Budget.dta", budgetBytes_);
   WriteFilePlainly(floor_ / HistoryFileName, std::string(HistoryHeader) + "\r\n");

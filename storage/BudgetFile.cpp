@@ -235,15 +235,15 @@ BudgetFile::BudgetFile(std::filesystem::path folder, FileSystem& fs, Clock& cloc
 
 BudgetFile::~BudgetFile() = default;
 
-bool BudgetFile::LockFolder() {
-  lock_ = std::make_unique<FolderLock>(fs_, folder_);
-  if (lock_->Result() == FolderLock::Outcome::HeldElsewhere) return false;
-  if (lock_->Result() == FolderLock::Outcome::Held) RemoveLeftovers();
+bool LockFolder(DataFolder& folder, BudgetFile& file) {
+  folder.lock = std::make_shared<const FolderLock>(*folder.fs, folder.path);
+  if (folder.lock->Result() == FolderLock::Outcome::HeldElsewhere) return false;
+  if (folder.lock->Result() == FolderLock::Outcome::Held) file.RemoveLeftovers();
   return true;
 }
 
-std::string BudgetFile::LockRefusal() const {
-  const std::optional<uid_t> holder = lock_ ? lock_->Holder() : std::nullopt;
+std::string LockRefusal(const DataFolder& folder) {
+  const std::optional<uid_t> holder = folder.lock ? folder.lock->Holder() : std::nullopt;
   if (!holder || *holder == ::geteuid()) return AlreadyOpenMessage;
   return std::string(BudgetFileName) + " is locked by another user (uid " +
          std::to_string(*holder) + ")";

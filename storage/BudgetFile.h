@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Budget.dta on disk: the all-or-nothing read, the safe save that keeps every file it
-// replaces, the check for changes made by another program, the folder's lock, and the
-// start-up load with its placeholder rows.
+// replaces, the check for changes made by another program, the tidying after killed saves
+// once the folder's lock is taken, and the start-up load with its placeholder rows.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,8 +14,8 @@
 #include "ledger/CategoryTable.h"
 #include "storage/Backups.h"
 #include "storage/Clock.h"
+#include "storage/DataFolder.h"
 #include "storage/FileSystem.h"
-#include "storage/FolderLock.h"
 
 namespace storage {
 
@@ -41,19 +40,10 @@ class BudgetFile {
   BudgetFile(const BudgetFile&) = delete;
   BudgetFile& operator=(const BudgetFile&) = delete;
 
-  // Takes the folder's lock for as long as this object lives and removes the temporary files
-  // of saves that were killed. False, with nothing written, when another running copy holds
-  // the lock; true also where no lock can be had at all (see LockUnavailable).
-  bool LockFolder();
-
-  // Why LockFolder refused: AlreadyOpenMessage, or, when a process of another user holds the
-  // lock, "Budget.dta is locked by another user (uid 1002)".
-  std::string LockRefusal() const;
-
-  // Whether LockFolder found no lock to be had here, so that the user is told so once.
-  bool LockUnavailable() const {
-    return lock_ && lock_->Result() == FolderLock::Outcome::Unavailable;
-  }
+  // Removes the temporary files of saves that were killed, keeping any that holds the only
+  // copy of its content. For the holder of the folder's lock only: another copy's files
+  // may be those of a save under way.
+  void RemoveLeftovers();
 
   // Replaces table with the file's content, or throws EInOutError leaving table as it was.
   // What was found is remembered: for the next save, which keeps the file it replaces
@@ -116,7 +106,6 @@ class BudgetFile {
   // Keeps file, a Budget.dta this run never read, as found, and leaves a notice of it for the
   // next start.
   void KeepOtherProgramsVersion(const std::filesystem::path& file);
-  void RemoveLeftovers();
   // Keeps a killed save's temporary file in Budget.backups when it is the only name of its
   // content; false when that was needed and failed, so that it must stay.
   bool KeepLoneLeftover(const std::filesystem::path& leftover);
@@ -125,8 +114,16 @@ class BudgetFile {
   FileSystem& fs_;
   Clock& clock_;
   std::optional<Seen> seen_;
-  std::unique_ptr<FolderLock> lock_;
 };
+
+// Takes the lock of folder, where file's Budget.dta is, into folder.lock and, once it is held,
+// removes the file's leftovers of killed saves. False, with nothing written, when another
+// running copy holds it; true also where no lock can be had at all (folder.LockUnavailable).
+bool LockFolder(DataFolder& folder, BudgetFile& file);
+
+// Why LockFolder refused: AlreadyOpenMessage, or, when a process of another user holds the
+// lock, "Budget.dta is locked by another user (uid 1002)".
+std::string LockRefusal(const DataFolder& folder);
 
 // The rows installed when the budget file cannot be read.
 void InstallPlaceholderRows(ledger::CategoryTable& table);

@@ -233,8 +233,9 @@ TEST_F(BudgetFileTest, LeftoversOfKilledSavesGoOnlyUnderTheLock) {
   BudgetFile(folder_).WriteBudgetFile(FoodAndRent);
   for (const auto& name : leftovers) EXPECT_TRUE(fs::exists(folder_ / name)) << name;
 
+  DataFolder lockedFolder{folder_};
   BudgetFile locked(folder_);
-  ASSERT_TRUE(locked.LockFolder());
+  ASSERT_TRUE(LockFolder(lockedFolder, locked));
   for (const auto& name : leftovers) EXPECT_FALSE(fs::exists(folder_ / name)) << name;
   for (const auto& name : others) EXPECT_TRUE(fs::exists(folder_ / name)) << name;
 }
@@ -248,8 +249,9 @@ TEST_F(BudgetFileTest, ALeftoverThatIsTheOnlyCopyOfItsBytesIsKeptAsFound) {
   ASSERT_EQ(::link((folder_ / "elsewhere").c_str(), (folder_ / "Budget.dta.Linkd1.tmp").c_str()),
             0);
 
+  DataFolder lockedFolder{folder_};
   BudgetFile locked(folder_);
-  ASSERT_TRUE(locked.LockFolder());
+  ASSERT_TRUE(LockFolder(lockedFolder, locked));
   EXPECT_EQ(Entries(), (std::vector<std::string>{"Budget.backups", "Budget.lock", "elsewhere"}));
   const std::vector<std::string> kept = Entries(folder_ / "Budget.backups");
   ASSERT_EQ(kept.size(), 1u);
@@ -269,18 +271,22 @@ TEST_F(BudgetFileTest, OnlyTheBudgetsUsersMayOpenTheLockFile) {
       WriteFile(folder_ / LockFileName, "");
       ::chmod((folder_ / LockFileName).c_str(), 0666);
     }
-    ASSERT_TRUE(BudgetFile(folder_).LockFolder());
+    DataFolder data{folder_};
+    BudgetFile file(folder_);
+    ASSERT_TRUE(LockFolder(data, file));
     EXPECT_EQ(ModeOf(folder_ / LockFileName), 0660u);
   }
 }
 
 // A lock that a copy of this user holds is a running window of Brindlow's.
 TEST_F(BudgetFileTest, ALockHeldByTheSameUserIsAnotherWindow) {
+  DataFolder runningFolder{folder_};
   BudgetFile running(folder_);
-  ASSERT_TRUE(running.LockFolder());
+  ASSERT_TRUE(LockFolder(runningFolder, running));
+  DataFolder secondFolder{folder_};
   BudgetFile second(folder_);
-  EXPECT_FALSE(second.LockFolder());
-  EXPECT_EQ(second.LockRefusal(), AlreadyOpenMessage);
+  EXPECT_FALSE(LockFolder(secondFolder, second));
+  EXPECT_EQ(LockRefusal(secondFolder), AlreadyOpenMessage);
 }
 
 // The lock's own failures: held elsewhere refuses the start; a folder that cannot be locked
@@ -312,9 +318,10 @@ TEST_F(BudgetFileTest, TheLockIsRefusedOnlyWhenAnotherCopyHoldsIt) {
       faulty.FailAlways(fault.call, fault.errnum);
     else
       faulty.FailAt(fault.call, fault.number, fault.errnum);
+    DataFolder fileFolder{folder_, &faulty};
     BudgetFile file(folder_, faulty);
-    EXPECT_EQ(file.LockFolder(), fault.outcome != Outcome::Refused);
-    EXPECT_EQ(file.LockUnavailable(), fault.outcome == Outcome::Unlocked);
+    EXPECT_EQ(LockFolder(fileFolder, file), fault.outcome != Outcome::Refused);
+    EXPECT_EQ(fileFolder.LockUnavailable(), fault.outcome == Outcome::Unlocked);
     EXPECT_EQ(fs::exists(folder_ / "Budget.dta.tmp"), fault.outcome != Outcome::Held);
   }
 }

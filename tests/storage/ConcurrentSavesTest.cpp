@@ -85,8 +85,9 @@ class ProcessesOnOneFolder : public testing::Test {
     if (child == 0) {
       ::close(ready[0]);
       RunAsTheUser();
+      DataFolder fileFolder{folder_};
       BudgetFile file(folder_);
-      if (!file.LockFolder()) ::_exit(1);
+      if (!LockFolder(fileFolder, file)) ::_exit(1);
       const char held = 1;
       if (::write(ready[1], &held, 1) != 1) ::_exit(2);
       for (;;) ::pause();
@@ -103,7 +104,9 @@ class ProcessesOnOneFolder : public testing::Test {
     const pid_t child = ::fork();
     if (child == 0) {
       RunAsTheUser();
-      ::_exit(BudgetFile(folder_).LockFolder() ? 0 : 1);
+      DataFolder data{folder_};
+      BudgetFile file(folder_);
+      ::_exit(LockFolder(data, file) ? 0 : 1);
     }
     int status = 0;
     EXPECT_EQ(::waitpid(child, &status, 0), child);
@@ -290,8 +293,9 @@ TEST_F(ProcessesOnOneFolder, TwoUsersOfOneGroupTakeTurnsSavingAndRecording) {
       if (::setgroups(1, &shared) != 0 || ::setgid(turns[turn]) != 0 || ::setuid(turns[turn]) != 0)
         ::_exit(10);
       ::umask(022);
+      DataFolder fileFolder{folder_};
       BudgetFile file(folder_);
-      if (!file.LockFolder()) ::_exit(11);
+      if (!LockFolder(fileFolder, file)) ::_exit(11);
       CategoryTable table;
       file.LoadBudgetAtStart(table);
       try {

@@ -77,8 +77,9 @@ class KeptCopiesTest : public StorageFolderTest {
 
   // Starts a run on the folder, saves table and ends the run, as the program would.
   void RunAndSave(const CategoryTable& table, Clock& clock = SystemClock()) {
+    DataFolder fileFolder{folder_, &PosixFileSystem(), &clock};
     BudgetFile file(folder_, PosixFileSystem(), clock);
-    ASSERT_TRUE(file.LockFolder());
+    ASSERT_TRUE(LockFolder(fileFolder, file));
     CategoryTable loaded;
     file.LoadBudgetAtStart(loaded);
     file.WriteBudgetFile(table);

@@ -54,8 +54,9 @@ class NewFilesTest : public StorageFolderTest, public testing::WithParamInterfac
   // A run that locks the folder, saves over the budget (so that a copy is kept) and appends
   // a row to the history: every file it creates is new.
   void RunSaveAndRecord(FileSystem& fs = PosixFileSystem()) {
+    DataFolder fileFolder{folder_, &fs};
     BudgetFile file(folder_, fs);
-    ASSERT_TRUE(file.LockFolder());
+    ASSERT_TRUE(LockFolder(fileFolder, file));
     CategoryTable table;
     file.LoadBudgetAtStart(table);
     file.WriteBudgetFile(FoodAndRent);
@@ -117,8 +118,9 @@ TEST_F(CreatedFilesTest, NewFilesTakeTheGroupOfTheBudget) {
   ASSERT_EQ(::chmod(DataPath().c_str(), 0660), 0);
   const mode_t previous = ::umask(077);
   {
+    DataFolder fileFolder{folder_};
     BudgetFile file(folder_);
-    ASSERT_TRUE(file.LockFolder());
+    ASSERT_TRUE(LockFolder(fileFolder, file));
     file.WriteBudgetFile(TableOf(1, 7.0f, {{"New", 1, 1, 7.0f}}));
     HistoryFile(folder_).Append(OneRow);
   }
@@ -143,8 +145,9 @@ TEST_F(CreatedFilesTest, AFileSystemWithoutModesOrOwnersStillSavesAndRecords) {
     faulty.FailAlways(Call::Fchown, refusal);
     for (int save = 1; save <= 3; ++save) {
       const CategoryTable table = TableOf(1, 7.0f, {{"Save " + std::to_string(save), 1, 1, 7.0f}});
+      DataFolder fileFolder{folder_, &faulty};
       BudgetFile file(folder_, faulty);
-      ASSERT_TRUE(file.LockFolder());
+      ASSERT_TRUE(LockFolder(fileFolder, file));
       ASSERT_EQ(MessageOf([&] { file.WriteBudgetFile(table); }), "");
       ASSERT_EQ(MessageOf([&] { HistoryFile(folder_, faulty).Append(OneRow); }), "");
       EXPECT_EQ(ReadFile(DataPath()), FormatBudget(table));

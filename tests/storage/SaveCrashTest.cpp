@@ -98,8 +98,9 @@ constexpr std::chrono::microseconds SyncDelay{300};
 [[noreturn]] void SaveUntilKilled(const fs::path& folder, Progress& progress, int readyFd) {
   FaultyFileSystem slow;
   slow.syncDelay = SyncDelay;
+  DataFolder fileFolder{folder, &slow};
   BudgetFile file(folder, slow);
-  if (!file.LockFolder()) ::_exit(4);
+  if (!LockFolder(fileFolder, file)) ::_exit(4);
   const char ready = 1;
   if (::write(readyFd, &ready, 1) != 1) ::_exit(3);
   ::close(readyFd);
@@ -220,8 +221,10 @@ TEST_F(SaveCrashTest, BudgetFileIsAlwaysTheOldOrTheNewTable) {
     // clears its leftovers, and the next save completes.
     const std::int64_t landed = holdsNew ? saving : old, next = landed + 1;
     {
+      DataFolder restartedFolder{folder_};
       BudgetFile restarted(folder_);
-      ASSERT_TRUE(restarted.LockFolder()) << "the killed saver's lock is still held";
+      ASSERT_TRUE(LockFolder(restartedFolder, restarted))
+          << "the killed saver's lock is still held";
       CategoryTable loaded;
       restarted.LoadBudgetAtStart(loaded);
       std::vector<HistoryRow> rows;

@@ -204,8 +204,9 @@ TEST_F(SharedFolderTest, TheOtherUsersLockOnTheFolderKeepsNoOneOut) {
   const pid_t holder = HoldLock(users_, folder_);
   ASSERT_GT(holder, 0);
   const std::string started = users_.RunAs(users_.Victim(), [&] {
+    DataFolder fileFolder{folder_};
     BudgetFile file(folder_);
-    return std::string(file.LockFolder() ? "held" : file.LockRefusal());
+    return std::string(LockFolder(fileFolder, file) ? "held" : LockRefusal(fileFolder));
   });
   TwoUsers::Stop(holder);
   EXPECT_EQ(started, "held");
@@ -214,9 +215,12 @@ TEST_F(SharedFolderTest, TheOtherUsersLockOnTheFolderKeepsNoOneOut) {
 // Budget.lock may be opened only by the budget's users; when one of them holds it, the start
 // names that user rather than a running window of Brindlow's.
 TEST_F(SharedFolderTest, TheOtherUsersLockOnTheLockFileIsNamed) {
-  ASSERT_EQ(users_.RunAs(
-                users_.Victim(),
-                [&] { return std::string(BudgetFile(folder_).LockFolder() ? "held" : "refused"); }),
+  ASSERT_EQ(users_.RunAs(users_.Victim(),
+                         [&] {
+                           DataFolder data{folder_};
+                           BudgetFile file(folder_);
+                           return std::string(LockFolder(data, file) ? "held" : "refused");
+                         }),
             "held");
   struct stat lock {};
   ASSERT_EQ(::stat((folder_ / LockFileName).c_str(), &lock), 0);
@@ -224,8 +228,9 @@ TEST_F(SharedFolderTest, TheOtherUsersLockOnTheLockFileIsNamed) {
   const pid_t holder = HoldLock(users_, folder_ / LockFileName);
   ASSERT_GT(holder, 0);
   const std::string started = users_.RunAs(users_.Victim(), [&] {
+    DataFolder fileFolder{folder_};
     BudgetFile file(folder_);
-    return std::string(file.LockFolder() ? "held" : file.LockRefusal());
+    return std::string(LockFolder(fileFolder, file) ? "held" : LockRefusal(fileFolder));
   });
   TwoUsers::Stop(holder);
   EXPECT_EQ(started,
