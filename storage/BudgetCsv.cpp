@@ -18,7 +18,7 @@ std::string FormatBudgetCsv(const CategoryTable& table) {
   AppendCsvField(out, "Days covered");
   out += "\r\n";
   for (const Envelope& envelope : Envelopes(table)) {
-    AppendCsvField(out, GuardedText(Utf8FromWindows1252(envelope.Name)), true);
+    AppendCsvField(out, NameAsField(Utf8FromWindows1252(envelope.Name)), true);
     AppendCsvField(out, std::to_string(envelope.Balance));
     AppendCsvField(out, std::to_string(envelope.Budget));
     AppendCsvField(out, PeriodLabel(envelope.Period));

@@ -8,33 +8,87 @@ namespace storage {
 
 namespace {
 
-constexpr std::string_view FormulaStarts = "=+-@\t\r";
+constexpr std::string_view FormulaStarts = "=+-@";
+// Where a spreadsheet may be told to split a line: each part of a name after one is guarded as
+// the name's start is, since a reader splitting there would take it for a cell of its own.
+constexpr std::string_view Splits = ",;";
+// U+FFFD in UTF-8, which stands for a control character.
+constexpr std::string_view StandIn = "\xEF\xBF\xBD";
+
+bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
+
+// The length of the control character that text starts with as UTF-8: a C0 one or DEL (one
+// byte), a C1 one (U+0080 to U+009F, two bytes); 0 for any other start.
+std::size_t ControlLength(std::string_view text) {
+  if (text.empty()) return 0;
+  const auto lead = static_cast<unsigned char>(text[0]);
+  if (IsControl(lead)) return 1;
+  if (lead == 0xC2 && text.size() > 1 && static_cast<unsigned char>(text[1]) >= 0x80 &&
+      static_cast<unsigned char>(text[1]) <= 0x9F)
+    return 2;
+  return 0;
+}
 
 }  // namespace
 
 bool StartsLikeFormula(std::string_view text) {
-  const std::size_t first = text.find_first_not_of('\'');
-  return first != std::string_view::npos &&
-         FormulaStarts.find(text[first]) != std::string_view::npos;
+  text.remove_prefix(std::min(text.find_first_not_of('\''), text.size()));
+  if (ControlLength(text) > 0 || text.starts_with(StandIn)) return true;
+  for (;;) {
+    if (text.starts_with(' '))
+      text.remove_prefix(1);
+    else if (text.starts_with(StandIn))
+      text.remove_prefix(StandIn.size());
+    else
+      break;
+  }
+  return !text.empty() && FormulaStarts.find(text.front()) != std::string_view::npos;
 }
 
 std::string GuardedText(std::string_view text) {
   std::string guarded;
-  if (StartsLikeFormula(text)) guarded += '\'';
-  guarded += text;
-  return guarded;
+  for (;;) {
+    const std::size_t end = std::min(text.find_first_of(Splits), text.size());
+    if (StartsLikeFormula(text.substr(0, end))) guarded += '\'';
+    guarded += text.substr(0, std::min(end + 1, text.size()));
+    if (end >= text.size()) return guarded;
+    text.remove_prefix(end + 1);
+  }
 }
 
-std::string_view UnguardedText(std::string_view field) {
-  if (field.starts_with('\'') && StartsLikeFormula(field)) field.remove_prefix(1);
-  return field;
+std::string UnguardedText(std::string_view field) {
+  std::string text;
+  for (;;) {
+    const std::size_t end = std::min(field.find_first_of(Splits), field.size());
+    std::string_view part = field.substr(0, end);
+    if (part.starts_with('\'') && StartsLikeFormula(part)) part.remove_prefix(1);
+    text += part;
+    if (end >= field.size()) return text;
+    text += field[end];
+    field.remove_prefix(end + 1);
+  }
+}
+
+std::string NameAsField(std::string_view name) {
+  std::string text;
+  text.reserve(name.size());
+  while (!name.empty()) {
+    if (const std::size_t control = ControlLength(name); control > 0) {
+      text += StandIn;
+      name.remove_prefix(control);
+    } else {
+      text += name.front();
+      name.remove_prefix(1);
+    }
+  }
+  return GuardedText(text);
 }
 
 void AppendCsvField(std::string& line, std::string_view field, bool first) {
   if (!first) line += ',';
-  // One pass over the field: find_first_of looks for each of its bytes in the set in turn.
-  if (std::none_of(field.begin(), field.end(),
-                   [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; })) {
+  // A semicolon and a tab as well as the comma: a spreadsheet told to split at either must not
+  // find a field's end, and then a formula, inside a name.
+  if (field.find_first_of(",;\t\"\r\n") == std::string_view::npos) {
     line += field;
     return;
   }

@@ -9,19 +9,29 @@
 namespace storage {
 
 // Appends field to line, in double quotes (each quote doubled) when it holds a comma, a
-// quote or a line break; a comma goes before every field but the first of a line.
+// semicolon, a tab, a quote or a line break, so that no separator a spreadsheet may be told to
+// split at ends it early; a comma goes before every field but the first of a line.
 void AppendCsvField(std::string& line, std::string_view field, bool first = false);
 
-// A text (a name) as a field that a spreadsheet shows and never evaluates: one that begins
-// with "=", "+", "-", "@", a tab or a CR gets a leading "'", as does one that would begin so
-// once a reader removed a leading "'", so that UnguardedText gives back every text.
+// A text (a name) as a field that a spreadsheet shows and never evaluates, whether it splits
+// lines at commas or semicolons: the text and each part of it after a comma or a semicolon
+// that begins with a control character, or with "=", "+", "-" or "@" after any blanks and
+// control characters, gets a leading "'", as does one that would begin so once a reader
+// removed a leading "'", so that UnguardedText gives back every text.
 std::string GuardedText(std::string_view text);
-// Whether GuardedText puts a "'" before text.
+// Whether text, after any number of "'", begins as a spreadsheet formula may: with a control
+// character or its stand-in U+FFFD, or, after blanks and such characters, with = + - or @;
+// GuardedText puts a "'" before such a text, and before such a part of one.
 bool StartsLikeFormula(std::string_view text);
 
 // The text of a field that GuardedText wrote; a field of an older file without the guard
 // reads as it is.
-std::string_view UnguardedText(std::string_view field);
+std::string UnguardedText(std::string_view field);
+
+// A name in UTF-8 as every CSV file of Brindlow's holds it: each control character (NUL, tab,
+// line ends and the others, C1 included) as U+FFFD, which no reader takes for a separator, a
+// line end or the end of the text, then guarded.
+std::string NameAsField(std::string_view name);
 
 // Puts the fields of one line without its line end into fields, reusing the strings it holds
 // (a reader of many lines allocates only for the first). False when a quoted field is not

@@ -9,26 +9,27 @@ namespace storage {
 
 EInOutError::EInOutError(int code) : std::runtime_error(MessageOf(code)), code_(code) {}
 
-EInOutError::EInOutError(int code, const std::string& message)
-    : std::runtime_error(message), code_(code) {}
+EInOutError::EInOutError(int code, const std::string& message, int errnum)
+    : std::runtime_error(message), code_(code), errno_(errnum) {}
 
 EInOutError EInOutError::FromErrno(int errnum, const std::string& fileName) {
+  const auto named = [errnum](int code) { return EInOutError(code, MessageOf(code), errnum); };
   switch (errnum) {
     case ENOENT:
-      return EInOutError(IoCode::FileNotFound);
+      return named(IoCode::FileNotFound);
     case ENOTDIR:
     case ENAMETOOLONG:
-      return EInOutError(IoCode::InvalidFilename);
+      return named(IoCode::InvalidFilename);
     case EMFILE:
     case ENFILE:
-      return EInOutError(IoCode::TooManyOpenFiles);
+      return named(IoCode::TooManyOpenFiles);
     case EACCES:
     case EPERM:
     case EROFS:
-      return EInOutError(IoCode::AccessDenied);
+      return named(IoCode::AccessDenied);
     case ENOSPC:
     case EDQUOT:
-      return EInOutError(IoCode::DiskFull);
+      return named(IoCode::DiskFull);
     default:
       return InWords(errnum, fileName);
   }
@@ -40,7 +41,7 @@ EInOutError EInOutError::InWords(int errnum, const std::string& fileName) {
 
 EInOutError EInOutError::OfErrno(int errnum, const std::string& message) {
   // Offset so that no error number can pass for one of the named codes.
-  return EInOutError(1000 + errnum, message);
+  return EInOutError(1000 + errnum, message, errnum);
 }
 
 std::string EInOutError::MessageOf(int code) {

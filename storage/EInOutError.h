@@ -25,7 +25,8 @@ inline constexpr int ForeignLink = 1998;
 class EInOutError : public std::runtime_error {
  public:
   explicit EInOutError(int code);
-  EInOutError(int code, const std::string& message);
+  // errnum: the operating system's error it comes from, if any.
+  EInOutError(int code, const std::string& message, int errnum = 0);
 
   // The failure an operating-system error number stands for (ENOENT is 2, ENOSPC 101, ...).
   // An error without a named code is 1000 + errnum with the system's own words after the
@@ -43,9 +44,12 @@ class EInOutError : public std::runtime_error {
   static std::string MessageOf(int code);
 
   int Code() const { return code_; }
+  // The operating system's error number it came from; 0 for a failure of another kind.
+  int Errno() const { return errno_; }
 
  private:
   int code_;
+  int errno_ = 0;
 };
 
 }  // namespace storage

@@ -17,7 +17,7 @@ EInOutError ErrorAbout(int errnum, const std::filesystem::path& file) {
   EInOutError error = EInOutError::FromErrno(errnum, name);
   const std::string message = error.what();
   if (name == BudgetFileName || message.starts_with(name + ": ")) return error;
-  return EInOutError(error.Code(), name + ": " + message);
+  return EInOutError(error.Code(), name + ": " + message, errnum);
 }
 
 void FailWithErrno(int errnum, const std::filesystem::path& file) {

@@ -35,6 +35,7 @@ using namespace ledger;
 namespace {
 
 constexpr std::string_view LineEnd = "\r\n";
+constexpr std::string_view ControlStandIn = "\xEF\xBF\xBD";
 constexpr std::size_t FieldCount = 6;
 // With the columns of a statement's line: Date, Payee, Memo, Import.
 constexpr std::size_t LineFieldCount = 10;
@@ -107,6 +108,9 @@ bool IsDateOrEmpty(std::string_view text) {
 
 // The fields of line, checked, into out; false for a line that holds no row.
 bool ReadLine(std::string_view line, std::vector<std::string>& fields, HistoryLine& out) {
+  // No row is near as long: a longer line is damage, or a name meant to take all memory and
+  // time, and is passed over before anything of it is kept.
+  if (line.size() > MaxHistoryLineBytes) return false;
   Fields views;
   const std::size_t count = FieldsOf(line, fields, views);
   if (count == 0 || !IsTime(views[0])) return false;
@@ -161,11 +165,8 @@ void FillRow(const HistoryLine& line, HistoryRow& row) {
   row.Import.assign(UnguardedText(line.Import));
 }
 
-// A text in UTF-8 as a field: one line, never taken for a formula.
-std::string TextField(std::string text) {
-  std::replace(text.begin(), text.end(), '\n', ' ');
-  return GuardedText(text);
-}
+// A text in UTF-8 as a field: one line, never taken for a formula or a separator.
+std::string TextField(const std::string& text) { return NameAsField(text); }
 
 // A name as a field after out: one line, UTF-8, never taken for a formula.
 void AppendNameField(std::string& out, const std::string& name) {
@@ -305,7 +306,15 @@ std::string FormatHistoryRows(const std::vector<HistoryRow>& rows, bool withLine
 }
 
 std::string NameOfField(std::string_view field) {
-  return Windows1252FromUtf8(UnguardedText(field));
+  std::string text = UnguardedText(field);
+  // The stand-in of a control character reads as one (SUB), which is written as the stand-in
+  // again: a journal's rows read back exactly as they were written.
+  for (std::size_t at; (at = text.find(ControlStandIn)) != std::string::npos;)
+    text.replace(at, ControlStandIn.size(), "\x1A");
+  // No longer than a budget holds a name, whatever a file says.
+  std::string name = Windows1252FromUtf8(text);
+  if (name.size() > MaxNameLength) name.resize(MaxNameLength);
+  return name;
 }
 
 std::optional<HistoryRow> ParseHistoryLine(std::string_view line) {

@@ -25,6 +25,9 @@ inline constexpr std::size_t MaxHistoryBytes = std::size_t{64} << 20;
 
 inline constexpr const char* HistoryFileName = "History.csv";
 inline constexpr std::string_view HistoryHeader = "Time,Action,Category,Amount,Balance,Total";
+// The longest line a reader takes for a row, line end not counted; a row Brindlow writes takes
+// at most a few hundred bytes.
+inline constexpr std::size_t MaxHistoryLineBytes = 4096;
 // The header of rows with the columns of a statement's line after the six. A file that had
 // the six columns gets it before its first row that needs them, so that it stays append-only
 // and says which columns follow.
@@ -34,13 +37,15 @@ inline constexpr std::string_view HistoryLineHeader =
 // The lines of rows, names in UTF-8, each ending in CR LF. A Rename has no Amount and the new
 // name in the last column of the six: "<time>,Rename,<old name>,,<balance>,<new name>". A row
 // with a date, payee, memo or import has those four columns after the six, as has every row
-// when withLineColumns. A line break in a text (only a damaged budget file holds one in a name)
-// is written as a blank, so that every row is one line.
+// when withLineColumns. A control character in a text (only a damaged or received file holds
+// one) is written as U+FFFD, so that every row is one line and nothing in it is taken for a
+// formula or a separator.
 std::string FormatHistoryRows(const std::vector<ledger::HistoryRow>& rows,
                               bool withLineColumns = false);
 
-// The rows of a history file's bytes, in file order, names back in Windows-1252. Only lines
-// that end in CR LF and hold a well-formed row of six or ten columns count: the headers, a
+// The rows of a history file's bytes, in file order, names back in Windows-1252 and cut to the
+// 25 characters of a budget's name. Only lines that end in CR LF, hold no more than
+// MaxHistoryLineBytes and hold a well-formed row of six or ten columns count: the headers, a
 // line cut off by a crash (which a later append ends with a bare LF) and any other damage
 // are left out.
 std::vector<ledger::HistoryRow> ParseHistory(std::string_view bytes);
@@ -66,7 +71,8 @@ struct HistoryLine {
 // The lines of the rows that ParseHistory gives, in file order.
 void ReadHistoryLines(std::string_view bytes, const std::function<void(const HistoryLine&)>& take);
 
-// The name a field holds: without its formula guard, back in Windows-1252.
+// The name a field holds: without its formula guard, back in Windows-1252, a U+FFFD as SUB,
+// and no longer than a budget's name.
 std::string NameOfField(std::string_view field);
 
 // The row of one line without its line end; nothing for a header or a damaged line.

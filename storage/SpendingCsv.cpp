@@ -15,7 +15,7 @@ std::string FormatSpendingCsv(const std::vector<SpendingLine>& lines) {
     AppendCsvField(out, SpendingColumns[column], column == 0);
   out += "\r\n";
   for (const SpendingLine& line : lines) {
-    AppendCsvField(out, GuardedText(Utf8FromWindows1252(line.Category)), true);
+    AppendCsvField(out, NameAsField(Utf8FromWindows1252(line.Category)), true);
     for (std::size_t column = 1; column < SpendingColumns.size(); ++column)
       AppendCsvField(out, SpendingCell(line, column));
     out += "\r\n";

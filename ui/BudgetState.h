@@ -95,15 +95,20 @@ struct BudgetState : SessionState {
 
   // The session kept in Budget.recovery as it changes (ui/SessionRecovery.h).
   SessionRecovery Recovery;
+
+  // Why the last "Exit with Save" failed, in full ("History.journal: Disk full (No space left on
+  // device)"); empty when it did not.
+  std::string SaveProblem;
 };
 
-// Only the folders, the file, the history rows and their recovery lie outside the snapshots
-// that undo takes back: a field added to BudgetState instead of SessionState would survive
-// every undo.
-static_assert(sizeof(BudgetState) ==
-                  sizeof(SessionState) + sizeof(storage::DataFolder) +
-                      sizeof(std::filesystem::path) + sizeof(storage::BudgetFile) +
-                      sizeof(std::vector<ledger::HistoryRow>) + sizeof(SessionRecovery),
+// Only the folders, the file, the history rows, their recovery and the last save's failure lie
+// outside the snapshots that undo takes back: a field added to BudgetState instead of
+// SessionState would survive every undo.
+static_assert(sizeof(BudgetState) == sizeof(SessionState) + sizeof(storage::DataFolder) +
+                                         sizeof(std::filesystem::path) +
+                                         sizeof(storage::BudgetFile) +
+                                         sizeof(std::vector<ledger::HistoryRow>) +
+                                         sizeof(SessionRecovery) + sizeof(std::string),
               "a field of the session belongs in SessionState, where undo takes it back");
 
 // A display text as stored: cut to its first 10 characters.

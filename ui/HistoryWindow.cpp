@@ -287,6 +287,9 @@ void HistoryWindow::ShowStatus() {
     text = QStringLiteral("History.csv is too long to show whole: %1 left out. ").arg(older) + text;
   }
   if (!readFailure_.isEmpty()) text = readFailure_ + QStringLiteral(" ") + text;
+  if (!state_.SaveProblem.empty())
+    text = QStringLiteral("The last save failed: %1. ").arg(forms::ToQString(state_.SaveProblem)) +
+           text;
   Status->setText(text + QStringLiteral("."));
 }
 

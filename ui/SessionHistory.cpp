@@ -2,8 +2,12 @@
 // The save of the session's rows with the budget, and the report when only History.csv fails.
 #include "ui/SessionHistory.h"
 
+#include <string>
+#include <system_error>
+
 #include "forms/Application.h"
 #include "forms/Text.h"
+#include "storage/BudgetFile.h"
 #include "storage/EInOutError.h"
 #include "storage/HistoryFile.h"
 #include "storage/HistoryJournal.h"
@@ -13,10 +17,42 @@ namespace ui {
 using namespace ledger;
 using namespace storage;
 
+namespace {
+
+// The full account of a failed save, for the History window: which file, and the system's
+// own words where the code's message leaves them out ("File access denied (Read-only file
+// system)").
+std::string FullAccount(const EInOutError& error) {
+  std::string account = error.what();
+  if (error.Errno() != 0 && error.Code() < 1000)
+    account += " (" + std::generic_category().message(error.Errno()) + ")";
+  return account;
+}
+
+// Whether the message names a file that the person does not know by name: one of Brindlow's
+// own working files (History.journal, Budget.lock, ...), not the budget or its kept copies.
+bool NamesAnUnknownFile(const EInOutError& error) {
+  const std::string message = error.what();
+  if (message == EInOutError::MessageOf(error.Code())) return false;
+  for (const char* known : {BudgetFileName, BackupsFolderName, UnreadableFileName})
+    if (message.starts_with(std::string(known) + ": ")) return false;
+  return true;
+}
+
+}  // namespace
+
 void SaveWithHistory(BudgetState& state) {
   HistoryJournal journal(state.Folder.path, *state.Folder.fs);
-  const std::optional<EInOutError> failure =
-      SaveBudgetWithHistory(state.File, journal, state.Table, state.PendingHistory);
+  std::optional<EInOutError> failure;
+  try {
+    failure = SaveBudgetWithHistory(state.File, journal, state.Table, state.PendingHistory);
+  } catch (const EInOutError& error) {
+    state.SaveProblem = FullAccount(error);
+    // Said as a failed save of Budget.dta itself is: "Disk full.", "File access denied.".
+    if (NamesAnUnknownFile(error)) throw EInOutError(error.Code());
+    throw;
+  }
+  state.SaveProblem.clear();
   state.PendingHistory.clear();
   state.Recovery.Saved();
   if (failure)

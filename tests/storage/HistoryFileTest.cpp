@@ -63,13 +63,15 @@ TEST(HistoryLines, QuoteWhatNeedsItAndWriteNamesInUtf8) {
       Row("The \"big\" one", 7, 7, {}, HistoryAction::Edit),
       Row("Caf\xE9 \x80 \x81", -32768, -32768, 5, HistoryAction::Expense),
       Row("two\nlines", 65535, 32767, {}, HistoryAction::Clear),
+      Row("Rent; flat", 1, 1, {}, HistoryAction::Edit),
   };
   EXPECT_EQ(FormatHistoryRows(rows),
             "2026-03-02T08:15:00,Deposit,Food,521,621,1000\r\n"
             "2026-03-02T08:15:00,Delete,\"Rent, flat\",-15,0,\r\n"
             "2026-03-02T08:15:00,Edit,\"The \"\"big\"\" one\",7,7,\r\n"
-            "2026-03-02T08:15:00,Expense,Caf\xC3\xA9 \xE2\x82\xAC \xC2\x81,-32768,-32768,5\r\n"
-            "2026-03-02T08:15:00,Clear,two lines,65535,32767,\r\n");
+            "2026-03-02T08:15:00,Expense,Caf\xC3\xA9 \xE2\x82\xAC \xEF\xBF\xBD,-32768,-32768,5\r\n"
+            "2026-03-02T08:15:00,Clear,two\xEF\xBF\xBDlines,65535,32767,\r\n"
+            "2026-03-02T08:15:00,Edit,\"Rent; flat\",1,1,\r\n");
 }
 
 TEST(HistoryLines, ReadBackAsWritten) {
@@ -79,7 +81,15 @@ TEST(HistoryLines, ReadBackAsWritten) {
     if (b != '\n') every += static_cast<char>(b);
   for (std::size_t at = 0; at < every.size(); at += 25)
     rows.push_back(Row(every.substr(at, 25), 1, 1, {}, HistoryAction::Reload));
-  EXPECT_EQ(ParseHistory(Header + FormatHistoryRows(rows)), rows);
+  const std::string bytes = Header + FormatHistoryRows(rows);
+  // Every control character (C0, DEL and the C1 ones Windows-1252 leaves undefined) comes back
+  // as SUB, the stand-in the file holds for it; every other byte as it was.
+  for (HistoryRow& row : rows)
+    for (char& c : row.Category)
+      if (const auto b = static_cast<unsigned char>(c);
+          b < 0x20 || b == 0x7F || b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D)
+        c = '\x1A';
+  EXPECT_EQ(ParseHistory(bytes), rows);
 }
 
 TEST(HistoryLines, OnlyCompleteWellFormedRowsCount) {
@@ -129,27 +139,44 @@ TEST(HistoryLines, OnlyCompleteWellFormedRowsCount) {
 
 TEST(HistoryLines, NamesThatASpreadsheetWouldEvaluateAreWrittenAsTextAndReadBackAsTheyWere) {
   struct Case {
-    std::string name, field;
+    std::string name, field, read;  // read: the name a reader gets back
   };
+  const std::string standIn = "\xEF\xBF\xBD";  // U+FFFD
   const Case cases[] = {
-      {"=HYPERLINK(\"http://x\")", "\"'=HYPERLINK(\"\"http://x\"\")\""},
-      {"+1+1", "'+1+1"},
-      {"-2", "'-2"},
-      {"@SUM(A1)", "'@SUM(A1)"},
-      {"\tTab", "'\tTab"},
-      {"\rCR", "\"'\rCR\""},
-      {"'=x", "''=x"},  // a real leading quote before a formula keeps it
-      {"''+x", "'''+x"},
-      {"'plain", "'plain"},
-      {"a=b", "a=b"},
-      {"'''", "'''"},
-      {"", ""},
+      {"=HYPERLINK(\"http://x\")", "\"'=HYPERLINK(\"\"http://x\"\")\"", "=HYPERLINK(\"http://x\")"},
+      {"+1+1", "'+1+1", "+1+1"},
+      {"-2", "'-2", "-2"},
+      {"@SUM(A1)", "'@SUM(A1)", "@SUM(A1)"},
+      {" =1+1", "' =1+1", " =1+1"},
+      // A control character is written as U+FFFD, read back as SUB, and guards what follows.
+      {"\tTab", "'" + standIn + "Tab", "\x1ATab"},
+      {"\rCR", "'" + standIn + "CR",
+       "\x1A"
+       "CR"},
+      {std::string("\0=HYPERLINK(1)", 14), "'" + standIn + "=HYPERLINK(1)", "\x1A=HYPERLINK(1)"},
+      {"\x81=1", "'" + standIn + "=1", "\x1A=1"},
+      {"two\nlines", "two" + standIn + "lines", "two\x1Alines"},
+      // What a spreadsheet told to split at a semicolon or a tab must find whole.
+      {"a;=1+1", "\"a;'=1+1\"", "a;=1+1"},
+      {"a, +1;b", "\"a,' +1;b\"", "a, +1;b"},
+      {"a;'=1", "\"a;''=1\"", "a;'=1"},
+      {"a\t=1+1", "a" + standIn + "=1+1", "a\x1A=1+1"},
+      {"'=x", "''=x", "'=x"},  // a real leading quote before a formula keeps it
+      {"''+x", "'''+x", "''+x"},
+      {"'plain", "'plain", "'plain"},
+      {"a=b", "a=b", "a=b"},
+      {"'''", "'''", "'''"},
+      {"", "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::vector<HistoryRow> rows = {Row(c.name, -5, -7, -5, HistoryAction::Expense)};
+    std::vector<HistoryRow> rows = {Row(c.name, -5, -7, -5, HistoryAction::Expense)};
     EXPECT_EQ(FormatHistoryRows(rows), "2026-03-02T08:15:00,Expense," + c.field + ",-5,-7,-5\r\n");
-    EXPECT_EQ(ParseHistory(Header + FormatHistoryRows(rows)), rows);
+    const std::string bytes = Header + FormatHistoryRows(rows);
+    rows[0].Category = c.read;
+    EXPECT_EQ(ParseHistory(bytes), rows);
+    // And the name read back is written as it was.
+    EXPECT_EQ(Header + FormatHistoryRows(rows), bytes);
   }
   // Files written before the guard read as they are.
   EXPECT_EQ(ParseHistory(Header + "2026-03-02T08:15:00,Edit,=x,1,1,\r\n")[0].Category, "=x");
@@ -420,6 +447,23 @@ TEST_F(HistoryFileTest, AFileWithinTheLimitIsReadWhole) {
   const HistoryRead read = HistoryFile(folder).ReadNewest();
   EXPECT_EQ(read.Rows.size(), 1u);
   EXPECT_FALSE(read.OlderLeftOut);
+}
+
+// A line longer than any row is passed over, whatever it holds, and a name longer than a
+// budget's reads as its first 25 characters: one 60 MB name neither takes the memory of its
+// bytes over again nor hides the rows around it.
+TEST_F(HistoryFileTest, ALineLongerThanAnyRowIsPassedOverAndANameIsCutToTwentyFive) {
+  const auto line = [](const std::string& name) {
+    return "2026-03-02T08:15:00,Deposit," + name + ",5,125,\r\n";
+  };
+  const std::string longest = std::string(4096 - line("").size() + 2, 'n');
+  WriteBytes(Path(), Header + line("Food") + line(std::string(60 << 20, 'x')) + line(longest) +
+                         line(longest + "n") + line("Rent"));
+  const std::vector<HistoryRow> rows = HistoryFile(folder).Read();
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].Category, "Food");
+  EXPECT_EQ(rows[1].Category, std::string(25, 'n'));
+  EXPECT_EQ(rows[2].Category, "Rent");
 }
 
 }  // namespace

@@ -479,3 +479,14 @@ TEST_F(HistoryJournalTest, KeptRowsAreAddedAfterAnotherProgramReplacedTheBudget)
                        : std::vector<std::string>{});
   }
 }
+
+// A journal whose row holds a 60 MB name is no journal Brindlow wrote: set aside, unread.
+TEST_F(HistoryJournalTest, AJournalWithAHugeNameIsSetAside) {
+  const std::string huge = FormatJournal(
+      Journal{std::nullopt, 0, {Row(std::string(60 << 20, 'x'), 5, 125)}, {}, std::nullopt, 0});
+  WriteFile(JournalPath(), huge);
+  Start();
+  EXPECT_EQ(HistoryFile(folder_).Read(), Before);
+  EXPECT_FALSE(fs::exists(JournalPath()));
+  EXPECT_EQ(fs::file_size(folder_ / "History.journal.bad"), huge.size());
+}

@@ -132,6 +132,56 @@ TEST_F(ReportsTest, TheHistoryListsTheFileNewestFirstUnderTheSessionsUnsavedRows
             QStringLiteral("3 of 3 rows shown; the 1 in italics is not saved yet."));
 }
 
+// A save that fails at a working file of Brindlow's own says so as a failed save of Budget.dta
+// does, and the program goes on; which file and the system's own words are for the History window's
+// status line.
+TEST_F(ReportsTest, AFailedSaveIsSaidInTheBudgetsWordsAndInFullInTheHistory) {
+  struct Fault {
+    Call call;  // Open: of the journal's temporary file; MakeFolder: of Budget.backups
+    int errnum;
+    const char* box;
+    const char* account;
+  };
+  // A budget on disk, so that the save keeps a copy of it in Budget.backups.
+  WriteFile(folder / "Budget.dta", FormatBudget(MakeTable({{"Food", 60, 100, 7}})));
+  Open(MakeTable({{"Food", 60, 100, 7}}));
+  EditBalance(1, "9");
+  const std::filesystem::path journal = folder / "History.journal.tmp";
+  for (const Fault& fault : {
+           Fault{Call::Open, ENOSPC, "Disk full.",
+                 "History.journal: Disk full (No space left on device)"},
+           Fault{Call::Open, EROFS, "File access denied.",
+                 "History.journal: File access denied (Read-only file system)"},
+           Fault{Call::Open, EACCES, "File access denied.",
+                 "History.journal: File access denied (Permission denied)"},
+           // Budget.backups is the person's own, as the README shows it: named.
+           Fault{Call::MakeFolder, ENOSPC, "Budget.backups: Disk full.",
+                 "Budget.backups: Disk full (No space left on device)"},
+           Fault{Call::MakeFolder, EROFS, "Budget.backups: File access denied.",
+                 "Budget.backups: File access denied (Read-only file system)"},
+           Fault{Call::MakeFolder, EACCES, "Budget.backups: File access denied.",
+                 "Budget.backups: File access denied (Permission denied)"},
+       }) {
+    SCOPED_TRACE(fault.account);
+    if (fault.call == Call::Open)
+      files.FailOpenOf(journal, fault.errnum);
+    else
+      files.FailAlways(Call::MakeFolder, fault.errnum);
+    reports.clear();
+    Press(window->Exit);
+    files.FailOpenOf({}, 0);
+    files.FailAlways(Call::MakeFolder, 0);
+    EXPECT_EQ(reports, std::vector<std::string>{fault.box});
+    EXPECT_FALSE(forms::Application::TerminateRequested());
+    EXPECT_EQ(state.SaveProblem, fault.account);
+  }
+  HistoryWindow* history = OpenHistory();
+  ASSERT_NE(history, nullptr);
+  EXPECT_EQ(history->Status->text(),
+            QStringLiteral("The last save failed: Budget.backups: File access denied (Permission "
+                           "denied). 1 of 1 rows shown; the 1 in italics is not saved yet."));
+}
+
 TEST_F(ReportsTest, TheOpenHistoryTakesInEachNewRowAndItsCategory) {
   Open(MakeTable({{"A", 0, 100, 7}, {"B", 0, 100, 7}}));
   HistoryWindow* history = OpenHistory();
