@@ -69,6 +69,22 @@ std::string UnguardedText(std::string_view field) {
   }
 }
 
+std::string ControlsAsSub(std::string_view text) {
+  std::string marked;
+  marked.reserve(text.size());
+  while (!text.empty()) {
+    const std::size_t control = text.starts_with(StandIn) ? StandIn.size() : ControlLength(text);
+    if (control > 0) {
+      marked += '\x1A';
+      text.remove_prefix(control);
+    } else {
+      marked += text.front();
+      text.remove_prefix(1);
+    }
+  }
+  return marked;
+}
+
 std::string NameAsField(std::string_view name) {
   std::string text;
   text.reserve(name.size());

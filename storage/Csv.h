@@ -28,6 +28,10 @@ bool StartsLikeFormula(std::string_view text);
 // reads as it is.
 std::string UnguardedText(std::string_view field);
 
+// text (UTF-8) with each control character, and each U+FFFD that stands for one, as SUB: a name
+// read from a field, which NameAsField writes as it was.
+std::string ControlsAsSub(std::string_view text);
+
 // A name in UTF-8 as every CSV file of Brindlow's holds it: each control character (NUL, tab,
 // line ends and the others, C1 included) as U+FFFD, which no reader takes for a separator, a
 // line end or the end of the text, then guarded.

@@ -35,7 +35,6 @@ using namespace ledger;
 namespace {
 
 constexpr std::string_view LineEnd = "\r\n";
-constexpr std::string_view ControlStandIn = "\xEF\xBF\xBD";
 constexpr std::size_t FieldCount = 6;
 // With the columns of a statement's line: Date, Payee, Memo, Import.
 constexpr std::size_t LineFieldCount = 10;
@@ -306,13 +305,10 @@ std::string FormatHistoryRows(const std::vector<HistoryRow>& rows, bool withLine
 }
 
 std::string NameOfField(std::string_view field) {
-  std::string text = UnguardedText(field);
-  // The stand-in of a control character reads as one (SUB), which is written as the stand-in
-  // again: a journal's rows read back exactly as they were written.
-  for (std::size_t at; (at = text.find(ControlStandIn)) != std::string::npos;)
-    text.replace(at, ControlStandIn.size(), "\x1A");
+  // A control character, or the stand-in it is written as, reads as SUB, which is written as the
+  // stand-in again: rows read back exactly as they were written, a journal's too.
   // No longer than a budget holds a name, whatever a file says.
-  std::string name = Windows1252FromUtf8(text);
+  std::string name = Windows1252FromUtf8(ControlsAsSub(UnguardedText(field)));
   if (name.size() > MaxNameLength) name.resize(MaxNameLength);
   return name;
 }

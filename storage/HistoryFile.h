@@ -71,8 +71,8 @@ struct HistoryLine {
 // The lines of the rows that ParseHistory gives, in file order.
 void ReadHistoryLines(std::string_view bytes, const std::function<void(const HistoryLine&)>& take);
 
-// The name a field holds: without its formula guard, back in Windows-1252, a U+FFFD as SUB,
-// and no longer than a budget's name.
+// The name a field holds: without its formula guard, back in Windows-1252, each control
+// character (or the U+FFFD written for one) as SUB, and no longer than a budget's name.
 std::string NameOfField(std::string_view field);
 
 // The row of one line without its line end; nothing for a header or a damaged line.
