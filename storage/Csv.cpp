@@ -13,7 +13,7 @@ constexpr std::string_view FormulaStarts = "=+-@";
 // the name's start is, since a reader splitting there would take it for a cell of its own.
 constexpr std::string_view Splits = ",;";
 // U+FFFD in UTF-8, which stands for a control character.
-constexpr std::string_view StandIn = "\xEF\xBF\xBD";
+constexpr std::string_view StandIn = ControlStandIn;
 
 bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
@@ -69,35 +69,24 @@ std::string UnguardedText(std::string_view field) {
   }
 }
 
-std::string ControlsAsSub(std::string_view text) {
-  std::string marked;
-  marked.reserve(text.size());
+std::string ControlsReplaced(std::string_view text, std::string_view by) {
+  std::string replaced;
+  replaced.reserve(text.size());
   while (!text.empty()) {
     const std::size_t control = text.starts_with(StandIn) ? StandIn.size() : ControlLength(text);
     if (control > 0) {
-      marked += '\x1A';
+      replaced += by;
       text.remove_prefix(control);
     } else {
-      marked += text.front();
+      replaced += text.front();
       text.remove_prefix(1);
     }
   }
-  return marked;
+  return replaced;
 }
 
 std::string NameAsField(std::string_view name) {
-  std::string text;
-  text.reserve(name.size());
-  while (!name.empty()) {
-    if (const std::size_t control = ControlLength(name); control > 0) {
-      text += StandIn;
-      name.remove_prefix(control);
-    } else {
-      text += name.front();
-      name.remove_prefix(1);
-    }
-  }
-  return GuardedText(text);
+  return GuardedText(ControlsReplaced(name, ControlStandIn));
 }
 
 void AppendCsvField(std::string& line, std::string_view field, bool first) {

@@ -28,9 +28,13 @@ bool StartsLikeFormula(std::string_view text);
 // reads as it is.
 std::string UnguardedText(std::string_view field);
 
-// text (UTF-8) with each control character, and each U+FFFD that stands for one, as SUB: a name
-// read from a field, which NameAsField writes as it was.
-std::string ControlsAsSub(std::string_view text);
+// U+FFFD in UTF-8: what the CSV files hold in place of a control character.
+inline constexpr std::string_view ControlStandIn = "\xEF\xBF\xBD";
+
+// text (UTF-8) with each control character, and each U+FFFD that stands for one, as by: a
+// text read from a field (by U+FFFD) or a name (by SUB, for Windows-1252), which NameAsField
+// writes as it was.
+std::string ControlsReplaced(std::string_view text, std::string_view by);
 
 // A name in UTF-8 as every CSV file of Brindlow's holds it: each control character (NUL, tab,
 // line ends and the others, C1 included) as U+FFFD, which no reader takes for a separator, a

@@ -159,9 +159,9 @@ void FillRow(const HistoryLine& line, HistoryRow& row) {
   else
     row.NewName.clear();
   row.Date.assign(line.Date);
-  row.Payee.assign(UnguardedText(line.Payee));
-  row.Memo.assign(UnguardedText(line.Memo));
-  row.Import.assign(UnguardedText(line.Import));
+  row.Payee = TextOfField(line.Payee);
+  row.Memo = TextOfField(line.Memo);
+  row.Import = TextOfField(line.Import);
 }
 
 // A text in UTF-8 as a field: one line, never taken for a formula or a separator.
@@ -304,11 +304,15 @@ std::string FormatHistoryRows(const std::vector<HistoryRow>& rows, bool withLine
   return out;
 }
 
+std::string TextOfField(std::string_view field) {
+  return ControlsReplaced(UnguardedText(field), ControlStandIn);
+}
+
 std::string NameOfField(std::string_view field) {
   // A control character, or the stand-in it is written as, reads as SUB, which is written as the
   // stand-in again: rows read back exactly as they were written, a journal's too.
   // No longer than a budget holds a name, whatever a file says.
-  std::string name = Windows1252FromUtf8(ControlsAsSub(UnguardedText(field)));
+  std::string name = Windows1252FromUtf8(ControlsReplaced(UnguardedText(field), "\x1A"));
   if (name.size() > MaxNameLength) name.resize(MaxNameLength);
   return name;
 }

@@ -74,6 +74,9 @@ void ReadHistoryLines(std::string_view bytes, const std::function<void(const His
 // The name a field holds: without its formula guard, back in Windows-1252, each control
 // character (or the U+FFFD written for one) as SUB, and no longer than a budget's name.
 std::string NameOfField(std::string_view field);
+// The text (UTF-8) a field of a statement's column holds: without its formula guard, each
+// control character as U+FFFD.
+std::string TextOfField(std::string_view field);
 
 // The row of one line without its line end; nothing for a header or a damaged line.
 std::optional<ledger::HistoryRow> ParseHistoryLine(std::string_view line);

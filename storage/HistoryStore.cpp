@@ -82,8 +82,7 @@ HistoryStore::HistoryStore(std::string_view bytes) {
 void HistoryStore::Read(std::string_view bytes) {
   ReadHistoryLines(bytes, [this](const HistoryLine& line) {
     if (!line.Date.empty() || !line.Payee.empty() || !line.Memo.empty() || !line.Import.empty())
-      AddLine(line.Date, std::string(UnguardedText(line.Payee)),
-              std::string(UnguardedText(line.Memo)), std::string(UnguardedText(line.Import)));
+      AddLine(line.Date, TextOfField(line.Payee), TextOfField(line.Memo), TextOfField(line.Import));
     const bool renamed = line.Action == HistoryAction::Rename;
     Add(line.Time, line.Action, NumberOfField(line.Category), line.Change, line.Balance, line.Total,
         renamed ? NumberOfField(line.NewName) : NoName);

@@ -260,10 +260,10 @@ TEST(HistoryLines, TheLinesColumnsFollowTheSixAndReadBack) {
   const std::string bytes = FormatHistoryRows(rows, true);
   EXPECT_EQ(bytes,
             "2026-03-02T08:15:00,Expense,Caf\xC3\xA9,-5,10,5,2026-02-27,\"Caf\xC3\xA9 Kranz, "
-            "Mitte\",'=card 1234 slip,'-DE02 #1\r\n"
+            "Mitte\",'=card 1234\xEF\xBF\xBDslip,'-DE02 #1\r\n"
             "2026-03-02T08:15:00,Deposit,Food,1,11,1,,,,\r\n");
   std::vector<HistoryRow> expected = rows;
-  expected[0].Memo = "=card 1234 slip";
+  expected[0].Memo = "=card 1234\xEF\xBF\xBDslip";
   EXPECT_EQ(ParseHistory(LineHeader + bytes), expected);
   // Without the columns asked for, only a row that has them gets them.
   EXPECT_EQ(FormatHistoryRows({Row("Food", 1, 11, 1)}),
