@@ -21,12 +21,22 @@ constexpr std::size_t MaxNoticesBytes = 64 * 1024;
 
 }  // namespace
 
+std::string NoticeLine(std::string_view text) { return std::string(text) + std::string(LineEnd); }
+
+std::vector<std::string> ParseNotices(std::string_view bytes) {
+  std::vector<std::string> notices;
+  for (std::size_t end; (end = bytes.find(LineEnd)) != std::string_view::npos;
+       bytes.remove_prefix(end + LineEnd.size()))
+    if (end > 0) notices.emplace_back(bytes.substr(0, end));
+  return notices;
+}
+
 void KeepNotice(FileSystem& fs, const std::filesystem::path& folder, std::string_view text) {
   const CreationMode like = CreationModeOf(fs, folder / BudgetFileName);
   try {
     Descriptor file =
         OpenFolderFile(fs, folder / NoticesFileName, O_WRONLY | O_APPEND, &like, nullptr);
-    WriteAll(fs, file.Get(), std::string(text) + std::string(LineEnd), NoticesFileName);
+    WriteAll(fs, file.Get(), NoticeLine(text), NoticesFileName);
     fs.Fsync(file.Get());
   } catch (const EInOutError&) {
   }
@@ -42,12 +52,8 @@ std::vector<std::string> TakeNotices(FileSystem& fs, const std::filesystem::path
     if (error.Code() == IoCode::FileNotFound) return {};
   }
   std::vector<std::string> notices;
-  if (bytes && found && WrittenOnlyByBudgetUsers(*found, StatusOf(fs, folder / BudgetFileName))) {
-    std::string_view rest = *bytes;
-    for (std::size_t end; (end = rest.find(LineEnd)) != std::string_view::npos;
-         rest.remove_prefix(end + LineEnd.size()))
-      if (end > 0) notices.emplace_back(rest.substr(0, end));
-  }
+  if (bytes && found && WrittenOnlyByBudgetUsers(*found, StatusOf(fs, folder / BudgetFileName)))
+    notices = ParseNotices(*bytes);
   fs.Unlink(path);
   return notices;
 }

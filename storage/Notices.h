@@ -18,6 +18,13 @@ inline constexpr const char* NoticesFileName = "Budget.notices";
 // that cannot be kept is lost: nothing it tells of is.
 void KeepNotice(FileSystem& fs, const std::filesystem::path& folder, std::string_view text);
 
+// A notice as Budget.notices holds it: one line, ended by CR LF.
+std::string NoticeLine(std::string_view text);
+
+// The notices of a Budget.notices file's bytes, oldest first: its lines that end in CR LF,
+// empty ones left out; a line cut off by a crash is no notice.
+std::vector<std::string> ParseNotices(std::string_view bytes);
+
 // The notices kept since, oldest first, and removes them. Those of a file that another user
 // could have written are dropped unread.
 std::vector<std::string> TakeNotices(FileSystem& fs, const std::filesystem::path& folder);

@@ -7,9 +7,11 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "storage/BudgetFile.h"
 #include "storage/BudgetFormat.h"
+#include "tests/storage/FaultyFileSystem.h"
 #include "tests/storage/StorageFolder.h"
 
 using namespace ledger;
@@ -92,6 +94,45 @@ TEST_F(ChangedOnDisk, TheOtherVersionIsKeptWhenItIsReplaced) {
   file.WriteBudgetFile(table);
   EXPECT_EQ(ReadFile(DataPath()), FormatBudget(table));
   EXPECT_TRUE(HoldsContent(Written));
+}
+
+// Where the times cannot tell (FAT and exFAT keep them to two seconds, and no change time), a
+// change in the same moment, of the same size, is noticed by the content.
+TEST_F(StorageFolderTest, AChangeThatLeavesSizeAndTimesIsNoticedByTheContent) {
+  WriteFile(DataPath(), Written);
+  FaultyFileSystem coarse;
+  coarse.timesStandStill = true;
+  BudgetFile file(folder_, coarse);
+  CategoryTable table;
+  file.LoadBudgetAtStart(table);
+  std::string same = Written;
+  same[same.find("120")] = '9';
+  WriteFile(DataPath(), same);
+  EXPECT_TRUE(file.ChangedOnDisk());
+}
+
+// A Budget.dta that another program put there after the read, replaced once the person said
+// Yes, is kept as found, never removed however many saves follow, and named at the next start.
+TEST_F(StorageFolderTest, AnotherProgramsVersionIsKeptAsFoundAndNamedAtTheNextStart) {
+  WriteFile(DataPath(), Written);
+  BudgetFile file(folder_);
+  CategoryTable table;
+  file.LoadBudgetAtStart(table);
+  WriteFile(DataPath(), Other);
+  file.WriteBudgetFile(table);
+  const std::vector<std::string> kept = Entries(BackupsPath());
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_TRUE(kept[0].ends_with("-as-found.dta")) << kept[0];
+  EXPECT_EQ(ReadFile(BackupsPath() / kept[0]), Other);
+
+  BudgetFile next(folder_);
+  next.LoadBudgetAtStart(table);
+  EXPECT_EQ(next.TakeStartNotices(),
+            std::vector<std::string>{"Another program's Budget.dta was kept as Budget.backups/" +
+                                     kept[0]});
+  EXPECT_EQ(next.TakeStartNotices(), std::vector<std::string>{});
+  for (int save = 0; save < 25; ++save) next.WriteBudgetFile(table);
+  EXPECT_EQ(ReadFile(BackupsPath() / kept[0]), Other);
 }
 
 }  // namespace

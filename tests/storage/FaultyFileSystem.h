@@ -102,6 +102,9 @@ class FaultyFileSystem final : public ForwardingFileSystem {
   bool syncsNothing = false;
   // Runs as the swap begins: another program's last-moment change to the folder.
   std::function<void()> beforeExchange;
+  // Every look at a file shows the same times, as on a file system that keeps them too coarsely
+  // (FAT, exFAT) for a change in the same moment to show.
+  bool timesStandStill = false;
 
   int Open(const std::filesystem::path& path, int flags, mode_t mode) override {
     log.push_back({Call::Open, path, -1, flags});
@@ -157,7 +160,7 @@ class FaultyFileSystem final : public ForwardingFileSystem {
   }
   int Fstat(int fd, struct stat& status) override {
     log.push_back({Call::Fstat, {}, fd});
-    return Fails(Call::Fstat) ? -1 : ForwardingFileSystem::Fstat(fd, status);
+    return Fails(Call::Fstat) ? -1 : Looked(ForwardingFileSystem::Fstat(fd, status), status);
   }
   int Fchmod(int fd, mode_t mode) override {
     log.push_back({Call::Fchmod, {}, fd});
@@ -173,11 +176,11 @@ class FaultyFileSystem final : public ForwardingFileSystem {
   }
   int Stat(const std::filesystem::path& path, struct stat& status) override {
     log.push_back({Call::Stat, path});
-    return Fails(Call::Stat) ? -1 : ForwardingFileSystem::Stat(path, status);
+    return Fails(Call::Stat) ? -1 : Looked(ForwardingFileSystem::Stat(path, status), status);
   }
   int Lstat(const std::filesystem::path& path, struct stat& status) override {
     log.push_back({Call::Lstat, path});
-    return Fails(Call::Lstat) ? -1 : ForwardingFileSystem::Lstat(path, status);
+    return Fails(Call::Lstat) ? -1 : Looked(ForwardingFileSystem::Lstat(path, status), status);
   }
   int ReadLink(const std::filesystem::path& path, std::string& target) override {
     log.push_back({Call::ReadLink, path});
@@ -214,6 +217,11 @@ class FaultyFileSystem final : public ForwardingFileSystem {
   }
 
  private:
+  int Looked(int result, struct stat& status) const {
+    if (result == 0 && timesStandStill) status.st_mtim = status.st_ctim = {};
+    return result;
+  }
+
   // True when this call is the one to fail; sets errno for it.
   bool Fails(Call call) {
     ++calls_;
