@@ -66,7 +66,7 @@ int main(int argc, char* argv[]) {
   ui::UseChartModule(app::ShippedChartModule(programDir));
   state.File.LoadBudgetAtStart(state.Table);
   for (const std::string& notice : state.File.TakeStartNotices())
-    forms::Application::ShowException(QString::fromStdString(notice));
+    forms::Application::ShowNotice(QString::fromStdString(notice));
   state.Recovery.StartFrom(state.File.BytesSeen(), state.Table);
   app::UseProgramIcon();
   // A session that ended some other way than by an exit is offered back before the work

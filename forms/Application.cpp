@@ -76,16 +76,24 @@ void Application::Terminate() {
 
 bool Application::TerminateRequested() { return TheState().terminateRequested; }
 
-void Application::ShowException(const QString& message) {
+namespace {
+
+void ShowBox(QMessageBox::Icon icon, const QString& message) {
   const QString text = message + QLatin1Char('.');
   if (TheState().sink) {
     TheState().sink(text);
     return;
   }
-  QMessageBox box(QMessageBox::Critical, Title(), text, QMessageBox::Ok, DialogOwner());
+  QMessageBox box(icon, Application::Title(), text, QMessageBox::Ok, DialogOwner());
   PrepareOwnedDialog(box);
   box.exec();
 }
+
+}  // namespace
+
+void Application::ShowException(const QString& message) { ShowBox(QMessageBox::Critical, message); }
+
+void Application::ShowNotice(const QString& message) { ShowBox(QMessageBox::Information, message); }
 
 void Application::SetExceptionSink(ExceptionSink sink) { TheState().sink = std::move(sink); }
 

@@ -27,8 +27,11 @@ class Application {
 
   // A stop box with an OK button: the message followed by a full stop.
   static void ShowException(const QString& message);
+  // The same as a box of information: something the program did that the person should know.
+  static void ShowNotice(const QString& message);
 
-  // Where exception reports go instead of a message box (tests); empty restores the box.
+  // Where exception reports and notices go instead of a message box (tests); empty restores
+  // the box.
   using ExceptionSink = std::function<void(const QString& text)>;
   static void SetExceptionSink(ExceptionSink sink);
 
