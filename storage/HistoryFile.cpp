@@ -169,9 +169,11 @@ std::string TextField(const std::string& text) { return NameAsField(text); }
 
 // A name as a field after out: one line, UTF-8, never taken for a formula.
 void AppendNameField(std::string& out, const std::string& name) {
-  // Most names are plain ASCII without a line break, the same in UTF-8, and need no guard.
+  // Most names are printable ASCII without a comma or a semicolon (after which a part would
+  // need a guard of its own), the same in UTF-8, and need no guard when they do not start
+  // like a formula.
   const bool plain = std::all_of(name.begin(), name.end(), [](char c) {
-    return c != '\n' && static_cast<unsigned char>(c) < 0x80;
+    return c >= ' ' && c <= '~' && c != ',' && c != ';';
   });
   if (plain && !StartsLikeFormula(name))
     AppendCsvField(out, name);
