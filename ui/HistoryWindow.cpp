@@ -84,7 +84,6 @@ HistoryWindow::HistoryWindow(BudgetState& state, TBudgetData& work)
   FollowSessionNames();
   Model = new HistoryModel(std::move(saved), state.PendingHistory, this);
   Filter = new HistoryFilter(this);
-  Filter->setSourceModel(Model);
   CategoryFilter->addItem(QStringLiteral("All categories"));
   ShowCategories();
 
@@ -109,7 +108,8 @@ HistoryWindow::HistoryWindow(BudgetState& state, TBudgetData& work)
   // Rows as high as the text needs, so that a window shows as many as it can. Set before the
   // rows are there: set after, the header resizes each of them, one signal a row.
   Table->verticalHeader()->setDefaultSectionSize(Table->fontMetrics().height() + 6);
-  Table->setModel(Filter);
+  // The model itself until a filter or a sort is chosen (UseFilter).
+  Table->setModel(Model);
   Table->horizontalHeader()->setStretchLastSection(true);
   // No sort at first: the model's own order is newest first; a click on a header sorts.
   Table->horizontalHeader()->setSortIndicator(-1, Qt::DescendingOrder);
@@ -138,13 +138,21 @@ HistoryWindow::HistoryWindow(BudgetState& state, TBudgetData& work)
     FilterByChosenCategory();
   });
   QObject::connect(TextFilter, &QLineEdit::textChanged, this, [this](const QString& text) {
+    if (!text.isEmpty()) UseFilter();
     Filter->SetText(text);
     ShowStatus();
   });
   QObject::connect(&work, &TBudgetData::BudgetChanged, this, [this] { Refresh(); });
-  // The sort mark widens a header.
+  // A sort is the filter's; the sort mark widens a header.
   QObject::connect(Table->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this,
-                   [this] { FitColumns(); });
+                   [this](int section, Qt::SortOrder order) {
+                     if (section >= 0 && Table->model() != Filter) {
+                       UseFilter();
+                       Table->horizontalHeader()->setSortIndicator(section, order);
+                       Filter->sort(section, order);
+                     }
+                     FitColumns();
+                   });
   ShowStatus();
   // Wide enough for every column, as far as the screen allows; the table scrolls beyond that.
   const int columns = FitColumns() + 2 * Table->frameWidth() +
@@ -195,8 +203,19 @@ void HistoryWindow::ShowCategories() {
   FilterByChosenCategory();
 }
 
+// The table shows the model itself until a category, a text or a sort is chosen: the proxy in
+// front of it maps every row again whenever the session's rows come in at the top, which in a
+// long history costs most of a command's time. Once chosen, the proxy stays.
+void HistoryWindow::UseFilter() {
+  if (Table->model() == Filter) return;
+  Filter->setSourceModel(Model);
+  Table->setModel(Filter);
+  FitColumns();
+}
+
 void HistoryWindow::FilterByChosenCategory() {
   const QVariant name = CategoryFilter->currentData();
+  if (name.isValid()) UseFilter();
   Filter->SetCategory(name.isValid() ? std::optional(name.toByteArray().toStdString())
                                      : std::nullopt);
   ShowStatus();
@@ -273,8 +292,9 @@ void HistoryWindow::FollowSessionNames() {
 }
 
 void HistoryWindow::ShowStatus() {
-  QString text =
-      QStringLiteral("%1 of %2 rows shown").arg(Filter->rowCount()).arg(Model->rowCount());
+  QString text = QStringLiteral("%1 of %2 rows shown")
+                     .arg(Table->model() == Filter ? Filter->rowCount() : Model->rowCount())
+                     .arg(Model->rowCount());
   if (const int unsaved = Model->UnsavedCount(); unsaved == 1)
     text += QStringLiteral("; the 1 in italics is not saved yet");
   else if (unsaved > 1)

@@ -44,6 +44,7 @@ class HistoryWindow : public QWidget {
   void FollowSessionNames();
   int WidestName() const;
   void ShowCategories();
+  void UseFilter();
   void FilterByChosenCategory();
   void ShowStatus();
 
