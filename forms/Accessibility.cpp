@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPalette>
+#include <QTimer>
 
 namespace forms {
 namespace {
@@ -21,6 +22,32 @@ QAccessibleInterface* PlainWindow(const QString& className, QObject* object) {
   if (widget->windowType() != Qt::Window) return nullptr;
   return new QAccessibleWidget(widget, QAccessible::Window);
 }
+
+// The bridge to the screen reader connects a moment after the start, over the session bus; a
+// window that became active before, and the focus in it, would never be heard of. Once it is
+// connected, the active window and its focus are told again (a reader drops a repeat of what
+// it has already heard).
+class RetellFocusOnConnect : public QAccessible::ActivationObserver {
+ public:
+  void accessibilityActiveChanged(bool active) override {
+    // Later, once the bridge has registered the program with the reader.
+    if (active) QTimer::singleShot(0, qApp, RetellFocus);
+  }
+
+ private:
+  static void RetellFocus() {
+    QWidget* window = QApplication::activeWindow();
+    if (!window || !QAccessible::isActive()) return;
+    QAccessible::State activated;
+    activated.active = true;
+    QAccessibleStateChangeEvent activation(window, activated);
+    QAccessible::updateAccessibility(&activation);
+    if (QWidget* focus = QApplication::focusWidget()) {
+      QAccessibleEvent focused(focus, QAccessible::Focus);
+      QAccessible::updateAccessibility(&focused);
+    }
+  }
+};
 
 }  // namespace
 
@@ -37,6 +64,8 @@ void UseAccessibleDefaults() {
   }
   QApplication::setPalette(colours);
   QAccessible::installFactory(PlainWindow);
+  static RetellFocusOnConnect retell;
+  QAccessible::installActivationObserver(&retell);
 }
 
 void NameMenus(QMenuBar& bar) {

@@ -10,8 +10,9 @@ class QMenuBar;
 namespace forms {
 
 // Sets the application's palette so that every text has at least 4.5:1 contrast against
-// its background, the highlight included, and has plain top-level widgets announced as
-// windows. Call once, after the QApplication exists and before any window is built.
+// its background, the highlight included, has plain top-level widgets announced as windows,
+// and has the focus told again once a screen reader connects. Call once, after the
+// QApplication exists and before any window is built.
 void UseAccessibleDefaults();
 
 // Names bar "Menu" and each menu on it after its title without the access key's "&": Qt

@@ -38,6 +38,11 @@ RadioGroup::RadioGroup(QWidget* parent, const char* name, const QRect& place, co
   });
 }
 
+QWidget* RadioGroup::FocusItem() const {
+  QAbstractButton* checked = buttons_.checkedButton();
+  return checked ? checked : buttons_.button(0);
+}
+
 void RadioGroup::SetItemIndex(int index) {
   settingByCode_ = true;
   if (QAbstractButton* item = buttons_.button(index)) {

@@ -20,6 +20,10 @@ class RadioGroup : public QGroupBox {
   // Sets the selection (-1: none) without a click event.
   void SetItemIndex(int index);
 
+  // The item that the focus goes to when the group is reached: the selected one, else the
+  // first. Given the focus itself, the group would be read as a bare panel.
+  QWidget* FocusItem() const;
+
   // Fires after the user's pick has changed the selection; ItemIndex is already the pick.
   std::function<void()> OnClick;
 

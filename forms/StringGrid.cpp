@@ -96,6 +96,11 @@ void StringGrid::SetColumnName(int col, std::string_view name) {
   if (QTableWidgetItem* header = horizontalHeaderItem(col)) header->setText(ToQString(name));
 }
 
+void StringGrid::SetCellName(int col, int row, const QString& name) {
+  if (QTableWidgetItem* cell = Item(col, row); cell && cell->data(Qt::AccessibleTextRole) != name)
+    cell->setData(Qt::AccessibleTextRole, name);
+}
+
 void StringGrid::SetRow(int row) {
   if (row == row_ || !CanBeCurrent(col_, row)) return;
   MoveTo(col_, row);
@@ -191,6 +196,21 @@ void StringGrid::mouseReleaseEvent(QMouseEvent* event) {
 void StringGrid::mouseDoubleClickEvent(QMouseEvent* event) {
   pressedOnCell_ = false;
   if (event->button() == Qt::LeftButton) Fire(OnDblClick);
+}
+
+void StringGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  if (hasFocus())
+    QTableWidget::currentChanged(current, previous);
+  else
+    QAbstractItemView::currentChanged(current, previous);
+}
+
+void StringGrid::selectionChanged(const QItemSelection& selected,
+                                  const QItemSelection& deselected) {
+  if (hasFocus())
+    QTableWidget::selectionChanged(selected, deselected);
+  else
+    QAbstractItemView::selectionChanged(selected, deselected);
 }
 
 void StringGrid::keyPressEvent(QKeyEvent* event) {

@@ -41,6 +41,8 @@ class StringGrid : public QTableWidget {
   // The name a screen reader gives a column's cells: the fixed row's text, or for a grid
   // without one, a header that stays hidden.
   void SetColumnName(int col, std::string_view name);
+  // The name a screen reader gives a cell in place of its text (empty: its text).
+  void SetCellName(int col, int row, const QString& name);
 
   int Row() const { return row_; }
   int Col() const { return col_; }
@@ -66,6 +68,11 @@ class StringGrid : public QTableWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  // QTableView tells screen readers of a new current and selected cell even when the grid has
+  // not the focus: a grid of a hidden window, or one beside the focus, would take the reader
+  // away from the control that has it. Only a grid with the focus tells of them.
+  void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+  void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
 
  private:
   bool CanBeCurrent(int col, int row) const;

@@ -107,6 +107,7 @@ TBudgetData::TBudgetData(BudgetState& state, forms::Dialogs& dialogs)
     reports_->RunCommand([this, &run] {
       undo_->Record(run);
       ShowDroppedChanges();
+      DescribeState();
     });
   });
   CreateMenu();
@@ -314,6 +315,7 @@ void TBudgetData::ShowRestored() {
   grpBudgetPeriods->SetItemIndex(-1);
   ShowStep();
   ShowDroppedChanges();
+  DescribeState();
   Changed();
 }
 
@@ -334,6 +336,7 @@ void TBudgetData::FormCreate() {
   UpDateScreen(*BudData, *Totals);
   ShowStep();
   ShowDroppedChanges();
+  DescribeState();
 }
 
 void TBudgetData::UpDateScreen(forms::StringGrid& grid, forms::StringGrid& totals) {

@@ -146,6 +146,9 @@ class TBudgetData : public forms::Form {
   // them, larger with the grid grown and the rest at their corner of it.
   void LayOut();
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // Refreshes the names and descriptions that tell a screen reader the state (after every
+  // command, and at the start).
+  void DescribeState();
   void CreateMenu();
   void NarrowMenuBar();
   void SetTabOrder();

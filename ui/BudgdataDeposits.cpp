@@ -78,7 +78,7 @@ void TBudgetData::ShowStep() {
     else
       hidden.push_back(controls_[i]);
   }
-  HideControls(hidden, choosing ? static_cast<QWidget*>(grpDistribute) : BudData);
+  HideControls(hidden, choosing ? grpDistribute->FocusItem() : BudData);
 }
 
 // An entry that is not a 16-bit whole number counts as 0, as does Cancel; the notice line

@@ -1,0 +1,92 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What a screen reader finds where the focus arrives in the work window: the totals' figures
+// with their columns, the row a period choice changes, and the option of "Distribute to:".
+#include <QAccessible>
+#include <QApplication>
+#include <QRadioButton>
+#include <string>
+#include <vector>
+
+#include "tests/ui/WorkWindowFixture.h"
+
+using namespace ui;
+
+namespace {
+
+QString Described(QWidget* widget) {
+  return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Description);
+}
+
+class ScreenReaderTest : public WorkWindowTest {
+ protected:
+  void SetUp() override {
+    WorkWindowTest::SetUp();
+    Open(MakeTable({{"Food", 40, 100, 7}, {"Rent", -5, 300, 30}}));
+    ShowWindow();
+  }
+
+  // The totals row's cells as a screen reader names them.
+  std::vector<std::string> TotalsNames() const {
+    QAccessibleTableInterface* table =
+        QAccessible::queryAccessibleInterface(window->Totals)->tableInterface();
+    std::vector<std::string> names;
+    for (int col = 1; col < 4; ++col)
+      names.push_back(table->cellAt(0, col)->text(QAccessible::Name).toStdString());
+    // The grid says the same when the focus arrives at it.
+    EXPECT_EQ(Described(window->Totals).toStdString(),
+              names[0] + ", " + names[1] + ", " + names[2]);
+    return names;
+  }
+};
+
+TEST_F(ScreenReaderTest, TheTotalsCellsAreNamedWithTheirColumnsAndFollowTheFigures) {
+  EXPECT_EQ(TotalsNames(), (std::vector<std::string>{"Balance 35", "Budget 170", "Period Weekly"}));
+  Deposit("100");
+  Pick(window->grpDistribute, 1);
+  ByHandEntry(1, "100");
+  ClickCell(window->Totals, 3, 0);
+  Pick(window->grpBudgetPeriods, 6);
+  EXPECT_EQ(TotalsNames(),
+            (std::vector<std::string>{"Balance 135", "Budget 8864", "Period Annual"}));
+  // Undo brings back the figures and their names.
+  Choose("mnuUndo");
+  EXPECT_EQ(Total(3), "Weekly");
+  EXPECT_EQ(TotalsNames(),
+            (std::vector<std::string>{"Balance 135", "Budget 170", "Period Weekly"}));
+}
+
+// On the group and on each of its items, where the focus arrives by Tab.
+TEST_F(ScreenReaderTest, ThePeriodChoiceSaysWhichRowItChangesAfterEachChangeOfTarget) {
+  const auto target = [this] {
+    const QString group = Described(window->grpBudgetPeriods);
+    for (QRadioButton* item : window->grpBudgetPeriods->findChildren<QRadioButton*>())
+      EXPECT_EQ(Described(item), group) << item->text().toStdString();
+    return group.toStdString();
+  };
+  EXPECT_EQ(target(), "Changes the period of Food.");
+  ClickCell(window->BudData, 0, 2);
+  EXPECT_EQ(target(), "Changes the period of Rent.");
+  ClickCell(window->Totals, 3, 0);
+  EXPECT_EQ(state.PeriodTarget, Target::TotalsRow);
+  EXPECT_EQ(target(), "Changes the period of the totals.");
+  ClickCell(window->BudData, 1, 1);
+  EXPECT_EQ(target(), "Changes the period of Food.");
+  // A rename of the row it changes is heard too.
+  dialogs.Answer("Groceries");
+  Press(window->btnRename);
+  EXPECT_EQ(target(), "Changes the period of Groceries.");
+}
+
+TEST_F(ScreenReaderTest, ArrivingAtDistributeToTheFocusIsOnItsFirstOption) {
+  QApplication::setActiveWindow(window.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  Deposit("100");
+  QWidget* focus = QApplication::focusWidget();
+  ASSERT_NE(focus, nullptr);
+  EXPECT_EQ(focus->parentWidget(), window->grpDistribute);
+  QAccessibleInterface* option = QAccessible::queryAccessibleInterface(focus);
+  EXPECT_EQ(option->role(), QAccessible::RadioButton);
+  EXPECT_EQ(option->text(QAccessible::Name), QStringLiteral("All Categories"));
+}
+
+}  // namespace
