@@ -25,6 +25,10 @@ class FixedTotal final : public forms::Dialogs {
                                                     const std::filesystem::path&) override {
     return std::nullopt;
   }
+  std::vector<std::filesystem::path> OpenFileNames(const std::string&,
+                                                   const std::filesystem::path&) override {
+    return {};
+  }
 
  private:
   std::string total_;

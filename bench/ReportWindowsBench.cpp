@@ -75,6 +75,10 @@ class TakingTurns final : public forms::Dialogs {
                                                     const std::filesystem::path&) override {
     return std::nullopt;
   }
+  std::vector<std::filesystem::path> OpenFileNames(const std::string&,
+                                                   const std::filesystem::path&) override {
+    return {};
+  }
 
  private:
   std::vector<std::string> answers_;

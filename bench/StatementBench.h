@@ -23,6 +23,9 @@ class StatementBench {
   void OursOfx(benchmark::State& run);
   void FloorOfx(benchmark::State& run);
 
+  const std::filesystem::path& CsvFile() const { return csv_; }
+  const std::filesystem::path& OfxFile() const { return ofx_; }
+
  private:
   std::filesystem::path root_;
   std::filesystem::path csv_;

@@ -16,6 +16,7 @@
 #include "bench/Figures.h"
 #include "bench/FileBench.h"
 #include "bench/HistoryBench.h"
+#include "bench/ImportBench.h"
 #include "bench/InterleavedRuns.h"
 #include "bench/NoRecovery.h"
 #include "bench/RecoveryBench.h"
@@ -149,6 +150,19 @@ int main(int argc, char** argv) {
       "--read-statement OFX (100,000 lines)", "ms", MillisecondsPerSecond, 1.5,
       [&](benchmark::State& run) { statements.OursOfx(run); },
       [&](benchmark::State& run) { statements.FloorOfx(run); }, 0.3);
+  ImportBench import;
+  runs.AddPair(
+      "Import window CSV (100,000 lines)", "ms", MillisecondsPerSecond, 1.5,
+      [&](benchmark::State& run) { import.OursWindow(run, statements.CsvFile()); },
+      [&](benchmark::State& run) { statements.FloorCsv(run); }, 0.3);
+  runs.AddPair(
+      "Import window OFX (100,000 lines)", "ms", MillisecondsPerSecond, 1.5,
+      [&](benchmark::State& run) { import.OursWindow(run, statements.OfxFile()); },
+      [&](benchmark::State& run) { statements.FloorOfx(run); }, 0.3);
+  runs.AddPair(
+      "Apply import (10,000 lines)", "ms", MillisecondsPerSecond, 1.5,
+      [&](benchmark::State& run) { import.OursApply(run); },
+      [&](benchmark::State& run) { import.FloorApply(run); }, 0.1);
   // The goal is 2 ms a command, about three times the deposit itself.
   runs.AddPair("Deposit with Envelopes open (100)", "ms", MillisecondsPerSecond, 3.0,
                EnvelopeBench::Ours, EnvelopeBench::Floor, 0.1);

@@ -93,4 +93,15 @@ std::optional<std::filesystem::path> QtDialogs::SaveFileName(
   return std::filesystem::path(QFile::encodeName(chosen).toStdString());
 }
 
+std::vector<std::filesystem::path> QtDialogs::OpenFileNames(const std::string& caption,
+                                                            const std::filesystem::path& folder) {
+  const QStringList chosen = QFileDialog::getOpenFileNames(
+      DialogOwner(), ToQString(caption), QFile::decodeName(folder.c_str()),
+      QStringLiteral("Bank statements (*.ofx *.qfx *.qif *.xml *.sta *.mt940 *.940 *.csv *.txt);;"
+                     "All files (*)"));
+  std::vector<std::filesystem::path> paths;
+  for (const QString& path : chosen) paths.emplace_back(QFile::encodeName(path).toStdString());
+  return paths;
+}
+
 }  // namespace forms

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace forms {
 
@@ -34,6 +35,10 @@ class Dialogs {
   // replaces a file; nothing after Cancel.
   virtual std::optional<std::filesystem::path> SaveFileName(
       const std::string& caption, const std::filesystem::path& defaultPath) = 0;
+  // The file dialog for files to read, starting in folder; several may be chosen. None after
+  // Cancel.
+  virtual std::vector<std::filesystem::path> OpenFileNames(const std::string& caption,
+                                                           const std::filesystem::path& folder) = 0;
 };
 
 // The real Qt dialogs.
@@ -47,6 +52,8 @@ class QtDialogs final : public Dialogs {
                const std::string& second) override;
   std::optional<std::filesystem::path> SaveFileName(
       const std::string& caption, const std::filesystem::path& defaultPath) override;
+  std::vector<std::filesystem::path> OpenFileNames(const std::string& caption,
+                                                   const std::filesystem::path& folder) override;
 };
 
 }  // namespace forms

@@ -3,9 +3,7 @@
 #include "ledger/ImportMatching.h"
 
 #include <charconv>
-#include <cstdio>
-#include <map>
-#include <tuple>
+#include <unordered_map>
 
 namespace ledger {
 
@@ -31,9 +29,16 @@ std::string IsoDateOfDay(std::int64_t day) {
   const std::int64_t dayOfMonth = dayOfYear - (153 * shifted + 2) / 5 + 1;
   const std::int64_t month = shifted < 10 ? shifted + 3 : shifted - 9;
   const std::int64_t year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
-  char text[64];
-  std::snprintf(text, sizeof text, "%04lld-%02lld-%02lld", static_cast<long long>(year),
-                static_cast<long long>(month), static_cast<long long>(dayOfMonth));
+  // Written digit by digit: a statement of 100,000 lines makes as many.
+  std::string text = "0000-00-00";
+  const auto put = [&text](std::int64_t value, std::size_t end, std::size_t digits) {
+    for (std::size_t i = 0; i < digits; ++i, value /= 10)
+      text[end - i] = static_cast<char>('0' + value % 10);
+  };
+  if (year < 0 || year > 9999) return std::to_string(year) + text.substr(4);
+  put(year, 3, 4);
+  put(month, 6, 2);
+  put(dayOfMonth, 9, 2);
   return text;
 }
 
@@ -68,29 +73,39 @@ std::optional<std::int64_t> DayNumberOfIsoDate(std::string_view text) {
 std::vector<std::string> LineIdentities(const std::vector<StatementLineKey>& lines) {
   std::vector<std::string> identities;
   identities.reserve(lines.size());
-  std::map<std::tuple<std::string, std::int64_t, ExactMoney, std::string>, int> seen;
+  // How often each line's text came before it: keyed by the identity without its count.
+  std::unordered_map<std::string, int> seen;
+  seen.reserve(lines.size());
   for (const StatementLineKey& line : lines) {
-    const std::string account = OneLine(line.Account);
+    std::string identity = OneLine(line.Account);
     if (!line.BankId.empty()) {
-      identities.push_back(account + " id " + OneLine(line.BankId));
+      identity += " id ";
+      identity += OneLine(line.BankId);
+      identities.push_back(std::move(identity));
       continue;
     }
-    const int n = ++seen[{line.Account, line.Day, line.Amount, line.Payee}];
-    identities.push_back(account + " " + IsoDateOfDay(line.Day) + " " +
-                         ExactMoneyText(line.Amount) + " " + OneLine(line.Payee) + " #" +
-                         std::to_string(n));
+    identity += ' ';
+    identity += IsoDateOfDay(line.Day);
+    identity += ' ';
+    identity += ExactMoneyText(line.Amount);
+    identity += ' ';
+    identity += OneLine(line.Payee);
+    const int n = ++seen[identity];
+    identity += " #";
+    identity += std::to_string(n);
+    identities.push_back(std::move(identity));
   }
   return identities;
 }
 
 std::vector<LineVerdict> JudgeLines(const std::vector<StatementLineKey>& lines,
                                     const std::vector<std::string>& identities,
-                                    const std::unordered_set<std::string>& imported,
+                                    const std::function<bool(const std::string&)>& imported,
                                     const std::vector<TypedEntry>& typed) {
   std::vector<LineVerdict> verdicts(lines.size());
   std::vector<bool> matched(typed.size(), false);
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (imported.contains(identities[i])) {
+    if (imported(identities[i])) {
       verdicts[i].Status = LineStatus::AlreadyImported;
       continue;
     }

@@ -5,9 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
-#include <unordered_set>
+#include <string_view>
 #include <vector>
 
 #include "ledger/WholeUnits.h"
@@ -20,13 +21,14 @@ std::int64_t DayNumber(int year, int month, int day);
 // "2024-01-31" as its day number; nothing for any other text or a day the calendar lacks.
 std::optional<std::int64_t> DayNumberOfIsoDate(std::string_view text);
 
-// What identifies a line: what the statement says of it, texts in UTF-8.
+// What identifies a line: what the statement says of it, texts in UTF-8 (views into the
+// statement, which outlives the key).
 struct StatementLineKey {
   std::int64_t Day = 0;  // its booking date's DayNumber
   ExactMoney Amount;
-  std::string Payee;
-  std::string BankId;  // empty when the file gives none
-  std::string Account;
+  std::string_view Payee;
+  std::string_view BankId;  // empty when the file gives none
+  std::string_view Account;
 };
 
 // The identity of each line, in order: "<account> id <bank id>" where the bank gave an id,
@@ -55,13 +57,13 @@ struct LineVerdict {
 // bank books a card payment a few days after it was made.
 inline constexpr std::int64_t DuplicateDays = 3;
 
-// The verdict of each line: already imported when its identity is in imported; else a
+// The verdict of each line: already imported when imported holds its identity; else a
 // possible duplicate of the first typed entry not yet matched with the same direction and
 // whole amount (the line's own amount rounded) within DuplicateDays of it; else new. Each
 // typed entry is matched with one line at most, so of two coffees one typed is one offered.
 std::vector<LineVerdict> JudgeLines(const std::vector<StatementLineKey>& lines,
                                     const std::vector<std::string>& identities,
-                                    const std::unordered_set<std::string>& imported,
+                                    const std::function<bool(const std::string&)>& imported,
                                     const std::vector<TypedEntry>& typed);
 
 }  // namespace ledger

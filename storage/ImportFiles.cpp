@@ -92,12 +92,14 @@ ImportRecord ReadImportRecord(const std::filesystem::path& folder, FileSystem& f
     record.Imported = ParseImportedLines(*lines);
   if (const auto rules = journal.SavedSideFile(ImportRulesFileName))
     record.Rules = ParseImportRules(*rules);
+  record.Mappings = ReadCsvMappings(folder, fs);
   return record;
 }
 
 SideFileContents ImportRecordFiles(const ImportRecord& record) {
   return {{ImportedLinesFileName, FormatImportedLines(record.Imported)},
-          {ImportRulesFileName, FormatImportRules(record.Rules)}};
+          {ImportRulesFileName, FormatImportRules(record.Rules)},
+          {CsvMappingsFileName, FormatCsvMappings(record.Mappings)}};
 }
 
 }  // namespace storage

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the import keeps beside Budget.dta, saved with it: the identities of the lines
-// imported (Import.lines), and the payee rules, the budget's currency and the remainders
-// carried per account (Import.rules). UTF-8 text, one entry a line.
+// imported (Import.lines), the payee rules, the budget's currency and the remainders carried
+// per account (Import.rules), and the CSV layouts (Import.mappings). UTF-8 text, one entry a
+// line.
 #pragma once
 
 #include <map>
@@ -10,6 +11,7 @@
 #include <unordered_set>
 
 #include "ledger/WholeUnits.h"
+#include "storage/CsvMappings.h"
 #include "storage/SideFiles.h"
 
 namespace storage {
@@ -33,6 +35,7 @@ struct ImportRules {
 struct ImportRecord {
   std::unordered_set<std::string> Imported;  // the identities of the lines imported
   ImportRules Rules;
+  std::vector<RememberedCsvMapping> Mappings;
 
   bool operator==(const ImportRecord&) const = default;
 };

@@ -5,6 +5,7 @@
 
 #include <QPointer>
 #include <memory>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,9 +30,14 @@ class RadioGroup;
 class StringGrid;
 }  // namespace forms
 
+namespace storage {
+struct ImportRecord;
+}
+
 namespace ui {
 
 struct BudgetState;
+struct StatementFile;
 struct Command;
 class ReportWindows;
 class UndoRecorder;
@@ -89,6 +95,7 @@ class TBudgetData : public forms::Form {
   void mnuBudgetsClick();
   void mnuDepositsClick();
   void mnuExpensesClick();
+  void mnuImportingClick();
   void mnuAdjustmentsClick();
   void mnuTutor1Click();
   void mnuInstall1Click();
@@ -116,6 +123,10 @@ class TBudgetData : public forms::Form {
   // Edit > "Date and Note of Last Entry...": a booking date and a payee or note for the
   // session's last typed deposit or expense (ui/BudgdataNotes.cpp).
   void mnuDateAndNoteClick();
+
+  // The "Bank" menu: a bank's statements read, reviewed in the import window and imported as
+  // one command (ui/BudgdataImport.cpp).
+  void mnuImportStatementClick();
 
   // The controls of ui/Controls.h that the handlers refer to.
   QLabel* CatChanges;
@@ -165,6 +176,11 @@ class TBudgetData : public forms::Form {
   std::optional<std::string> ShareOutDeposit();
   bool HandOut(const std::string& prompt, int direction);
   void EditAmountCell(int col);
+  // A statement file read for the import, asking what its content leaves open: the order of
+  // day and month, the layout of a CSV file not seen before (kept in record). Nothing when
+  // that is cancelled; throws std::runtime_error for a file that is not read.
+  std::optional<StatementFile> ReadForImport(const std::filesystem::path& path,
+                                             storage::ImportRecord& record);
 
   // The commands of ui/Commands.h and their undo: each menu item and connection from its row,
   // and which row of a control's runs.
@@ -191,6 +207,8 @@ class TBudgetData : public forms::Form {
   std::unique_ptr<UndoRecorder> undo_;
   QAction* restoreDropped_ = nullptr;
   std::unique_ptr<ReportWindows> reports_;
+  // The folder of the run's last import; empty before the first.
+  std::filesystem::path importFolder_;
 
  Q_SIGNALS:
   // After every command that may have changed the table: open report windows follow it.

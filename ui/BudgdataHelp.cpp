@@ -96,6 +96,7 @@ void TBudgetData::mnuCatsClick() { ShowHelpTopic(&TBudgetData::mnuCatsClick); }
 void TBudgetData::mnuBudgetsClick() { ShowHelpTopic(&TBudgetData::mnuBudgetsClick); }
 void TBudgetData::mnuDepositsClick() { ShowHelpTopic(&TBudgetData::mnuDepositsClick); }
 void TBudgetData::mnuExpensesClick() { ShowHelpTopic(&TBudgetData::mnuExpensesClick); }
+void TBudgetData::mnuImportingClick() { ShowHelpTopic(&TBudgetData::mnuImportingClick); }
 void TBudgetData::mnuAdjustmentsClick() { ShowHelpTopic(&TBudgetData::mnuAdjustmentsClick); }
 void TBudgetData::mnuTutor1Click() { ShowHelpTopic(&TBudgetData::mnuTutor1Click); }
 void TBudgetData::mnuInstall1Click() { ShowHelpTopic(&TBudgetData::mnuInstall1Click); }

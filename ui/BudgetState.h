@@ -6,6 +6,7 @@
 
 #include <array>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,10 @@
 #include "storage/BudgetFile.h"
 #include "storage/DataFolder.h"
 #include "ui/SessionRecovery.h"
+
+namespace storage {
+struct ImportRecord;
+}
 
 namespace ui {
 
@@ -60,6 +65,11 @@ struct SessionState {
   // by-hand step is under way: reaching 0 ends it.
   // The dates and notes given to this session's typed entries.
   std::vector<EntryNote> Notes;
+
+  // What the imports of the budget have recorded, once an import of the session changed it;
+  // nothing while it is as the folder's files have it. Shared, never changed in place, so that
+  // a snapshot holds it for the cost of a pointer.
+  std::shared_ptr<const storage::ImportRecord> Imports;
 
   Step CurrentStep() const {
     if (DepositAmount > 0) return BalToDist != 0 ? Step::DepositByHand : Step::Choosing;

@@ -43,8 +43,9 @@ struct Command {
   Event event;
   When when;
   void (TBudgetData::*handler)();
-  // The undo step's name; nullptr where the command never changes the budget. A command that
-  // only ever joins the step of a total is named after that total.
+  // The undo step's name; nullptr where the command never changes the budget, or names its
+  // step itself (UndoRecorder::NameStep: "Import of 42 lines"). A command that only ever
+  // joins the step of a total is named after that total.
   const char* step;
   std::optional<ledger::HistoryAction> action;  // what its rows of History.csv say
   Flow flow;
@@ -254,6 +255,15 @@ inline constexpr Command Commands[] = {
      Event::Click,
      When::Always,
      &TBudgetData::mnuExportCsvClick,
+     nullptr,
+     {},
+     Flow::None},
+    {&Bank,
+     "mnuImportStatement",
+     "&Import Statement\u2026",
+     Event::Click,
+     When::Always,
+     &TBudgetData::mnuImportStatementClick,
      nullptr,
      {},
      Flow::None},

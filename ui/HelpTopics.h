@@ -27,6 +27,7 @@ inline constexpr HelpTopic HelpTopics[] = {
     {&Instructions, "mnuExpenses", "&Expenses", "Expenses.txt", &TBudgetData::mnuExpensesClick},
     {&Instructions, "mnuAdjustments", "&Adjustments", "Adjust.txt",
      &TBudgetData::mnuAdjustmentsClick},
+    {&Instructions, "mnuImporting", "&Importing", "Importing.txt", &TBudgetData::mnuImportingClick},
     {&OnTheBar, "mnuTutor1", "&Tutor", "Tutor.txt", &TBudgetData::mnuTutor1Click},
     {&OnTheBar, "mnuInstall1", "Install", "Install.txt", &TBudgetData::mnuInstall1Click},
     {&ShareWare, "mnuAbout", "&About", "Sharewar.txt", &TBudgetData::mnuAboutClick},

@@ -17,5 +17,6 @@ inline constexpr Menu ShareWare{"mnuShareWare1", "&ShareWare"};
 inline constexpr Menu DefaultData{"mnuDefault", "Default Data"};
 inline constexpr Menu Edit{"mnuEdit", "E&dit"};
 inline constexpr Menu Reports{"mnuReports", "&Reports"};
+inline constexpr Menu Bank{"mnuBank", "&Bank"};
 
 }  // namespace ui

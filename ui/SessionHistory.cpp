@@ -3,6 +3,7 @@
 #include "ui/SessionHistory.h"
 
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "forms/Application.h"
@@ -11,6 +12,8 @@
 #include "storage/EInOutError.h"
 #include "storage/HistoryFile.h"
 #include "storage/HistoryJournal.h"
+#include "storage/ImportFiles.h"
+#include "storage/SideFiles.h"
 
 namespace ui {
 
@@ -45,7 +48,9 @@ void SaveWithHistory(BudgetState& state) {
   HistoryJournal journal(state.Folder.path, *state.Folder.fs);
   std::optional<EInOutError> failure;
   try {
-    failure = SaveBudgetWithHistory(state.File, journal, state.Table, state.PendingHistory);
+    failure = SaveBudgetWithHistory(
+        state.File, journal, state.Table, state.PendingHistory,
+        state.Imports ? ImportRecordFiles(*state.Imports) : SideFileContents{});
   } catch (const EInOutError& error) {
     state.SaveProblem = FullAccount(error);
     // Said as a failed save of Budget.dta itself is: "Disk full.", "File access denied.".
@@ -55,10 +60,19 @@ void SaveWithHistory(BudgetState& state) {
   state.SaveProblem.clear();
   state.PendingHistory.clear();
   state.Recovery.Saved();
-  if (failure)
-    forms::Application::ShowException(forms::ToQString(
-        std::string(HistoryFileName) + " could not be written: " + FailureReason(*failure) +
-        ". Its rows are kept and will be added when it can be written"));
+  if (!failure) return;
+  for (const SideFile& side : SideFiles) {
+    const std::string named = std::string(side.name) + ": ";
+    if (std::string_view(failure->what()).starts_with(named)) {
+      forms::Application::ShowException(forms::ToQString(
+          std::string(side.name) + " could not be written: " + (failure->what() + named.size()) +
+          ". It is kept and will be written when it can be"));
+      return;
+    }
+  }
+  forms::Application::ShowException(forms::ToQString(
+      std::string(HistoryFileName) + " could not be written: " + FailureReason(*failure) +
+      ". Its rows are kept and will be added when it can be written"));
 }
 
 }  // namespace ui

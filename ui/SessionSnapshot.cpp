@@ -41,10 +41,11 @@ SessionSnapshot::SessionSnapshot(const SessionState& session, const forms::Strin
                                  const forms::StringGrid& totals)
     : row_(grid.Row()), gridRows_(grid.RowCount()) {
   // Every field of the session is named here: one added to it must be kept here too.
-  const auto& [table, balanceText, budgetText, periodText, target, deposit, expense, toDist,
-               notes] = session;
+  const auto& [table, balanceText, budgetText, periodText, target, deposit, expense, toDist, notes,
+               imports] = session;
   table_ = table;
   notes_ = notes;
+  imports_ = imports;
   periodTarget_ = target;
   depositAmount_ = deposit;
   expenseAmount_ = expense;
@@ -67,10 +68,11 @@ SessionSnapshot::SessionSnapshot(const SessionState& session, const forms::Strin
 
 void SessionSnapshot::RestoreTo(SessionState& session, forms::StringGrid& grid,
                                 forms::StringGrid& totals) const {
-  auto& [table, balanceText, budgetText, periodText, target, deposit, expense, toDist, notes] =
-      session;
+  auto& [table, balanceText, budgetText, periodText, target, deposit, expense, toDist, notes,
+         imports] = session;
   table = table_;
   notes = notes_;
+  imports = imports_;
   target = periodTarget_;
   deposit = depositAmount_;
   expense = expenseAmount_;
@@ -98,7 +100,7 @@ void SessionSnapshot::RestoreTo(SessionState& session, forms::StringGrid& grid,
 
 bool SessionSnapshot::BudgetDiffers(const SessionSnapshot& after) const {
   const auto budgetPart = [](const SessionSnapshot& s) {
-    return std::tie(s.table_, s.balToDist_, s.texts_, s.notes_);
+    return std::tie(s.table_, s.balToDist_, s.texts_, s.notes_, s.imports_);
   };
   const auto started = [](Amount total) { return std::max<Amount>(total, 0); };
   return budgetPart(*this) != budgetPart(after) ||

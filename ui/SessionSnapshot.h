@@ -4,6 +4,7 @@
 // a step costs about the size of the table.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -52,6 +53,7 @@ class SessionSnapshot {
 
   ledger::CategoryTable table_;
   std::vector<EntryNote> notes_;
+  std::shared_ptr<const storage::ImportRecord> imports_;
   Target periodTarget_;
   ledger::Amount depositAmount_, expenseAmount_, balToDist_;
   Exceptions texts_;

@@ -61,11 +61,13 @@ void UndoRecorder::AddItems(QMenu& menu) {
 
 void UndoRecorder::Record(const std::function<void()>& run) {
   command_ = nullptr;
+  stepName_.reset();
   std::shared_ptr<const SessionSnapshot> before = TakeSnapshot();
   // Rows a handler adds itself (restored dropped changes) belong to its step too.
   const std::size_t rowsBefore = state_.PendingHistory.size();
   run();
   const Command* command = std::exchange(command_, nullptr);
+  const std::optional<std::string> named = std::exchange(stepName_, std::nullopt);
   std::shared_ptr<const SessionSnapshot> after = TakeSnapshot();
   if (!before->BudgetDiffers(*after)) return;
   std::vector<HistoryRow> rows;
@@ -76,10 +78,15 @@ void UndoRecorder::Record(const std::function<void()>& run) {
   const std::size_t rowsAdded =
       state_.PendingHistory.size() - std::min(rowsBefore, state_.PendingHistory.size());
   state_.PendingHistory.insert(state_.PendingHistory.end(), rows.begin(), rows.end());
-  const QString result = command ? ResultText(*command, *before, *after) : QString();
-  stack_->push(new UndoStep(*this, command ? QString::fromUtf8(command->step) : QString(),
-                            command ? command->flow : Flow::None, std::move(before), after,
-                            rowsAdded + rows.size()));
+  const QString name = named     ? QString::fromStdString(*named)
+                       : command ? QString::fromUtf8(command->step)
+                                 : QString();
+  // A step that names itself says what it did in its name: "Import of 42 lines."
+  const QString result = named     ? name + QLatin1Char('.')
+                         : command ? ResultText(*command, *before, *after)
+                                   : QString();
+  stack_->push(new UndoStep(*this, name, command ? command->flow : Flow::None, std::move(before),
+                            after, rowsAdded + rows.size()));
   state_.Recovery.Keep(state_);
   Tell(result);
   lastSnapshot_ = std::move(after);

@@ -7,6 +7,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "ledger/HistoryRow.h"
@@ -55,6 +57,9 @@ class UndoRecorder {
   // it says so, before it changes anything. A command without one makes a step without a
   // name or rows.
   void Begin(const Command& command);
+  // Within Record: the running command's step is called name rather than by its row of the
+  // table ("Import of 42 lines").
+  void NameStep(std::string name) { stepName_ = std::move(name); }
 
   // For the steps: put a snapshot back; take a step's rows out of the session and back in.
   void Restore(const std::shared_ptr<const SessionSnapshot>& snapshot);
@@ -71,6 +76,7 @@ class UndoRecorder {
   std::function<void(const QString&)> tell_;
   QUndoStack* stack_;
   const Command* command_ = nullptr;
+  std::optional<std::string> stepName_;
   // The snapshot of the last step's end, shared with the next step that starts from it.
   std::shared_ptr<const SessionSnapshot> lastSnapshot_;
 };

@@ -32,7 +32,9 @@ std::vector<LineStatus> Import(const std::vector<StatementLineKey>& lines,
                                std::unordered_set<std::string>& imported,
                                const std::vector<TypedEntry>& typed = {}) {
   const std::vector<std::string> identities = LineIdentities(lines);
-  const std::vector<LineVerdict> verdicts = JudgeLines(lines, identities, imported, typed);
+  const std::vector<LineVerdict> verdicts = JudgeLines(
+      lines, identities, [&imported](const std::string& id) { return imported.contains(id); },
+      typed);
   for (std::size_t i = 0; i < lines.size(); ++i)
     if (verdicts[i].Status != AlreadyImported) imported.insert(identities[i]);
   return Statuses(verdicts);
@@ -98,9 +100,8 @@ TEST(JudgeLines, ATypedEntryOfTheSameAmountWithinThreeDaysIsOfferedOnce) {
       Line("2024-03-08", "-5", "Kiosk"),          // 4 days after
       Line("2024-03-04", "5", "Refund"),          // money in, the typed one went out
   };
-  std::unordered_set<std::string> imported;
-  const std::vector<LineVerdict> verdicts =
-      JudgeLines(lines, LineIdentities(lines), imported, typed);
+  const std::vector<LineVerdict> verdicts = JudgeLines(
+      lines, LineIdentities(lines), [](const std::string&) { return false; }, typed);
   EXPECT_EQ(Statuses(verdicts), (std::vector{PossibleDuplicate, New, PossibleDuplicate, New, New}));
   EXPECT_EQ(verdicts[0].Entry, 0u);
   EXPECT_EQ(verdicts[2].Entry, 1u);

@@ -19,6 +19,9 @@ ImportRecord Record() {
   record.Rules.Envelopes = {{"Cafe \"Kranz\", Mitte", "Caf\xE9s"}, {"=Market", "Food"}};
   record.Rules.Carried = {{"DE02", *ledger::ParseExactMoney("-0.37")},
                           {"", *ledger::ParseExactMoney("0.5")}};
+  CsvMapping semicolons;
+  semicolons.delimiter = ';';
+  record.Mappings = {{"Datum;Betrag", semicolons}};
   return record;
 }
 
@@ -56,7 +59,8 @@ TEST_F(ImportRecordTest, IsSavedWithTheBudgetAndEmptyBeforeIt) {
   EXPECT_EQ(SaveBudgetWithHistory(file, journal, FoodAndRent, {}, ImportRecordFiles(Record())),
             std::nullopt);
   EXPECT_EQ(ReadImportRecord(folder_, PosixFileSystem()), Record());
-  EXPECT_EQ(Entries(), (std::vector<std::string>{"Budget.dta", "Import.lines", "Import.rules"}));
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"Budget.dta", "Import.lines", "Import.mappings",
+                                                 "Import.rules"}));
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ TEST_F(CommandTableTest, TheEditMenuStandsBeforeReports) {
   QStringList titles;
   for (QAction* action : window->menuBar()->actions()) titles << action->text();
   EXPECT_EQ(titles, (QStringList{"&Instructions", "&Tutor", "Install", "&ShareWare", "Default Data",
-                                 "Close Help", "E&dit", "&Reports"}));
+                                 "Close Help", "E&dit", "&Reports", "&Bank"}));
 }
 
 }  // namespace

@@ -318,7 +318,7 @@ TEST_F(WorkWindowTest, TheMenuBarReadsLeftToRightWithItsItems) {
   }
   EXPECT_EQ(bar, (std::vector<QString>{
                      "&Instructions: &Overview, Money &Availability, Budget &Categories, &Budgets, "
-                     "&Deposits, &Expenses, &Adjustments",
+                     "&Deposits, &Expenses, &Adjustments, &Importing",
                      "&Tutor", "Install",
                      "&ShareWare: &About, &Benefits, &Help Contact, &Ombudsman, &Disclaimer",
                      "Default Data: Reload Prior Data, Reload Default Data, Clear All Data, Clear "
@@ -327,7 +327,8 @@ TEST_F(WorkWindowTest, TheMenuBarReadsLeftToRightWithItsItems) {
                      "E&dit: &Undo, &Redo, , Restore Dropped Changes, Date and &Note of Last "
                      "Entry\u2026",
                      "&Reports: &History\u2026, &Envelopes\u2026, &Spending\u2026, "
-                     "E&xport to CSV\u2026"}));
+                     "E&xport to CSV\u2026",
+                     "&Bank: &Import Statement\u2026"}));
 }
 
 TEST_F(WorkWindowTest, TheStartWindowIsLaidOut) {

@@ -127,6 +127,11 @@ class RandomDialogs : public forms::Dialogs {
     ADD_FAILURE() << "unexpected file dialog \"" << caption << "\"";
     return std::nullopt;
   }
+  std::vector<std::filesystem::path> OpenFileNames(const std::string& caption,
+                                                   const std::filesystem::path&) override {
+    ADD_FAILURE() << "unexpected file dialog \"" << caption << "\"";
+    return {};
+  }
 
   std::vector<std::string> answers;  // of the present step
   std::optional<Answer> lastConfirmation;

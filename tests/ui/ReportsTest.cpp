@@ -65,7 +65,7 @@ TEST_F(ReportsTest, EveryMenuTitleOfTheBarIsInView) {
   ShowWindow();
   QMenuBar* bar = window->menuBar();
   const QList<QAction*> titles = bar->actions();
-  ASSERT_EQ(titles.last()->text(), QStringLiteral("&Reports"));
+  ASSERT_EQ(titles.last()->text(), QStringLiteral("&Bank"));
   for (QAction* title : titles) {
     SCOPED_TRACE(title->text().toStdString());
     const QRect place = bar->actionGeometry(title);

@@ -76,7 +76,24 @@ class ScriptedDialogs : public forms::Dialogs {
     return path;
   }
 
-  bool AllUsed() const { return answers_.empty() && confirmations_.empty() && files_.empty(); }
+  // The next open-file dialog returns paths; none stands for Cancel.
+  void Open(std::vector<std::filesystem::path> paths) { opened_.push_back(std::move(paths)); }
+
+  std::vector<std::filesystem::path> OpenFileNames(const std::string& caption,
+                                                   const std::filesystem::path& folder) override {
+    fileDialogs.push_back({caption, folder});
+    if (opened_.empty()) {
+      ADD_FAILURE() << "unexpected file dialog \"" << caption << "\"";
+      return {};
+    }
+    auto paths = opened_.front();
+    opened_.pop_front();
+    return paths;
+  }
+
+  bool AllUsed() const {
+    return answers_.empty() && confirmations_.empty() && files_.empty() && opened_.empty();
+  }
 
   std::vector<Asked> asked;
   std::vector<std::string> questions;
@@ -88,4 +105,5 @@ class ScriptedDialogs : public forms::Dialogs {
   std::deque<std::optional<std::string>> answers_;
   std::deque<Dialogs::Answer> confirmations_;
   std::deque<std::optional<std::filesystem::path>> files_;
+  std::deque<std::vector<std::filesystem::path>> opened_;
 };

@@ -1,0 +1,190 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// "Bank" > "Import Statement...": the files chosen are read and checked, the import window
+// shows their lines, and the lines accepted there go into the table as one command, with
+// their history rows and the import record that the save keeps beside the budget.
+#include <QDialog>
+#include <QDir>
+#include <algorithm>
+#include <memory>
+#include <stdexcept>
+#include <variant>
+
+#include "forms/Dialogs.h"
+#include "forms/StringGrid.h"
+#include "ledger/ImportApply.h"
+#include "storage/Clock.h"
+#include "storage/CsvMappings.h"
+#include "storage/EInOutError.h"
+#include "storage/HistoryFile.h"
+#include "storage/HistoryJournal.h"
+#include "storage/ImportFiles.h"
+#include "storage/Statement.h"
+#include "storage/WholeFile.h"
+#include "storage/Windows1252.h"
+#include "ui/Budgdata.h"
+#include "ui/BudgetState.h"
+#include "ui/CsvMappingDialog.h"
+#include "ui/ImportReview.h"
+#include "ui/ImportWindow.h"
+#include "ui/UndoRecorder.h"
+
+namespace ui {
+
+using namespace ledger;
+using namespace storage;
+
+namespace {
+
+// A message of storage/ in UTF-8 as the guard shows it: single-byte text without its own
+// full stop, which the guard adds.
+std::string Shown(std::string message) {
+  if (message.ends_with('.')) message.pop_back();
+  return Windows1252FromUtf8(message);
+}
+
+// Where a line is, as a refusal names it: "March.csv, line 4 (2026-03-04, Market, -30.25)".
+std::string LineInWords(const ReviewLine& line) {
+  return line.File + ", line " + std::to_string(line.LineOfFile) + " (" +
+         IsoDateText(line.Line.date) + ", " + line.Line.payee + ", " +
+         ExactAmountText(line.Line.amount) + ")";
+}
+
+// Whether bytes may be a bank's CSV file that the reader's guess did not read: text whose
+// start is none of the other formats'.
+bool MayBeCsv(std::string_view bytes) {
+  const std::string_view head = bytes.substr(0, 4096);
+  const std::size_t start = head.find_first_not_of(" \t\r\n\xEF\xBB\xBF");
+  if (start == std::string_view::npos) return false;
+  const char first = head[start];
+  const bool text = std::none_of(head.begin(), head.end(), [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u < 0x20 && c != '\t' && c != '\n' && c != '\r';
+  });
+  return text && first != '<' && first != '!' && first != ':' &&
+         head.find("OFXHEADER") == std::string_view::npos;
+}
+
+std::string RefusalText(ImportRefusal why, const ReviewLine& line) {
+  switch (why) {
+    case ImportRefusal::BalanceOutOfRange:
+      return "Balance out of range: " + LineInWords(line);
+    case ImportRefusal::NoBudgetPerDay:
+      return "The total budget is not above 0; give " + LineInWords(line) + " an envelope";
+    case ImportRefusal::PartsDoNotAddUp:
+      break;
+  }
+  return "The parts do not add up to the amount: " + LineInWords(line);
+}
+
+// The saved history and the session's rows: what typed entries an imported line may repeat.
+std::vector<HistoryRow> HistoryOf(const BudgetState& state) {
+  std::vector<HistoryRow> rows;
+  try {
+    rows = HistoryFile(state.Folder.path, *state.Folder.fs).Read();
+  } catch (const EInOutError&) {
+    // Without the file, only the session's entries are looked at.
+  }
+  for (const HistoryRow& row : HistoryJournal(state.Folder.path, *state.Folder.fs).Waiting())
+    rows.push_back(row);
+  rows.insert(rows.end(), state.PendingHistory.begin(), state.PendingHistory.end());
+  return rows;
+}
+
+}  // namespace
+
+std::optional<StatementFile> TBudgetData::ReadForImport(const std::filesystem::path& path,
+                                                        ImportRecord& record) {
+  const std::string name = path.filename().string();
+  std::optional<std::string> bytes;
+  try {
+    bytes = ReadWholeFileUpTo(path, MaxStatementBytes);
+    // A file over the bound: the reader says so in its words.
+    if (!bytes) return StatementFile{name, ReadStatementFile(path)};
+  } catch (const EInOutError& error) {
+    throw std::runtime_error(name + ": " + error.what());
+  } catch (const StatementError& error) {
+    throw std::runtime_error(Shown(error.what()));
+  }
+  ReadOptions options;
+  options.csvMapping = FindRememberedCsvMapping(*bytes, record.Mappings);
+  std::optional<std::string> unread;
+  for (;;) {
+    try {
+      Statement statement = ReadStatement(*bytes, name, options);
+      if (statement.format != StatementFormat::Csv || options.csvMapping)
+        return StatementFile{name, std::move(statement)};
+      break;
+    } catch (const UndecidedDayMonthOrder&) {
+      const bool dayFirst =
+          dialogs_.ConfirmYesNo(Shown("Every date of " + name +
+                                      " could be read either way. Does the day come first, as in "
+                                      "31.12.2024?")) == forms::Dialogs::Answer::Yes;
+      options.dayMonthOrder = dayFirst ? DayMonthOrder::DayFirst : DayMonthOrder::MonthFirst;
+    } catch (const StatementError& error) {
+      if (options.csvMapping || !MayBeCsv(*bytes)) throw std::runtime_error(Shown(error.what()));
+      break;
+    }
+  }
+  // A bank's CSV file of a layout not seen before: asked once, then kept with its header line.
+  CsvMappingDialog dialog(name, *bytes, GuessCsvMapping(*bytes), this);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  const CsvMapping mapping = dialog.Mapping();
+  try {
+    Statement statement = ReadCsvStatement(*bytes, mapping);
+    RememberCsvMapping(record.Mappings, CsvHeaderLine(*bytes, mapping), mapping);
+    return StatementFile{name, std::move(statement)};
+  } catch (const StatementError& error) {
+    throw std::runtime_error(Shown(error.NamingFile(name).what()));
+  }
+}
+
+void TBudgetData::mnuImportStatementClick() {
+  ImportRecord record =
+      State.Imports ? *State.Imports : ReadImportRecord(State.Folder.path, *State.Folder.fs);
+  const std::filesystem::path folder =
+      importFolder_.empty() ? std::filesystem::path(QDir::homePath().toStdString()) : importFolder_;
+  const std::vector<std::filesystem::path> paths =
+      dialogs_.OpenFileNames("Import Statement", folder);
+  if (paths.empty()) return;
+  importFolder_ = paths.front().parent_path();
+  std::vector<StatementFile> files;
+  for (const std::filesystem::path& path : paths) {
+    std::optional<StatementFile> file = ReadForImport(path, record);
+    // Cancelled in the CSV file's mapping: nothing is imported.
+    if (!file) return;
+    files.push_back(std::move(*file));
+  }
+  ImportReview review(std::move(files), record, State.Table, HistoryOf(State));
+  const auto apply = [this, &review]() -> std::optional<std::string> {
+    const auto entries = review.Entries();
+    std::vector<ImportEntry> plain;
+    plain.reserve(entries.size());
+    for (const auto& [line, entry] : entries) plain.push_back(entry);
+    CategoryTable table = State.Table;
+    auto applied = ApplyImport(table, plain, LocalIsoTime(State.Folder.clock->Now()));
+    if (const auto* refused = std::get_if<RefusedEntry>(&applied))
+      return RefusalText(refused->Why, review.Lines()[entries[refused->Entry].first]);
+    auto& rowsOfEntries = std::get<std::vector<std::vector<HistoryRow>>>(applied);
+    // The rows join the session's as the import's own: its step takes them back.
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+      const ReviewLine& line = review.Lines()[entries[k].first];
+      for (HistoryRow& row : rowsOfEntries[k]) {
+        row.Date = IsoDateText(line.Line.date);
+        row.Payee = line.Line.payee;
+        row.Memo = line.Line.memo;
+        row.Import = line.Identity;
+        State.PendingHistory.push_back(std::move(row));
+      }
+    }
+    State.Table = table;
+    State.Imports = std::make_shared<const ImportRecord>(review.RecordAfter());
+    undo_->NameStep("Import of " + std::to_string(entries.size()) +
+                    (entries.size() == 1 ? " line" : " lines"));
+    UpDateScreen(*BudData, *Totals);
+    return std::nullopt;
+  };
+  ImportWindow window(review, dialogs_, apply, this);
+  window.exec();
+}
+
+}  // namespace ui
