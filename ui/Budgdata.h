@@ -4,8 +4,8 @@
 #pragma once
 
 #include <QPointer>
-#include <memory>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
