@@ -129,6 +129,8 @@ EnvelopeWindow::EnvelopeWindow(BudgetState& state, TBudgetData& work)
   scroll->setWidgetResizable(true);
   scroll->setWidget(View);
   scroll->setAccessibleName(QStringLiteral("Envelope chart"));
+  // Tab and Shift+Tab leave the table, as from every other control; the arrows move in it.
+  Figures->setTabKeyNavigation(false);
   Figures->setObjectName(QStringLiteral("EnvelopeFigures"));
   Figures->setAccessibleName(QStringLiteral("Envelope figures"));
   Figures->setModel(figures_);

@@ -3,7 +3,9 @@
 // that 100,000 rows cost no more than their own storage.
 #include "ui/HistoryModel.h"
 
+#include <QDateTime>
 #include <QFont>
+#include <QLocale>
 #include <algorithm>
 #include <limits>
 
@@ -133,6 +135,11 @@ HistoryModel::Fields HistoryModel::FieldsAt(int row) const {
           saved_.Memo(at),   saved_.Import(at)};
 }
 
+QString HistoryModel::SpokenTime(const QString& time) {
+  const QDateTime at = QDateTime::fromString(time, Qt::ISODate);
+  return at.isValid() ? QLocale::c().toString(at, QStringLiteral("d MMMM yyyy, hh:mm")) : time;
+}
+
 QString HistoryModel::TimeAt(int row) const {
   const HistoryRow* pending = PendingAt(row);
   return QString::fromStdString(pending ? pending->Time : saved_.Time(SavedAt(row)));
@@ -187,6 +194,10 @@ QVariant HistoryModel::data(const QModelIndex& index, int role) const {
         default:
           return data(index, Qt::DisplayRole);
       }
+    case Qt::AccessibleTextRole:
+      // A screen reader would spell out "2027-01-04T11:25:07" digit by digit.
+      if (index.column() == TimeColumn) return SpokenTime(TimeAt(index.row()));
+      return {};
     case SavedRole:
       return saved;
     case Qt::TextAlignmentRole:

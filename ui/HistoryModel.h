@@ -76,6 +76,8 @@ class HistoryModel : public QAbstractTableModel {
   };
   Fields FieldsAt(int row) const;
   QString TimeAt(int row) const;
+  // A time as a person says it: "4 January 2027, 11:25"; a text that is no time as it is.
+  static QString SpokenTime(const QString& time);
   // Where a row of the table is: in the session's rows, or else in the store.
   const ledger::HistoryRow* PendingAt(int row) const;
   std::size_t SavedAt(int row) const;

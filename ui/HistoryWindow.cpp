@@ -99,6 +99,8 @@ HistoryWindow::HistoryWindow(BudgetState& state, TBudgetData& work)
   TextFilter->setMinimumWidth(
       TextFilter->fontMetrics().horizontalAdvance(TextFilter->placeholderText()) +
       TextFilter->sizeHint().height() + 2 * TextFilter->fontMetrics().horizontalAdvance(u'x'));
+  // Tab and Shift+Tab leave the table, as from every other control; the arrows move in it.
+  Table->setTabKeyNavigation(false);
   Table->setObjectName(QStringLiteral("HistoryTable"));
   Table->setAccessibleName(QStringLiteral("History"));
   Table->setSelectionBehavior(QAbstractItemView::SelectRows);

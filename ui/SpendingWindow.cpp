@@ -93,6 +93,8 @@ SpendingWindow::SpendingWindow(BudgetState& state, TBudgetData& work)
   scroll->setWidget(View);
   scroll->setAccessibleName(QStringLiteral("Spending chart"));
 
+  // Tab and Shift+Tab leave the table, as from every other control; the arrows move in it.
+  Figures->setTabKeyNavigation(false);
   Figures->setObjectName(QStringLiteral("SpendingFigures"));
   Figures->setAccessibleName(QStringLiteral("Spending figures"));
   Figures->setModel(Model);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What a screen reader finds where the focus arrives in the work window: the totals' figures
-// with their columns, the row a period choice changes, and the option of "Distribute to:".
+// What a screen reader finds where the focus arrives: the totals' figures with their columns,
+// the row a period choice changes, the option of "Distribute to:", and the report tables.
 #include <QAccessible>
 #include <QApplication>
 #include <QRadioButton>
@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "tests/ui/WorkWindowFixture.h"
+#include "ui/EnvelopeWindow.h"
+#include "ui/HistoryWindow.h"
+#include "ui/SpendingWindow.h"
 
 using namespace ui;
 
@@ -87,6 +90,39 @@ TEST_F(ScreenReaderTest, ArrivingAtDistributeToTheFocusIsOnItsFirstOption) {
   QAccessibleInterface* option = QAccessible::queryAccessibleInterface(focus);
   EXPECT_EQ(option->role(), QAccessible::RadioButton);
   EXPECT_EQ(option->text(QAccessible::Name), QStringLiteral("All Categories"));
+}
+
+TEST_F(ScreenReaderTest, TheHistoryTimesAreReadAsDatesAPersonSays) {
+  clock.now = TestClock::LocalTime(2027, 1, 4, 11, 25, 7);
+  Deposit("100");
+  Pick(window->grpDistribute, 0);
+  Choose("mnuHistory");
+  QTableView* shown = window->findChild<HistoryWindow*>()->Table;
+  ASSERT_GE(shown->model()->rowCount(), 1);
+  // Shown as saved, read as said.
+  EXPECT_EQ(shown->model()->index(0, 0).data().toString(), QStringLiteral("2027-01-04T11:25:07"));
+  QAccessibleTableInterface* table = QAccessible::queryAccessibleInterface(shown)->tableInterface();
+  EXPECT_EQ(table->cellAt(0, 0)->text(QAccessible::Name), QStringLiteral("4 January 2027, 11:25"));
+}
+
+TEST_F(ScreenReaderTest, TabLeavesEachReportTableAndShiftTabComesBack) {
+  Choose("mnuHistory");
+  Choose("mnuEnvelopes");
+  Choose("mnuSpending");
+  for (QAbstractItemView* view :
+       {static_cast<QAbstractItemView*>(window->findChild<HistoryWindow*>()->Table),
+        static_cast<QAbstractItemView*>(window->findChild<EnvelopeWindow*>()->Figures),
+        static_cast<QAbstractItemView*>(window->findChild<SpendingWindow*>()->Figures)}) {
+    SCOPED_TRACE(view->accessibleName().toStdString());
+    QApplication::setActiveWindow(view->window());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view->window()));
+    view->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), view);
+    QTest::keyClick(view, Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), view);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), view);
+  }
 }
 
 }  // namespace
