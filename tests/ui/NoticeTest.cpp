@@ -39,7 +39,7 @@ struct RefusalCase {
   std::function<void(RefusalTest&)> before;
   std::function<void(RefusalTest&)> refused;
   const char* notice;
-  // What the Parts' step leaves after the refusal, checked as it would be without a notice.
+  // What the step leaves after the refusal, checked as it would be without a notice.
   std::function<void(RefusalTest&)> check;
 };
 
@@ -141,7 +141,7 @@ TEST_F(NoticeTest, CancelAnEmptyEntryAndAnEntryRefusedByABoxLeaveNoNotice) {
   EditCell(1, 1, std::nullopt);
   EditCell(1, 1, "$1F");
   EXPECT_EQ(state.Table.CatBalance[1], 31);
-  Deposit("0");  // refused by the Parts' rule, a number all the same
+  Deposit("0");  // refused by the rule for totals, a number all the same
   EXPECT_TRUE(dialogs.AllUsed());
   EXPECT_EQ(Notice(), "");
 }
