@@ -21,10 +21,11 @@ constexpr const char* TotalsColumnNames[] = {nullptr, "Balance", "Budget", "Peri
 
 void TBudgetData::DescribeState() {
   const ledger::CategoryTable& table = State.Table;
+  const int r = BudData->Row();
   QString target;
   if (State.PeriodTarget == Target::TotalsRow)
     target = QStringLiteral("the totals");
-  else if (const int r = BudData->Row(); table.InUse(r))
+  else if (table.InUse(r))
     target = forms::ToQString(table.CatName[r]);
   const QString periodTarget =
       target.isEmpty() ? QString() : QStringLiteral("Changes the period of %1.").arg(target);
@@ -33,6 +34,24 @@ void TBudgetData::DescribeState() {
   grpBudgetPeriods->setAccessibleDescription(periodTarget);
   for (QAbstractButton* item : grpBudgetPeriods->findChildren<QAbstractButton*>())
     item->setAccessibleDescription(periodTarget);
+
+  // Arriving at the category grid, a reader says the grid's name and size but not the cell it
+  // stands on; while no part is handed out (then it says what is left) the description does.
+  const int current = BudData->Col();
+  if (State.CurrentStep() != Step::DepositByHand && State.CurrentStep() != Step::ExpenseByHand) {
+    QString cell;
+    if (table.InUse(r)) {
+      cell = forms::ToQString(table.CatName[r]);
+      // The name column says the name alone.
+      if (current > 0) {
+        QString header = forms::ToQString(BudData->Cells(current, 0)).toLower();
+        if (!header.isEmpty()) header[0] = header[0].toUpper();
+        cell +=
+            QStringLiteral(", %1, %2").arg(header, forms::ToQString(BudData->Cells(current, r)));
+      }
+    }
+    if (BudData->accessibleDescription() != cell) BudData->setAccessibleDescription(cell);
+  }
 
   // Arriving at the totals grid, a reader says its description before the current cell.
   QStringList totals;

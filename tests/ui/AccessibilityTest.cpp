@@ -300,10 +300,10 @@ TEST_P(AmountLeft, TheFieldIsNamedAndFollowsTheAmountLeftAtEachPart) {
   const auto labels = field->relations(QAccessible::Label);
   ASSERT_EQ(labels.size(), 1);
   EXPECT_EQ(labels.first().first->object(), window->lblBalToDist);
-  // The last part ends the step, and the grid has nothing more to tell.
+  // The last part ends the step, and the grid tells of its current cell again.
   ByHandEntry(2, "70");
   EXPECT_TRUE(window->editBalToDist->isHidden());
-  EXPECT_EQ(grid->text(QAccessible::Description), QString());
+  EXPECT_EQ(grid->text(QAccessible::Description), QStringLiteral("Rent"));
 }
 
 INSTANTIATE_TEST_SUITE_P(ByHand, AmountLeft,

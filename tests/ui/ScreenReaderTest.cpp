@@ -80,6 +80,18 @@ TEST_F(ScreenReaderTest, ThePeriodChoiceSaysWhichRowItChangesAfterEachChangeOfTa
   EXPECT_EQ(target(), "Changes the period of Groceries.");
 }
 
+// The grid's own name and size are read on arrival, then its description: the current cell.
+TEST_F(ScreenReaderTest, TheCategoryGridDescribesItsCurrentCellWithItsRowAndColumn) {
+  EXPECT_EQ(Described(window->BudData).toStdString(), "Food");
+  ClickCell(window->BudData, 2, 2);
+  EXPECT_EQ(Described(window->BudData).toStdString(), "Rent, Budget, 300");
+  ClickCell(window->BudData, 1, 1);
+  EXPECT_EQ(Described(window->BudData).toStdString(), "Food, Balance, 40");
+  dialogs.Answer("Groceries");
+  Press(window->btnRename);
+  EXPECT_EQ(Described(window->BudData).toStdString(), "Groceries, Balance, 40");
+}
+
 TEST_F(ScreenReaderTest, ArrivingAtDistributeToTheFocusIsOnItsFirstOption) {
   QApplication::setActiveWindow(window.get());
   ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
