@@ -24,6 +24,7 @@
 #include "ui/Budgdata.h"
 #include "ui/BudgetState.h"
 #include "ui/ChartWindows.h"
+#include "ui/SessionHistory.h"
 #include "ui/Title.h"
 
 using namespace storage;
@@ -65,6 +66,7 @@ int main(int argc, char* argv[]) {
   app::RunningCopyServer runningCopy(socket, QString::fromLatin1(AlreadyOpenMessage));
   ui::UseChartModule(app::ShippedChartModule(programDir));
   state.File.LoadBudgetAtStart(state.Table);
+  LoadAccounts(state);
   for (const std::string& notice : state.File.TakeStartNotices())
     forms::Application::ShowNotice(QString::fromStdString(notice));
   state.Recovery.StartFrom(state.File.BytesSeen(), state.Table);

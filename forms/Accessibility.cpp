@@ -6,6 +6,7 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPalette>
@@ -66,6 +67,18 @@ void UseAccessibleDefaults() {
   QAccessible::installFactory(PlainWindow);
   static RetellFocusOnConnect retell;
   QAccessible::installActivationObserver(&retell);
+}
+
+void SetWarning(QLabel& label, bool warning) {
+  QPalette colours = QApplication::palette(&label);
+  if (warning) {
+    const bool darkBackground = colours.color(QPalette::Window).lightnessF() < 0.5;
+    // 8.4:1 on white and 7.3:1 on the style's light grey; 8.7:1 on black.
+    const QColor red = darkBackground ? QColor(0xff, 0x80, 0x80) : QColor(0xa0, 0x00, 0x00);
+    for (auto group : {QPalette::Active, QPalette::Inactive})
+      colours.setColor(group, QPalette::WindowText, red);
+  }
+  label.setPalette(colours);
 }
 
 void NameMenus(QMenuBar& bar) {

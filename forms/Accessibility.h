@@ -5,6 +5,7 @@
 #pragma once
 
 class QComboBox;
+class QLabel;
 class QMenuBar;
 
 namespace forms {
@@ -25,5 +26,9 @@ void NameMenus(QMenuBar& bar);
 // once they are unblocked.
 void KeepChoiceDescribed(QComboBox& box);
 void DescribeChoice(QComboBox& box);
+
+// Writes label's text in the warning colour, or back in the palette's own: a red with at least
+// 4.5:1 contrast against the window's background, dark on a light one and light on a dark one.
+void SetWarning(QLabel& label, bool warning);
 
 }  // namespace forms

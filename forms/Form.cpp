@@ -15,14 +15,13 @@ constexpr int MenuHeight = 19;
 }  // namespace
 
 Form::Form(const QString& caption, const QRect& outer, const QFont& windowFont, bool hasMenu)
-    : client_(new QWidget(this)) {
+    : client_(new QWidget(this)),
+      clientHeight_(outer.height() - 2 * FrameBorder - CaptionHeight - (hasMenu ? MenuHeight : 0)) {
   Application::RegisterForm(this);
   setWindowTitle(caption);
   setFont(windowFont);
   setCentralWidget(client_);
-  const int clientHeight =
-      outer.height() - 2 * FrameBorder - CaptionHeight - (hasMenu ? MenuHeight : 0);
-  client_->setMinimumSize(outer.width() - 2 * FrameBorder, clientHeight);
+  client_->setMinimumSize(outer.width() - 2 * FrameBorder, clientHeight_);
   move(outer.topLeft());
 }
 
@@ -33,6 +32,16 @@ void Form::setVisible(bool visible) {
   if (visible && !testAttribute(Qt::WA_WState_Created) && !testAttribute(Qt::WA_Resized))
     adjustSize();
   QMainWindow::setVisible(visible);
+}
+
+void Form::SetExtraClientHeight(int extra) {
+  if (extra == extraHeight_) return;
+  const int change = extra - extraHeight_;
+  extraHeight_ = extra;
+  client_->setMinimumHeight(clientHeight_ + extra);
+  // A form never sized yet takes its size from the client's at its first show.
+  if (testAttribute(Qt::WA_Resized) && !isMaximized() && !isFullScreen())
+    resize(width(), height() + change);
 }
 
 void Form::ShowInFront() {

@@ -18,6 +18,10 @@ class Form : public QMainWindow {
   // The area below the menu bar in which controls are placed.
   QWidget* Client() const { return client_; }
 
+  // Makes the client area taller than the layout's by extra pixels (0: as the layout has it),
+  // the window growing or shrinking with it.
+  void SetExtraClientHeight(int extra);
+
   // Makes the form visible, restored if it was minimised, in front and active.
   void ShowInFront();
 
@@ -36,6 +40,8 @@ class Form : public QMainWindow {
 
  private:
   QWidget* client_;
+  int clientHeight_;
+  int extraHeight_ = 0;
   Wrapper commandWrapper_;
 };
 

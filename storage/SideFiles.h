@@ -21,10 +21,11 @@ struct SideFile {
 };
 
 // Every file a save commits beside Budget.dta; a file joins the commit by a row here.
-inline constexpr std::array<SideFile, 3> SideFiles = {{
+inline constexpr std::array<SideFile, 4> SideFiles = {{
     {"Import.lines", std::size_t{32} << 20},    // the identities of imported lines
     {"Import.rules", std::size_t{4} << 20},     // payee rules, currency, carried remainders
     {"Import.mappings", std::size_t{1} << 20},  // how each bank's CSV layout is read
+    {"Accounts.list", std::size_t{1} << 20},    // the accounts and their balances
 }};
 
 // The new bytes of the side files a save changes, by name.

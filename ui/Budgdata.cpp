@@ -2,6 +2,7 @@
 // The work window's layout, its creation, the refresh and the two exits.
 #include "ui/Budgdata.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QEvent>
 #include <QLabel>
@@ -14,6 +15,8 @@
 #include <stdexcept>
 #include <variant>
 
+#include <QAccessible>
+
 #include "forms/Accessibility.h"
 #include "forms/Application.h"
 #include "forms/Controls.h"
@@ -24,6 +27,7 @@
 #include "forms/RadioGroup.h"
 #include "forms/StringGrid.h"
 #include "forms/Text.h"
+#include "ledger/Accounts.h"
 #include "ledger/BudgetArithmetic.h"
 #include "ledger/PeriodTable.h"
 #include "ui/BudgetState.h"
@@ -108,6 +112,8 @@ TBudgetData::TBudgetData(BudgetState& state, forms::Dialogs& dialogs)
       undo_->Record(run);
       ShowDroppedChanges();
       DescribeState();
+      // Not every command refreshes the whole screen: an edited cell changes only its own.
+      ShowAccountsDifference();
     });
   });
   CreateMenu();
@@ -130,8 +136,18 @@ void TBudgetData::LayOut() {
   // The client area is never smaller than the layout, which is its least size.
   const QSize extra = Client()->size() - Client()->minimumSize();
   const int dx = std::max(extra.width(), 0), dy = std::max(extra.height(), 0);
+  // While the accounts' line shows, what lies under the totals moves down by its height, and
+  // the help pane, which covers it all, grows by as much.
+  const int totalsBottom =
+      std::ranges::find(Controls, std::string_view("Totals"), &Control::name)->place.bottom();
   for (std::size_t i = 0; i < controls_.size(); ++i) {
-    const QRect place = Controls[i].place;
+    QRect place = Controls[i].place;
+    if (controls_[i] != lblAccounts && place.bottom() > totalsBottom) {
+      if (place.top() > totalsBottom)
+        place.translate(0, accountsRoom_);
+      else
+        place.setBottom(place.bottom() + accountsRoom_);
+    }
     switch (Controls[i].anchor) {
       case Anchor::TopLeft:
         controls_[i]->setGeometry(place);
@@ -172,7 +188,7 @@ void TBudgetData::CreateControls() {
         },
         row.member);
     if (row.accessibleName) control->setAccessibleName(QString::fromLatin1(row.accessibleName));
-    if (row.shown == Shown::WithHelp) control->hide();
+    if (row.shown == Shown::WithHelp || row.shown == Shown::WithAccounts) control->hide();
     controls_.push_back(control);
   }
   const auto named = [this](std::string_view name) {
@@ -360,7 +376,35 @@ void TBudgetData::UpDateScreen(forms::StringGrid& grid, forms::StringGrid& total
       State.PeriodText[i] = DisplayText(*name);
   for (int i = 1; i <= count; ++i) grid.SetCells(3, i, State.PeriodText[i]);
   if (const auto name = PeriodNameOf(table.TotalsPeriod)) totals.SetCells(3, 0, *name);
+  ShowAccountsDifference();
   Changed();
+}
+
+void TBudgetData::MakeRoomForAccounts(bool room) {
+  const int extra = room ? lblAccounts->height() : 0;
+  if (extra == accountsRoom_) return;
+  accountsRoom_ = extra;
+  SetExtraClientHeight(extra);
+  LayOut();
+}
+
+void TBudgetData::ShowAccountsDifference() {
+  const std::optional<std::int64_t> accounts = AccountsTotal(State.Accounts.List);
+  MakeRoomForAccounts(accounts.has_value());
+  if (!accounts) {
+    lblAccounts->hide();
+    return;
+  }
+  const std::int64_t envelopes = State.Table.TotalBalance;
+  const QString text = QString::fromStdString(DifferenceText(*accounts, envelopes));
+  forms::SetWarning(*lblAccounts, envelopes > *accounts);
+  if (lblAccounts->text() != text) {
+    lblAccounts->setText(text);
+    lblAccounts->setAccessibleName(text);
+    QAccessibleEvent changed(lblAccounts, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&changed);
+  }
+  lblAccounts->show();
 }
 
 void TBudgetData::PostNotice(const QString& text) { lblNotice->Post(text); }

@@ -51,8 +51,12 @@ class TBudgetData : public forms::Form {
   TBudgetData(BudgetState& state, forms::Dialogs& dialogs);
   ~TBudgetData() override;
 
-  // Refresh: display texts, both totals and every data cell of both grids.
+  // Refresh: display texts, both totals and every data cell of both grids, and the line of
+  // the accounts against the envelopes.
   void UpDateScreen(forms::StringGrid& grid, forms::StringGrid& totals);
+  // The accounts' total against the envelopes' total, under the totals, in the warning colour
+  // when the envelopes hold more; hidden while there are no accounts.
+  void ShowAccountsDifference();
 
   // Start and exit.
   void ExitClick();
@@ -113,6 +117,9 @@ class TBudgetData : public forms::Form {
   void mnuSpendingClick();
   void mnuExportCsvClick();
 
+  // The "Bank" menu: the accounts that hold the budget's money.
+  void mnuAccountsClick();
+
   // Shows text in the notice line under the grids, for a few seconds and until the next
   // command, and has screen readers announce it: why an entry was refused, what a command did.
   void PostNotice(const QString& text);
@@ -150,6 +157,7 @@ class TBudgetData : public forms::Form {
   forms::Memo* memoDisplay;
   QPushButton* btnEnterDepExp;
   forms::NoticeLine* lblNotice;
+  QLabel* lblAccounts;
 
  private:
   void CreateControls();
@@ -192,6 +200,9 @@ class TBudgetData : public forms::Form {
   // one of them: Qt would hand it on along the tab order, where the next control may be an exit.
   void HideControls(const std::vector<QWidget*>& controls, QWidget* next);
   bool IsExit(const QWidget* control) const;
+  // Moves the controls under the totals down, and grows the window, by the height of the
+  // accounts' line while room says it shows; back to the layout's places when it does not.
+  void MakeRoomForAccounts(bool room);
   // The report windows hear that the budget may have changed, at the end of the command
   // when one runs.
   void Changed();
@@ -202,6 +213,7 @@ class TBudgetData : public forms::Form {
   forms::Dialogs& dialogs_;
   // Every control, in the order of the rows of ui/Controls.h.
   std::vector<QWidget*> controls_;
+  int accountsRoom_ = 0;  // the height the accounts' line takes, 0 while it is hidden
   // Where the keyboard focus was when the help pane opened; it goes back there on closing.
   QPointer<QWidget> focusBeforeHelp_;
   std::unique_ptr<UndoRecorder> undo_;

@@ -50,6 +50,7 @@ std::optional<bool> ShownIn(Shown shown, bool idle, bool choosing, bool byHand) 
     case Shown::Always:
     case Shown::WithHelp:
     case Shown::WithNotice:
+    case Shown::WithAccounts:
       return std::nullopt;
   }
   return std::nullopt;

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ledger/Accounts.h"
 #include "ledger/CategoryTable.h"
 #include "ledger/HistoryRow.h"
 #include "storage/BudgetFile.h"
@@ -80,6 +81,13 @@ struct SessionState {
   bool operator==(const SessionState&) const = default;
 };
 
+// The accounts, and whether this session changed them: only then does a save write
+// Accounts.list.
+struct AccountBook {
+  ledger::AccountList List;
+  bool Changed = false;
+};
+
 struct BudgetState : SessionState {
   // folder: where Budget.dta is (the working directory in the program) and the file system
   // and clock it is reached through; a help text there wins over the one of that name in
@@ -109,16 +117,20 @@ struct BudgetState : SessionState {
   // Why the last "Exit with Save" failed, in full ("History.journal: Disk full (No space left on
   // device)"); empty when it did not.
   std::string SaveProblem;
+
+  // The accounts as the last save left them, with this session's changes: changed by their
+  // own window, not by the commands that undo takes back.
+  AccountBook Accounts;
 };
 
-// Only the folders, the file, the history rows, their recovery and the last save's failure lie
-// outside the snapshots that undo takes back: a field added to BudgetState instead of
-// SessionState would survive every undo.
-static_assert(sizeof(BudgetState) == sizeof(SessionState) + sizeof(storage::DataFolder) +
-                                         sizeof(std::filesystem::path) +
-                                         sizeof(storage::BudgetFile) +
-                                         sizeof(std::vector<ledger::HistoryRow>) +
-                                         sizeof(SessionRecovery) + sizeof(std::string),
+// Only the folders, the file, the history rows, their recovery, the last save's failure and the
+// accounts lie outside the snapshots that undo takes back: a field added to BudgetState instead
+// of SessionState would survive every undo.
+static_assert(sizeof(BudgetState) ==
+                  sizeof(SessionState) + sizeof(storage::DataFolder) +
+                      sizeof(std::filesystem::path) + sizeof(storage::BudgetFile) +
+                      sizeof(std::vector<ledger::HistoryRow>) + sizeof(SessionRecovery) +
+                      sizeof(std::string) + sizeof(AccountBook),
               "a field of the session belongs in SessionState, where undo takes it back");
 
 // A display text as stored: cut to its first 10 characters.

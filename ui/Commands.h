@@ -267,6 +267,15 @@ inline constexpr Command Commands[] = {
      nullptr,
      {},
      Flow::None},
+    {&Bank,
+     "mnuAccounts",
+     "&Accounts\u2026",
+     Event::Click,
+     When::Always,
+     &TBudgetData::mnuAccountsClick,
+     nullptr,
+     {},
+     Flow::None},
 };
 
 }  // namespace ui

@@ -37,8 +37,8 @@ struct Face {
 inline constexpr Face WindowFont{nullptr, 0, forms::Weight::Regular};
 
 // When a control shows: always, in the steps of a deposit or an expense (BudgetState's Step)
-// that it belongs to, with the help pane, or while it holds a notice.
-enum class Shown { Always, Idle, Choosing, ByHand, WithHelp, WithNotice };
+// that it belongs to, with the help pane, while it holds a notice, or while there are accounts.
+enum class Shown { Always, Idle, Choosing, ByHand, WithHelp, WithNotice, WithAccounts };
 
 // Which corner of the category grid a control keeps its place to when the window is larger than
 // its layout: none (the top left, where the grid stays), the top right or the bottom left or
@@ -150,6 +150,15 @@ inline constexpr Control Controls[] = {
      .tabPlace = 7,
      .accessibleName = "Totals",
      .grid = {4, 1, 3, 0, 64, 15, false},
+     .anchor = Anchor::Widens},
+    // The accounts against the envelopes, right under the totals; hidden while there are no
+    // accounts, so that the window is drawn as it was without them.
+    {.name = "lblAccounts",
+     .member = &TBudgetData::lblAccounts,
+     .caption = "",
+     .place = {8, 195, 417, 15},
+     .font = {"Times New Roman", 11, forms::Weight::Bold},
+     .shown = Shown::WithAccounts,
      .anchor = Anchor::Widens},
     {.name = "btnDeposit",
      .member = &TBudgetData::btnDeposit,

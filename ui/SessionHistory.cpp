@@ -8,6 +8,7 @@
 
 #include "forms/Application.h"
 #include "forms/Text.h"
+#include "storage/AccountsFile.h"
 #include "storage/BudgetFile.h"
 #include "storage/EInOutError.h"
 #include "storage/HistoryFile.h"
@@ -42,15 +43,23 @@ bool NamesAnUnknownFile(const EInOutError& error) {
   return true;
 }
 
+// The side files the session changed: the import's record once an import ran, the accounts
+// once they changed.
+SideFileContents SideFilesOfSession(const BudgetState& state) {
+  SideFileContents files;
+  if (state.Imports) files = ImportRecordFiles(*state.Imports);
+  if (state.Accounts.Changed) files.merge(AccountsFiles(state.Accounts.List));
+  return files;
+}
+
 }  // namespace
 
 void SaveWithHistory(BudgetState& state) {
   HistoryJournal journal(state.Folder.path, *state.Folder.fs);
   std::optional<EInOutError> failure;
   try {
-    failure = SaveBudgetWithHistory(
-        state.File, journal, state.Table, state.PendingHistory,
-        state.Imports ? ImportRecordFiles(*state.Imports) : SideFileContents{});
+    failure = SaveBudgetWithHistory(state.File, journal, state.Table, state.PendingHistory,
+                                    SideFilesOfSession(state));
   } catch (const EInOutError& error) {
     state.SaveProblem = FullAccount(error);
     // Said as a failed save of Budget.dta itself is: "Disk full.", "File access denied.".
@@ -59,6 +68,7 @@ void SaveWithHistory(BudgetState& state) {
   }
   state.SaveProblem.clear();
   state.PendingHistory.clear();
+  state.Accounts.Changed = false;
   state.Recovery.Saved();
   if (!failure) return;
   for (const SideFile& side : SideFiles) {
@@ -73,6 +83,14 @@ void SaveWithHistory(BudgetState& state) {
   forms::Application::ShowException(forms::ToQString(
       std::string(HistoryFileName) + " could not be written: " + FailureReason(*failure) +
       ". Its rows are kept and will be added when it can be written"));
+}
+
+void LoadAccounts(BudgetState& state) {
+  try {
+    state.Accounts.List = ReadAccounts(state.Folder.path, *state.Folder.fs);
+  } catch (const EInOutError& error) {
+    forms::Application::ShowException(QString::fromStdString(error.what()));
+  }
 }
 
 }  // namespace ui
