@@ -4,6 +4,7 @@
 #include "forms/Form.h"
 
 #include <QCloseEvent>
+#include <QLayout>
 
 #include "forms/Application.h"
 
@@ -36,12 +37,14 @@ void Form::setVisible(bool visible) {
 
 void Form::SetExtraClientHeight(int extra) {
   if (extra == extraHeight_) return;
-  const int change = extra - extraHeight_;
+  const int height = this->height() + extra - extraHeight_;
   extraHeight_ = extra;
   client_->setMinimumHeight(clientHeight_ + extra);
+  // The window's own bound follows its client's only when its layout is worked out again,
+  // which may already grow it.
+  layout()->activate();
   // A form never sized yet takes its size from the client's at its first show.
-  if (testAttribute(Qt::WA_Resized) && !isMaximized() && !isFullScreen())
-    resize(width(), height() + change);
+  if (testAttribute(Qt::WA_Resized) && !isMaximized() && !isFullScreen()) resize(width(), height);
 }
 
 void Form::ShowInFront() {

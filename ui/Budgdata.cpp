@@ -325,13 +325,15 @@ bool TBudgetData::Holds(When when) const {
   return false;
 }
 
-// After an undo or redo: the period choice starts afresh, the step's controls show.
+// After an undo or redo: the period choice starts afresh, the step's controls and the accounts'
+// line show.
 void TBudgetData::ShowRestored() {
   lblNotice->Clear();
   grpBudgetPeriods->SetItemIndex(-1);
   ShowStep();
   ShowDroppedChanges();
   DescribeState();
+  ShowAccountsDifference();
   Changed();
 }
 

@@ -54,7 +54,7 @@ TEST_F(CommandTableTest, TheRowsOfOneControlAndEventShareTheHandlerAndDifferInWh
     }
 }
 
-TEST_F(CommandTableTest, TheEditMenuStandsBeforeReports) {
+TEST_F(CommandTableTest, TheEditMenuStandsBeforeReportsAndBankAfter) {
   Open(MakeTable({{"A", 1, 1, 7}}));
   QStringList titles;
   for (QAction* action : window->menuBar()->actions()) titles << action->text();

@@ -163,6 +163,7 @@ TEST_F(WorkWindowTest, EveryControlIsWhereTheLayoutPutsIt) {
           {"btnUP", {432, 112, 105, 25}, "Move Up", "Times", 11, true, true},
           {"CatDelete", {432, 48, 105, 25}, "Delete", "Times", 11, true, true},
           {"Totals", {8, 176, 377, 17}, nullptr, "Times", 13, true, true},
+          {"lblAccounts", {8, 195, 417, 15}, "", roman, 11, true, false},
           {"btnDeposit", {8, 208, 73, 41}, "Deposit", nullptr, 13, false, true},
           {"btnExpense", {8, 256, 73, 33}, "Expense", nullptr, 13, false, true},
           {"editBalToDist", {208, 280, 73, 22}, nullptr, roman, 13, true, false},
@@ -328,7 +329,7 @@ TEST_F(WorkWindowTest, TheMenuBarReadsLeftToRightWithItsItems) {
                      "Entry\u2026",
                      "&Reports: &History\u2026, &Envelopes\u2026, &Spending\u2026, "
                      "E&xport to CSV\u2026",
-                     "&Bank: &Import Statement\u2026"}));
+                     "&Bank: &Import Statement\u2026, &Accounts\u2026"}));
 }
 
 TEST_F(WorkWindowTest, TheStartWindowIsLaidOut) {
