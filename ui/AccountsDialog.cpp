@@ -92,7 +92,7 @@ AccountsDialog::AccountsDialog(QWidget* parent, AccountList& accounts,
   close->setObjectName(QStringLiteral("AccountsClose"));
 
   auto* layout = new QVBoxLayout(this);
-  auto* listLabel = new QLabel(QStringLiteral("A&ccounts:"), this);
+  auto* listLabel = new QLabel(QStringLiteral("Accoun&ts:"), this);
   listLabel->setBuddy(list_);
   layout->addWidget(listLabel);
   layout->addWidget(list_);

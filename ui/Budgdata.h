@@ -117,8 +117,10 @@ class TBudgetData : public forms::Form {
   void mnuSpendingClick();
   void mnuExportCsvClick();
 
-  // The "Bank" menu: the accounts that hold the budget's money.
+  // The "Bank" menu: the accounts that hold the budget's money, and a deposit of what they
+  // hold beyond the envelopes.
   void mnuAccountsClick();
+  void mnuDepositDifferenceClick();
 
   // Shows text in the notice line under the grids, for a few seconds and until the next
   // command, and has screen readers announce it: why an entry was refused, what a command did.

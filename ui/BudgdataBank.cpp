@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The "Bank" menu of the work window: the accounts that hold the budget's money.
+// The "Bank" menu of the work window: the accounts that hold the budget's money, and the
+// deposit of what they hold beyond the envelopes.
+#include <stdexcept>
+
 #include "storage/Clock.h"
 #include "ui/AccountsDialog.h"
 #include "ui/Budgdata.h"
@@ -19,6 +22,24 @@ void TBudgetData::mnuAccountsClick() {
     ShowAccountsDifference();
   });
   dialog.exec();
+}
+
+void TBudgetData::mnuDepositDifferenceClick() {
+  if (State.CurrentStep() != Step::Idle)
+    throw std::runtime_error("Finish the deposit or expense under way first");
+  const std::optional<std::int64_t> accounts = AccountsTotal(State.Accounts.List);
+  if (!accounts)
+    throw std::runtime_error("There are no accounts yet: add them with Bank > Accounts");
+  const std::int64_t difference = *accounts - State.Table.TotalBalance;
+  if (difference <= 0)
+    throw std::runtime_error(
+        "The envelopes hold all the money of the accounts: there is no "
+        "difference to deposit");
+  const std::optional<Amount> amount = ToAmount(difference);
+  if (!amount) throw std::runtime_error("The difference is too large for one deposit");
+  // The deposit then goes on as one typed into its box: "Distribute to:" comes next.
+  State.DepositAmount = *amount;
+  ShowStep();
 }
 
 }  // namespace ui

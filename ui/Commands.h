@@ -276,6 +276,15 @@ inline constexpr Command Commands[] = {
      nullptr,
      {},
      Flow::None},
+    {&Bank,
+     "mnuDepositDifference",
+     "&Deposit the Difference",
+     Event::Click,
+     When::Always,
+     &TBudgetData::mnuDepositDifferenceClick,
+     "Deposit",
+     {},
+     Flow::Starts},
 };
 
 }  // namespace ui

@@ -25,6 +25,7 @@ Account Held(const char* name, const char* balance) {
 const AccountList OneAccount = {Held("Giro", "200.5")};
 const AccountList SeveralAccounts = {Held("Giro", "120.25"), Held("Cash", "30.5"),
                                      Held("Card", "-10.25")};
+const AccountList NoAccounts;
 
 class AccountsLineTest : public WorkWindowTest {
  protected:
@@ -150,8 +151,6 @@ TEST_P(AfterCommandTest, FollowsTheCommandItsUndoAndItsRedo) {
   EXPECT_EQ(Line(), after);
 }
 
-const AccountList NoAccounts;
-
 INSTANTIATE_TEST_SUITE_P(Accounts, AfterCommandTest,
                          testing::Combine(testing::ValuesIn(AfterCommandTest::Cases()),
                                           testing::Values(AccountsCase{"None", &NoAccounts},
@@ -275,6 +274,43 @@ TEST_F(AccountsLineTest, ASaveWritesTheAccountsOnlyOnceTheyChanged) {
   ui::BudgetState next{storage::DataFolder{folder, &files, &clock}};
   ui::LoadAccounts(next);
   EXPECT_EQ(next.Accounts.List, state.Accounts.List);
+}
+
+TEST_F(AccountsLineTest, DepositTheDifferenceStartsTheDepositWithItAsItsTotal) {
+  OpenWith(OneAccount);  // 200 against 150
+  Choose("mnuDepositDifference");
+  EXPECT_EQ(state.DepositAmount, 50);
+  EXPECT_TRUE(window->grpDistribute->isVisible());
+  Pick(window->grpDistribute, 1);
+  ByHandEntry(2, "50");
+  EXPECT_EQ(Total(1), "200");
+  EXPECT_EQ(Line(), "Accounts 200 \xE2\x88\x92 envelopes 200 = 0");
+  // The deposit box of the Deposit button stays empty.
+  dialogs.Cancel();
+  Press(window->btnDeposit);
+  ASSERT_FALSE(dialogs.asked.empty());
+  EXPECT_EQ(dialogs.asked.back().defaultText, "");
+  EXPECT_EQ(reports, std::vector<std::string>{});
+}
+
+TEST_F(AccountsLineTest, DepositTheDifferenceIsRefusedWithoutMoneyOutsideTheEnvelopes) {
+  const struct {
+    const AccountList* accounts;
+    const char* refusal;
+  } cases[] = {
+      {&NoAccounts, "There are no accounts yet: add them with Bank > Accounts."},
+      {&SeveralAccounts,
+       "The envelopes hold all the money of the accounts: there is no difference to deposit."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.refusal);
+    reports.clear();
+    OpenWith(*c.accounts);
+    Choose("mnuDepositDifference");
+    EXPECT_EQ(reports, std::vector<std::string>{c.refusal});
+    EXPECT_EQ(state.DepositAmount, 0);
+    window.reset();
+  }
 }
 
 }  // namespace

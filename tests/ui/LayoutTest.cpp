@@ -329,7 +329,7 @@ TEST_F(WorkWindowTest, TheMenuBarReadsLeftToRightWithItsItems) {
                      "Entry\u2026",
                      "&Reports: &History\u2026, &Envelopes\u2026, &Spending\u2026, "
                      "E&xport to CSV\u2026",
-                     "&Bank: &Import Statement\u2026, &Accounts\u2026"}));
+                     "&Bank: &Import Statement\u2026, &Accounts\u2026, &Deposit the Difference"}));
 }
 
 TEST_F(WorkWindowTest, TheStartWindowIsLaidOut) {

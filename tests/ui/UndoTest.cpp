@@ -168,6 +168,15 @@ std::vector<StepCase> UndoTest::StepCases() {
       {"TotalsPeriod", "Change Period", [](UndoTest& t) { t.ClickCell(t.window->Totals, 3, 0); },
        [](UndoTest& t) { t.Pick(t.window->grpBudgetPeriods, 0); }},
       {"Deposit", "Deposit", [](UndoTest&) {}, [](UndoTest& t) { t.Deposit("120"); }},
+      // Accounts 100 against envelopes 60.
+      {"DepositTheDifference", "Deposit",
+       [](UndoTest& t) {
+         t.state.Accounts.List = {
+             {"", "Giro", AccountKind::Bank, *ParseExactMoney("100"),
+              std::chrono::year_month_day{std::chrono::year{2027}, std::chrono::January,
+                                          std::chrono::day{2}}}};
+       },
+       [](UndoTest& t) { t.Choose("mnuDepositDifference"); }},
       {"LastByHandDeposit", "Deposit to Category",
        [](UndoTest& t) {
          t.Deposit("120");
