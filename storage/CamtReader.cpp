@@ -4,7 +4,9 @@
 // (001.08 puts a party's name under Pty).
 #include "storage/CamtReader.h"
 
+#ifndef BRINDLOW_WITHOUT_EXPAT
 #include <expat.h>
+#endif
 
 #include <climits>
 #include <initializer_list>
@@ -15,6 +17,7 @@
 #include "storage/StatementText.h"
 
 namespace storage {
+#ifndef BRINDLOW_WITHOUT_EXPAT
 namespace {
 
 constexpr std::size_t MaxDepth = 64;
@@ -343,5 +346,10 @@ Statement ReadCamt(std::string_view bytes) {
     throw StatementError("", 0, "the file is too large.");
   return CamtParser().Read(bytes);
 }
+#else
+Statement ReadCamt(std::string_view) {
+  throw StatementError("", 0, "CAMT files cannot be read in this build.");
+}
+#endif
 
 }  // namespace storage

@@ -9,6 +9,13 @@
 
 namespace storage {
 
+// Whether this build reads CAMT at all: a cross build of the core without expat does not.
+#ifdef BRINDLOW_WITHOUT_EXPAT
+inline constexpr bool CamtReadable = false;
+#else
+inline constexpr bool CamtReadable = true;
+#endif
+
 // Throws StatementError without a file's name when bytes hold no statement that can be read.
 Statement ReadCamt(std::string_view bytes);
 

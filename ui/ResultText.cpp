@@ -96,10 +96,13 @@ QString ResultText(const Command& command, const SessionSnapshot& before,
   const Handler handler = command.handler;
   const CategoryTable& b = before.Table();
   const CategoryTable& a = after.Table();
-  if (handler == &TBudgetData::grpDistributeClick && command.flow == Flow::Ends)
-    return QStringLiteral("Shared %1 over %2 categories.")
+  if (handler == &TBudgetData::grpDistributeClick && command.flow == Flow::Ends) {
+    const int shared = ChangedBalances(b, a);
+    return QStringLiteral("Shared %1 over %2 %3.")
         .arg(before.DepositAmount())
-        .arg(ChangedBalances(b, a));
+        .arg(shared)
+        .arg(shared == 1 ? QStringLiteral("category") : QStringLiteral("categories"));
+  }
   if (handler == &TBudgetData::btnEnterDepExpClick) return ByHandPart(before, after);
   if (handler == &TBudgetData::BudDataDblClick) return CellEdit(before, after);
   if (handler == &TBudgetData::grpBudgetPeriodsClick) return PeriodChoice(before, after);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "storage/CamtReader.h"
 #include "storage/Statement.h"
 #include "storage/StatementCsv.h"
 #include "tests/support/Files.h"
@@ -42,6 +43,9 @@ void PrintTo(const FileCase& c, std::ostream* out) { *out << c.file; }
 class StatementFile : public testing::TestWithParam<FileCase> {};
 
 TEST_P(StatementFile, GivesEveryLineWithItsExactAmount) {
+  const bool camt = GetParam().format == StatementFormat::Camt053 ||
+                    GetParam().format == StatementFormat::Camt052;
+  if (camt && !CamtReadable) GTEST_SKIP() << "this build reads no CAMT";
   const Statement statement = ReadStatementFile(Statements / GetParam().file);
   EXPECT_EQ(statement.format, GetParam().format);
   EXPECT_EQ(Described(statement), GetParam().expected);
@@ -216,6 +220,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(StatementFormat, IsFoundFromTheContentNotTheName) {
   const std::string qif = ReadFile(Statements / "split-only.qif");
   EXPECT_EQ(ReadStatement(qif, "Statement.ofx").format, StatementFormat::Qif);
+  if (!CamtReadable) return;
   const std::string camt = ReadFile(Statements / "camt052-001.02.xml");
   EXPECT_EQ(ReadStatement(camt, "bank.csv").format, StatementFormat::Camt052);
 }
@@ -251,6 +256,9 @@ void PrintTo(const BadCase& c, std::ostream* out) { *out << c.name; }
 class BadStatement : public testing::TestWithParam<BadCase> {};
 
 TEST_P(BadStatement, IsRefusedWithOneMessageNamingTheFileAndLine) {
+  const std::string_view name = GetParam().name;
+  if (!CamtReadable && (name.starts_with("Camt") || name == "OtherXml"))
+    GTEST_SKIP() << "this build reads no CAMT";
   try {
     ReadStatement(GetParam().bytes, "Statement.ofx");
     ADD_FAILURE() << "read";

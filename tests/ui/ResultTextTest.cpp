@@ -56,6 +56,14 @@ std::vector<ResultCase> ResultTextTest::Cases() {
          t.Pick(t.window->grpDistribute, 0);
        },
        "Shared 500 over 2 categories."},
+      // Rent and Car without a budget: all of it goes to Food.
+      {"ShareOutToOne",
+       [](ResultTextTest& t) {
+         t.EditCell(2, 2, "0");
+         t.Deposit("50");
+         t.Pick(t.window->grpDistribute, 0);
+       },
+       "Shared 50 over 1 category."},
       {"ByHandPart",
        [](ResultTextTest& t) {
          t.DepositByHand("100");
