@@ -101,8 +101,11 @@ bench: deps
 # Debian's cross compilers for arm64 and s390x (big-endian) and run under qemu-user; the
 # bytes the files get are checked against the same expected files as on amd64.
 CROSS_ARCHS = aarch64 s390x
+# GCC 12 for s390x takes a std::optional holding strings for uninitialised where the amd64 and
+# arm64 compilers do not (the MT940 reader's closing balance): that one warning stays a warning.
 CROSS_CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRINDLOW_GUI=OFF \
-  -DBRINDLOW_FUZZ_REPLAY=ON -DBRINDLOW_GTEST_SOURCE=/usr/src/googletest $(TEST_FLAGS)
+  -DBRINDLOW_FUZZ_REPLAY=ON -DBRINDLOW_GTEST_SOURCE=/usr/src/googletest $(TEST_FLAGS) \
+  -DCMAKE_CXX_FLAGS=-Wno-error=maybe-uninitialized
 test-cross: deps-cross
 	@for arch in $(CROSS_ARCHS); do \
 	  cmake -S . -B build-cross-$$arch $(CROSS_CMAKE_FLAGS) \
