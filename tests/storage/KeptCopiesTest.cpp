@@ -37,8 +37,10 @@ CategoryTable Numbered(int k) {
   return TableOf(1, 7.0f, {{"Save " + std::to_string(k), 1, 2, 7.0f}});
 }
 
+// Read from the clock the stamps are made from: std::time reads a coarser clock, which may
+// still show the second before.
 std::string NowStamp() {
-  const std::time_t now = std::time(nullptr);
+  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
   std::tm local{};
   ::localtime_r(&now, &local);
   char text[32];
