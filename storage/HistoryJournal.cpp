@@ -13,6 +13,7 @@
 
 #include "storage/BudgetFile.h"
 #include "storage/BudgetFormat.h"
+#include "storage/FieldText.h"
 #include "storage/FileSteps.h"
 #include "storage/FolderFiles.h"
 #include "storage/HistoryFile.h"
@@ -42,20 +43,6 @@ std::uint64_t Fnv1a(std::string_view bytes, std::uint64_t hash = FnvStart) {
   return hash;
 }
 
-std::string Hex(std::uint64_t value) {
-  char text[17];
-  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
-  return text;
-}
-
-template <typename Number>
-std::optional<Number> NumberOf(std::string_view text, int base = 10) {
-  Number value{};
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
-
 // Reads the journal's lines one after the other; every line must end in CR LF.
 class Lines {
  public:
@@ -83,7 +70,7 @@ class Lines {
   // A count line, then as many rows.
   bool Rows(std::string_view word, std::vector<HistoryRow>& rows) {
     const auto text = After(word);
-    const auto count = text ? NumberOf<std::size_t>(*text) : std::nullopt;
+    const auto count = text ? ParsedNumber<std::size_t>(*text) : std::nullopt;
     if (!count || *count > rest_.size()) return false;
     for (std::size_t i = 0; i < *count; ++i) {
       const auto line = Next();
@@ -98,7 +85,7 @@ class Lines {
   // its bytes and a line end. Only the files of SideFiles, each within its bound, once each.
   bool Files(std::string_view word, SideFileContents& files) {
     const auto text = After(word);
-    const auto count = text ? NumberOf<std::size_t>(*text) : std::nullopt;
+    const auto count = text ? ParsedNumber<std::size_t>(*text) : std::nullopt;
     if (!count || *count > SideFiles.size()) return false;
     for (std::size_t i = 0; i < *count; ++i) {
       const auto line = After("File");
@@ -106,7 +93,7 @@ class Lines {
       if (blank == std::string_view::npos) return false;
       const std::string_view name = line->substr(0, blank);
       const auto side = SideFileNamed(name);
-      const auto length = NumberOf<std::size_t>(line->substr(blank + 1));
+      const auto length = ParsedNumber<std::size_t>(line->substr(blank + 1));
       if (!side || !length || *length > side->maxBytes || rest_.size() < *length + LineEnd.size() ||
           rest_.substr(*length, LineEnd.size()) != LineEnd)
         return false;
@@ -149,13 +136,13 @@ class JournalPieces {
   JournalPieces(const Journal& journal, Section landed, Section pending) {
     head_ = std::string(FirstLine) + std::string(LineEnd);
     head_ += journal.Budget ? "Budget " + std::to_string(journal.Budget->length) + " " +
-                                  Hex(journal.Budget->digest)
+                                  HexText(journal.Budget->digest)
                             : std::string("Budget none");
     head_ += std::string(LineEnd) + "History " + std::to_string(journal.HistorySize) +
              std::string(LineEnd);
     if (journal.SavedBudget)
       head_ += "Saved " + std::to_string(journal.SavedBudget->length) + " " +
-               Hex(journal.SavedBudget->digest) + " " + std::to_string(journal.ReplacedRows) +
+               HexText(journal.SavedBudget->digest) + " " + std::to_string(journal.ReplacedRows) +
                std::string(LineEnd);
     head_ += CountLine("Landed", landed.count);
     pendingHead_ = CountLine("Pending", pending.count);
@@ -167,7 +154,7 @@ class JournalPieces {
     pieces_ = {head_, landed.lines, pendingHead_, pending.lines, files_};
     std::uint64_t digest = FnvStart;
     for (const std::string_view piece : pieces_) digest = Fnv1a(piece, digest);
-    end_ = "End " + Hex(digest) + std::string(LineEnd);
+    end_ = "End " + HexText(digest) + std::string(LineEnd);
     pieces_.push_back(end_);
   }
   JournalPieces(const JournalPieces&) = delete;
@@ -206,13 +193,13 @@ std::optional<Journal> ParseJournal(std::string_view bytes) {
   if (*budget != "none") {
     const std::size_t blank = budget->find(' ');
     if (blank == std::string_view::npos) return std::nullopt;
-    const auto length = NumberOf<std::uint64_t>(budget->substr(0, blank));
-    const auto digest = NumberOf<std::uint64_t>(budget->substr(blank + 1), 16);
+    const auto length = ParsedNumber<std::uint64_t>(budget->substr(0, blank));
+    const auto digest = ParsedNumber<std::uint64_t>(budget->substr(blank + 1), 16);
     if (!length || !digest) return std::nullopt;
     journal.Budget = BudgetMark{*length, *digest};
   }
   const auto historySize = lines.After("History");
-  const auto size = historySize ? NumberOf<std::uint64_t>(*historySize) : std::nullopt;
+  const auto size = historySize ? ParsedNumber<std::uint64_t>(*historySize) : std::nullopt;
   if (!size) return std::nullopt;
   journal.HistorySize = *size;
   if (lines.NextStartsWith("Saved ")) {
@@ -222,9 +209,10 @@ std::optional<Journal> ParseJournal(std::string_view bytes) {
     const std::size_t second =
         first == std::string_view::npos ? first : saved->find(' ', first + 1);
     if (second == std::string_view::npos) return std::nullopt;
-    const auto length = NumberOf<std::uint64_t>(saved->substr(0, first));
-    const auto digest = NumberOf<std::uint64_t>(saved->substr(first + 1, second - first - 1), 16);
-    const auto replaced = NumberOf<std::uint64_t>(saved->substr(second + 1));
+    const auto length = ParsedNumber<std::uint64_t>(saved->substr(0, first));
+    const auto digest =
+        ParsedNumber<std::uint64_t>(saved->substr(first + 1, second - first - 1), 16);
+    const auto replaced = ParsedNumber<std::uint64_t>(saved->substr(second + 1));
     if (!length || !digest || !replaced) return std::nullopt;
     journal.SavedBudget = BudgetMark{*length, *digest};
     journal.ReplacedRows = *replaced;
@@ -236,7 +224,8 @@ std::optional<Journal> ParseJournal(std::string_view bytes) {
     return std::nullopt;
   const std::size_t checked = lines.Consumed(bytes);
   const auto end = lines.After("End");
-  if (!end || !lines.AtEnd() || *end != Hex(Fnv1a(bytes.substr(0, checked)))) return std::nullopt;
+  if (!end || !lines.AtEnd() || *end != HexText(Fnv1a(bytes.substr(0, checked))))
+    return std::nullopt;
   // Only what this program writes: a row that reads but would be written otherwise is damage.
   if (FormatJournal(journal) != bytes) return std::nullopt;
   return journal;

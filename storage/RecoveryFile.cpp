@@ -15,6 +15,7 @@
 #include "storage/BudgetFile.h"
 #include "storage/BudgetFormat.h"
 #include "storage/EInOutError.h"
+#include "storage/FieldText.h"
 #include "storage/FileSteps.h"
 #include "storage/FolderFiles.h"
 #include "storage/HistoryFile.h"
@@ -31,23 +32,9 @@ constexpr std::string_view RecordMark = "@R ";
 constexpr std::string_view LineEnd = "\r\n";
 constexpr const char* TakeOverName = "Budget.recovery.new";
 
-std::string Hex(std::uint64_t value) {
-  char text[17];
-  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
-  return text;
-}
-
-template <typename Number>
-std::optional<Number> NumberOf(std::string_view text, int base = 10) {
-  Number value{};
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
-
 std::string Record(std::string_view text) {
   const BudgetMark mark = MarkOf(text);
-  return std::string(RecordMark) + std::to_string(mark.length) + " " + Hex(mark.digest) +
+  return std::string(RecordMark) + std::to_string(mark.length) + " " + HexText(mark.digest) +
          std::string(LineEnd) + std::string(text);
 }
 
@@ -63,8 +50,8 @@ class Records {
     const std::string_view head = rest_.substr(RecordMark.size(), end - RecordMark.size());
     const std::size_t blank = head.find(' ');
     if (blank == std::string_view::npos) return std::nullopt;
-    const auto length = NumberOf<std::uint64_t>(head.substr(0, blank));
-    const auto digest = NumberOf<std::uint64_t>(head.substr(blank + 1), 16);
+    const auto length = ParsedNumber<std::uint64_t>(head.substr(0, blank));
+    const auto digest = ParsedNumber<std::uint64_t>(head.substr(blank + 1), 16);
     const std::size_t start = end + LineEnd.size();
     if (!length || !digest || head.size() - blank - 1 != 16 || *length > rest_.size() - start)
       return std::nullopt;
@@ -108,7 +95,7 @@ class Lines {
     if (!line || !line->starts_with(word) || line->size() <= word.size() ||
         (*line)[word.size()] != ' ')
       return std::nullopt;
-    return NumberOf<Number>(line->substr(word.size() + 1));
+    return ParsedNumber<Number>(line->substr(word.size() + 1));
   }
 
   std::string_view Rest() const { return rest_; }
@@ -127,8 +114,8 @@ std::optional<std::optional<BudgetMark>> ParseStart(std::string_view text) {
   const std::string_view fields = budget->substr(7);
   const std::size_t blank = fields.find(' ');
   if (blank == std::string_view::npos || fields.size() - blank - 1 != 16) return std::nullopt;
-  const auto length = NumberOf<std::uint64_t>(fields.substr(0, blank));
-  const auto digest = NumberOf<std::uint64_t>(fields.substr(blank + 1), 16);
+  const auto length = ParsedNumber<std::uint64_t>(fields.substr(0, blank));
+  const auto digest = ParsedNumber<std::uint64_t>(fields.substr(blank + 1), 16);
   if (!length || !digest) return std::nullopt;
   return std::optional<BudgetMark>(BudgetMark{*length, *digest});
 }
@@ -181,7 +168,7 @@ bool LooksLikeOwnFile(FileSystem& fs, const std::filesystem::path& path) {
 
 std::string FormatRecoveryStart(const std::optional<BudgetMark>& budget) {
   const std::string line =
-      budget ? "budget " + std::to_string(budget->length) + " " + Hex(budget->digest)
+      budget ? "budget " + std::to_string(budget->length) + " " + HexText(budget->digest)
              : std::string("budget none");
   return Record("start" + std::string(LineEnd) + line + std::string(LineEnd));
 }
