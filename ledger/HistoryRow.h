@@ -14,7 +14,17 @@
 
 namespace ledger {
 
-enum class HistoryAction { Deposit, Expense, Edit, Delete, Reload, Clear, Rename };
+enum class HistoryAction {
+  Deposit,
+  Expense,
+  Edit,
+  Delete,
+  Reload,
+  Clear,
+  Rename,
+  Reconcile,
+  Adjust
+};
 
 // What the spending report makes of an action's change of a balance.
 enum class SpendingCount { Deposited, Spent, OtherChanges, NotCounted };
@@ -46,6 +56,12 @@ constexpr HistoryActionRow RowOf(HistoryAction action) {
     // Changes no balance.
     case HistoryAction::Rename:
       return {"Rename", "Rename", SpendingCount::NotCounted};
+    // The end of a reconcile with the bank, on no envelope; its Total is the accounts' total.
+    case HistoryAction::Reconcile:
+      return {"Reconcile", "Reconcile", SpendingCount::NotCounted};
+    // The difference a reconcile found, booked into an envelope.
+    case HistoryAction::Adjust:
+      return {"Adjust", "Adjust", SpendingCount::OtherChanges};
   }
   return {};  // a value outside the enumeration
 }

@@ -123,7 +123,8 @@ TEST(ActionNames, GoBothWaysForEveryAction) {
       {HistoryAction::Deposit, "Deposit"}, {HistoryAction::Expense, "Expense"},
       {HistoryAction::Edit, "Edit"},       {HistoryAction::Delete, "Delete"},
       {HistoryAction::Reload, "Reload"},   {HistoryAction::Clear, "Clear"},
-      {HistoryAction::Rename, "Rename"}};
+      {HistoryAction::Rename, "Rename"},   {HistoryAction::Reconcile, "Reconcile"},
+      {HistoryAction::Adjust, "Adjust"}};
   ASSERT_EQ(HistoryActions.size(), std::size(names));
   for (std::size_t i = 0; i < std::size(names); ++i) {
     const auto [action, name] = names[i];
