@@ -107,6 +107,20 @@ std::optional<std::string> HistoryModel::NewestNameOf(const std::string& name) c
   return Newest().NewestOf(name);
 }
 
+std::optional<std::size_t> HistoryModel::LastReconcile() const {
+  for (std::size_t i = static_cast<std::size_t>(pendingShown_); i > 0; --i)
+    if (pending_[i - 1].Action == HistoryAction::Reconcile) return saved_.Size() + i - 1;
+  if (!savedReconcile_) {
+    savedReconcile_.emplace();
+    for (std::size_t i = saved_.Size(); i > 0; --i)
+      if (saved_.Action(i - 1) == HistoryAction::Reconcile) {
+        *savedReconcile_ = i - 1;
+        break;
+      }
+  }
+  return *savedReconcile_;
+}
+
 int HistoryModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : pendingShown_ + static_cast<int>(saved_.Size());
 }
@@ -149,7 +163,7 @@ QVariant HistoryModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount()) return {};
   const Fields row = FieldsAt(index.row());
   const bool saved = IsSaved(index.row());
-  // A rename changes no balance and shows the new name where a share shows its total.
+  // A rename changes no balance; its new name has a column of its own.
   const bool renamed = row.action == HistoryAction::Rename;
   switch (role) {
     case Qt::DisplayRole:
@@ -165,8 +179,9 @@ QVariant HistoryModel::data(const QModelIndex& index, int role) const {
         case BalanceColumn:
           return NumberText(row.balance);
         case TotalColumn:
-          if (renamed) return forms::ToQString(row.newName);
           return row.total ? NumberText(*row.total) : QString();
+        case NewNameColumn:
+          return renamed ? forms::ToQString(row.newName) : QString();
         case DateColumn:
           return QString::fromStdString(row.date);
         case PayeeColumn:
@@ -221,8 +236,9 @@ QVariant HistoryModel::data(const QModelIndex& index, int role) const {
 
 QVariant HistoryModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-  static const char* const names[ColumnCount] = {"Time",  "Action", "Category", "Amount", "Balance",
-                                                 "Total", "Date",   "Payee",    "Memo",   "Import"};
+  static const char* const names[ColumnCount] = {"Time",    "Action", "Category", "Amount",
+                                                 "Balance", "Total",  "New name", "Date",
+                                                 "Payee",   "Memo",   "Import"};
   return section >= 0 && section < ColumnCount ? QString::fromLatin1(names[section]) : QVariant();
 }
 
@@ -275,8 +291,26 @@ void HistoryFilter::SetText(const QString& text) {
   invalidateFilter();
 }
 
+void HistoryFilter::SetSinceLastReconcile(bool since) {
+  if (since == sinceReconcile_) return;
+  sinceReconcile_ = since;
+  reconcile_ =
+      since ? static_cast<const HistoryModel*>(sourceModel())->LastReconcile() : std::nullopt;
+  invalidateFilter();
+}
+
+void HistoryFilter::FollowReconciles() {
+  if (!sinceReconcile_) return;
+  const std::optional<std::size_t> now =
+      static_cast<const HistoryModel*>(sourceModel())->LastReconcile();
+  if (now == reconcile_) return;
+  reconcile_ = now;
+  invalidateFilter();
+}
+
 bool HistoryFilter::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const {
   const auto* model = static_cast<const HistoryModel*>(sourceModel());
+  if (reconcile_ && model->RecordedAt(sourceRow) <= *reconcile_) return false;
   if (category_ && std::optional(model->EnvelopeAt(sourceRow)) != envelope_) return false;
   if (text_.isEmpty()) return true;
   for (int column = 0; column < HistoryModel::ColumnCount; ++column) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The history as a table for the history window: the session's unsaved rows, then the rows of
-// History.csv, newest first; and the filter by category and by text in front of it.
+// History.csv, newest first; and the filter by category, by text and since the last reconcile
+// in front of it.
 #pragma once
 
 #include <QAbstractTableModel>
@@ -24,6 +25,8 @@ class HistoryModel : public QAbstractTableModel {
     AmountColumn,
     BalanceColumn,
     TotalColumn,
+    // Of a Rename: the name it gave.
+    NewNameColumn,
     // Of a line of the bank's, or of an entry given a date and note.
     DateColumn,
     PayeeColumn,
@@ -57,6 +60,16 @@ class HistoryModel : public QAbstractTableModel {
   // from. And the newest name of the envelope that last bore name.
   std::vector<std::string> CategoryNames() const;
   std::optional<std::string> NewestNameOf(const std::string& name) const;
+  // Where the newest Reconcile row is in recorded order (the file's rows in file order, then
+  // the session's); nothing when there is none.
+  std::optional<std::size_t> LastReconcile() const;
+  // A row's place in recorded order.
+  std::size_t RecordedAt(int row) const { return static_cast<std::size_t>(rowCount() - 1 - row); }
+  // The time of a row as History.csv writes it.
+  QString TimeAt(int row) const;
+  QString TimeAtRecorded(std::size_t recorded) const {
+    return TimeAt(rowCount() - 1 - static_cast<int>(recorded));
+  }
   bool IsSaved(int row) const { return row >= pendingShown_; }
   int UnsavedCount() const { return pendingShown_; }
 
@@ -75,7 +88,6 @@ class HistoryModel : public QAbstractTableModel {
     const std::string& import;
   };
   Fields FieldsAt(int row) const;
-  QString TimeAt(int row) const;
   // A time as a person says it: "4 January 2027, 11:25"; a text that is no time as it is.
   static QString SpokenTime(const QString& time);
   // Where a row of the table is: in the session's rows, or else in the store.
@@ -106,6 +118,8 @@ class HistoryModel : public QAbstractTableModel {
   mutable std::size_t newestFollowed_ = 0;
   mutable std::vector<std::pair<std::size_t, ledger::NewestNames<std::string>>> beforeNewest_;
   mutable bool savedNewestFollowed_ = false;
+  // The newest Reconcile row of the file's, once looked for: the file's rows never change.
+  mutable std::optional<std::optional<std::size_t>> savedReconcile_;
 };
 
 class HistoryFilter : public QSortFilterProxyModel {
@@ -120,6 +134,13 @@ class HistoryFilter : public QSortFilterProxyModel {
   void FollowRenames();
   // Only the rows that show text in one of their columns, ignoring case; every row for "".
   void SetText(const QString& text);
+  // Only the rows after the newest Reconcile row; every row while there is none.
+  void SetSinceLastReconcile(bool since);
+  // After the rows changed: filters every row again when a Reconcile row came or went.
+  void FollowReconciles();
+  // The newest Reconcile row's place in recorded order while only the rows after it are shown.
+  std::optional<std::size_t> ReconcileShownAfter() const { return reconcile_; }
+  bool SinceLastReconcile() const { return sinceReconcile_; }
 
  protected:
   bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
@@ -131,6 +152,9 @@ class HistoryFilter : public QSortFilterProxyModel {
   // The envelope that the name chosen stands for; nothing when none is chosen or no row has it.
   std::optional<int> envelope_;
   QString text_;
+  bool sinceReconcile_ = false;
+  // The newest Reconcile row's place in recorded order while sinceReconcile_ is set.
+  std::optional<std::size_t> reconcile_;
 };
 
 }  // namespace ui

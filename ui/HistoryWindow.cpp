@@ -36,10 +36,16 @@ constexpr const char* WidestTexts[HistoryModel::ColumnCount] = {"0000-00-00T00:0
                                                                 "-65535",
                                                                 "-32768",
                                                                 "-32768",
+                                                                nullptr,
                                                                 "0000-00-00",
                                                                 "A payee's name",
                                                                 "A memo of the bank",
                                                                 nullptr};
+// The choices of the category filter before the categories: all of them, and all of them since
+// the last reconcile.
+constexpr int AllCategories = 0;
+constexpr int SinceLastReconcile = 1;
+constexpr int CategoriesFrom = 2;
 // Room for a longer name than the widest so far, as a width of so many average characters.
 constexpr int CategoryChars = 12;
 // The least width of the window, and its height.
@@ -85,6 +91,7 @@ HistoryWindow::HistoryWindow(BudgetState& state, TBudgetData& work)
   Model = new HistoryModel(std::move(saved), state.PendingHistory, this);
   Filter = new HistoryFilter(this);
   CategoryFilter->addItem(QStringLiteral("All categories"));
+  CategoryFilter->addItem(QStringLiteral("All categories since the last reconcile"));
   ShowCategories();
 
   CategoryFilter->setObjectName(QStringLiteral("CategoryFilter"));
@@ -169,8 +176,10 @@ void HistoryWindow::Refresh() {
   FollowSessionNames();
   Model->Refresh();
   ShowCategories();
-  // A rename in the session may join earlier rows to the category chosen.
+  // A rename in the session may join earlier rows to the category chosen, a reconcile end the
+  // rows since the last.
   Filter->FollowRenames();
+  Filter->FollowReconciles();
   ShowStatus();
   if (WidestName() != widest) FitColumns();
 }
@@ -182,9 +191,9 @@ int HistoryWindow::WidestName() const { return nameWidths_.empty() ? 0 : *nameWi
 // again when an undo takes the newest back.
 void HistoryWindow::ShowCategories() {
   const std::vector<std::string> names = Model->CategoryNames();
-  bool same = CategoryFilter->count() == static_cast<int>(names.size()) + 1;
+  bool same = CategoryFilter->count() == static_cast<int>(names.size()) + CategoriesFrom;
   for (int i = 0; same && i < static_cast<int>(names.size()); ++i)
-    same = CategoryFilter->itemData(i + 1).toByteArray().toStdString() ==
+    same = CategoryFilter->itemData(i + CategoriesFrom).toByteArray().toStdString() ==
            names[static_cast<std::size_t>(i)];
   if (same) return;
   std::optional<std::string> keep;
@@ -193,12 +202,15 @@ void HistoryWindow::ShowCategories() {
   if (keep && *keep != chosenNames_.back()) chosenNames_.push_back(*keep);
   {
     const QSignalBlocker quiet(CategoryFilter);
-    while (CategoryFilter->count() > 1) CategoryFilter->removeItem(1);
+    const int before = CategoryFilter->currentIndex();
+    while (CategoryFilter->count() > CategoriesFrom) CategoryFilter->removeItem(CategoriesFrom);
     // A category's name may be empty (after "Clear All Categories"): its entry says so.
     for (const std::string& name : names)
       CategoryFilter->addItem(name.empty() ? QStringLiteral("(no name)") : forms::ToQString(name),
                               QByteArray::fromStdString(name));
-    const int at = keep ? CategoryFilter->findData(QByteArray::fromStdString(*keep)) : 0;
+    const int at = keep ? CategoryFilter->findData(QByteArray::fromStdString(*keep))
+                   : before == SinceLastReconcile ? SinceLastReconcile
+                                                  : AllCategories;
     CategoryFilter->setCurrentIndex(std::max(at, 0));
   }
   forms::DescribeChoice(*CategoryFilter);
@@ -217,9 +229,11 @@ void HistoryWindow::UseFilter() {
 
 void HistoryWindow::FilterByChosenCategory() {
   const QVariant name = CategoryFilter->currentData();
-  if (name.isValid()) UseFilter();
+  const bool since = CategoryFilter->currentIndex() == SinceLastReconcile;
+  if (name.isValid() || since) UseFilter();
   Filter->SetCategory(name.isValid() ? std::optional(name.toByteArray().toStdString())
                                      : std::nullopt);
+  Filter->SetSinceLastReconcile(since);
   ShowStatus();
 }
 
@@ -246,13 +260,16 @@ int HistoryWindow::FitColumns() {
         widest = std::max(widest, width(QString::fromLatin1(RowOf(action).columnText)));
     } else if (column == HistoryModel::CategoryColumn) {
       widest = std::max(static_cast<int>(CategoryChars * upright.averageCharWidth()), WidestName());
+    } else if (column == HistoryModel::NewNameColumn) {
+      widest = WidestName();
     } else {
       widest = width(QString::fromLatin1(WidestTexts[column]));
     }
     const int fit = std::max(widest + margins, header->sectionSizeHint(column));
-    // The names' column fits its widest name, also when that is gone; the others only widen.
-    if (header->sectionSize(column) < fit ||
-        (column == HistoryModel::CategoryColumn && header->sectionSize(column) != fit))
+    // The names' columns fit their widest name, also when that is gone; the others only widen.
+    const bool names =
+        column == HistoryModel::CategoryColumn || column == HistoryModel::NewNameColumn;
+    if (header->sectionSize(column) < fit || (names && header->sectionSize(column) != fit))
       header->resizeSection(column, fit);
     total += header->sectionSize(column);
   }
@@ -297,6 +314,13 @@ void HistoryWindow::ShowStatus() {
   QString text = QStringLiteral("%1 of %2 rows shown")
                      .arg(Table->model() == Filter ? Filter->rowCount() : Model->rowCount())
                      .arg(Model->rowCount());
+  if (Table->model() == Filter && Filter->SinceLastReconcile()) {
+    const std::optional<std::size_t> reconcile = Filter->ReconcileShownAfter();
+    text = (reconcile ? QStringLiteral("Since the reconcile of %1: ")
+                            .arg(Model->TimeAtRecorded(*reconcile).replace(u'T', u' '))
+                      : QStringLiteral("No reconcile yet: ")) +
+           text;
+  }
   if (const int unsaved = Model->UnsavedCount(); unsaved == 1)
     text += QStringLiteral("; the 1 in italics is not saved yet");
   else if (unsaved > 1)

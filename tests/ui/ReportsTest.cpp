@@ -187,13 +187,13 @@ TEST_F(ReportsTest, TheOpenHistoryTakesInEachNewRowAndItsCategory) {
   HistoryWindow* history = OpenHistory();
   ASSERT_NE(history, nullptr);
   EXPECT_EQ(history->Table->model()->rowCount(), 0);
-  EXPECT_EQ(history->CategoryFilter->count(), 1);
+  EXPECT_EQ(history->CategoryFilter->count(), 2);
   dialogs.Answer("10");
   Press(window->btnDeposit);
   Pick(window->grpDistribute, 0);
   EXPECT_EQ(Column(*history, HistoryModel::AmountColumn), (std::vector<std::string>{"5", "5"}));
   EXPECT_EQ(Column(*history, HistoryModel::CategoryColumn), (std::vector<std::string>{"B", "A"}));
-  EXPECT_EQ(history->CategoryFilter->count(), 3);
+  EXPECT_EQ(history->CategoryFilter->count(), 4);
   EditBalance(1, "1");
   EXPECT_EQ(Column(*history, HistoryModel::BalanceColumn),
             (std::vector<std::string>{"1", "5", "5"}));
@@ -237,7 +237,11 @@ TEST_F(ReportsTest, TheCategoryFilterFollowsAnEnvelopeAcrossItsNames) {
   EXPECT_EQ(Column(*history, HistoryModel::AmountColumn),
             (std::vector<std::string>{"4", "-25", "", "60"}));
   EXPECT_EQ(Column(*history, HistoryModel::TotalColumn),
-            (std::vector<std::string>{"", "25", "Groceries", "100"}));
+            (std::vector<std::string>{"", "25", "", "100"}));
+  EXPECT_EQ(Column(*history, HistoryModel::NewNameColumn),
+            (std::vector<std::string>{"", "", "Groceries", ""}));
+  EXPECT_EQ(history->Table->model()->headerData(HistoryModel::NewNameColumn, Qt::Horizontal),
+            QStringLiteral("New name"));
   QComboBox* category = history->CategoryFilter;
   category->setCurrentIndex(category->findText(QStringLiteral("Groceries")));
   EXPECT_EQ(Column(*history, HistoryModel::ActionColumn),
@@ -278,7 +282,8 @@ TEST_F(ReportsTest, TheCategoryListHoldsEachEnvelopeOnceUnderItsNewestName) {
     return texts;
   };
   EXPECT_EQ(listed(),
-            (std::vector<std::string>{"All categories", "(no name)", "Groceries", "Rent"}));
+            (std::vector<std::string>{"All categories", "All categories since the last reconcile",
+                                      "(no name)", "Groceries", "Rent"}));
   category->setCurrentIndex(category->findText(QStringLiteral("(no name)")));
   EXPECT_EQ(Column(*history, HistoryModel::AmountColumn), (std::vector<std::string>{"7"}));
 
@@ -287,7 +292,9 @@ TEST_F(ReportsTest, TheCategoryListHoldsEachEnvelopeOnceUnderItsNewestName) {
   window->BudData->SetRow(1);
   dialogs.Answer("Staples");
   Press(window->btnRename);
-  EXPECT_EQ(listed(), (std::vector<std::string>{"All categories", "(no name)", "Rent", "Staples"}));
+  EXPECT_EQ(listed(),
+            (std::vector<std::string>{"All categories", "All categories since the last reconcile",
+                                      "(no name)", "Rent", "Staples"}));
   EXPECT_EQ(category->currentText(), QStringLiteral("Staples"));
   EXPECT_EQ(Column(*history, HistoryModel::ActionColumn),
             (std::vector<std::string>{"Rename", "Rename", "Deposit"}));
@@ -317,6 +324,67 @@ TEST_F(ReportsTest, TheHistoryShowsSavedRowsThatStillWaitForHistoryCsv) {
   EXPECT_TRUE(history->Table->model()->index(0, 0).data(HistoryModel::SavedRole).toBool());
 }
 
+// The rows after the newest Reconcile row, whichever category, with the text filter; a
+// reconcile of the session moves the start, and its undo moves it back.
+TEST_F(ReportsTest, TheFilterShowsTheRowsSinceTheLastReconcile) {
+  WriteFile(folder / "History.csv",
+            "Time,Action,Category,Amount,Balance,Total\r\n" +
+                FormatHistoryRows({
+                    Row("2026-01-05T10:00:00", HistoryAction::Deposit, "Food", 60, 60, 100),
+                    Row("2026-01-06T10:00:00", HistoryAction::Reconcile, "", 0, 0, 100),
+                    Row("2026-01-07T10:00:00", HistoryAction::Expense, "Food", -25, 35, 25),
+                    Row("2026-01-08T10:00:00", HistoryAction::Adjust, "Rent", -5, 35),
+                    Row("2026-01-09T10:00:00", HistoryAction::Reconcile, "", 0, 0, 70),
+                    Row("2026-01-10T10:00:00", HistoryAction::Expense, "Rent", -3, 32, 3),
+                    Row("2026-01-11T10:00:00", HistoryAction::Deposit, "Food", 9, 44, 9),
+                }));
+  Open(MakeTable({{"Food", 44, 100, 7}, {"Rent", 32, 100, 7}}));
+  EditBalance(1, "40");
+  HistoryWindow* history = OpenHistory();
+  ASSERT_NE(history, nullptr);
+  QComboBox* category = history->CategoryFilter;
+  ASSERT_EQ(category->itemText(1), QStringLiteral("All categories since the last reconcile"));
+  category->setCurrentIndex(1);
+  EXPECT_EQ(Column(*history, HistoryModel::AmountColumn),
+            (std::vector<std::string>{"-4", "9", "-3"}));
+  EXPECT_EQ(history->Status->text(),
+            QStringLiteral("Since the reconcile of 2026-01-09 10:00:00: 3 of 8 rows shown; the 1 "
+                           "in italics is not saved yet."));
+  QTest::keyClicks(history->TextFilter, QStringLiteral("rent"));
+  EXPECT_EQ(Column(*history, HistoryModel::AmountColumn), (std::vector<std::string>{"-3"}));
+  history->TextFilter->clear();
+
+  // As the reconcile window records one: the rows since are none, until the next command.
+  state.PendingHistory.push_back(
+      Row("2026-01-12T10:00:00", HistoryAction::Reconcile, "", 0, 0, 72));
+  history->Refresh();
+  EXPECT_EQ(Column(*history, HistoryModel::AmountColumn), std::vector<std::string>{});
+  EditBalance(2, "30");
+  EXPECT_EQ(Column(*history, HistoryModel::AmountColumn), (std::vector<std::string>{"-2"}));
+  Choose("mnuUndo");
+  state.PendingHistory.pop_back();
+  history->Refresh();
+  EXPECT_EQ(Column(*history, HistoryModel::AmountColumn),
+            (std::vector<std::string>{"-4", "9", "-3"}));
+
+  category->setCurrentIndex(0);
+  EXPECT_EQ(history->Table->model()->rowCount(), 8);
+  EXPECT_EQ(history->Status->text(),
+            QStringLiteral("8 of 8 rows shown; the 1 in italics is not saved yet."));
+}
+
+TEST_F(ReportsTest, WithoutAReconcileEveryRowIsSinceTheLast) {
+  Open(MakeTable({{"Food", 0, 100, 7}}));
+  EditBalance(1, "5");
+  HistoryWindow* history = OpenHistory();
+  ASSERT_NE(history, nullptr);
+  history->CategoryFilter->setCurrentIndex(1);
+  EXPECT_EQ(Column(*history, HistoryModel::AmountColumn), (std::vector<std::string>{"5"}));
+  EXPECT_EQ(
+      history->Status->text(),
+      QStringLiteral("No reconcile yet: 1 of 1 rows shown; the 1 in italics is not saved yet."));
+}
+
 TEST_F(ReportsTest, TheFiltersByCategoryAndTextCombine) {
   WriteFile(folder / "History.csv",
             "Time,Action,Category,Amount,Balance,Total\r\n" +
@@ -330,7 +398,7 @@ TEST_F(ReportsTest, TheFiltersByCategoryAndTextCombine) {
   HistoryWindow* history = OpenHistory();
   ASSERT_NE(history, nullptr);
   QComboBox* category = history->CategoryFilter;
-  ASSERT_EQ(category->count(), 4);
+  ASSERT_EQ(category->count(), 5);
   EXPECT_EQ(category->itemText(0), QStringLiteral("All categories"));
   category->setCurrentIndex(category->findText(QStringLiteral("Food")));
   EXPECT_EQ(Column(*history, HistoryModel::AmountColumn), (std::vector<std::string>{"-25", "60"}));

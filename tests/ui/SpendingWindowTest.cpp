@@ -151,6 +151,25 @@ TEST_F(SpendingWindowTest, TheFiguresFollowADepositAnExpenseARenameUndoAndTheSav
   EXPECT_EQ(spending->Figures->model(), model);
 }
 
+// A reconcile's difference booked into envelopes is neither received nor spent; the Reconcile
+// row itself changes no balance.
+TEST_F(SpendingWindowTest, AdjustRowsAreOtherChangesAndReconcileRowsCountNowhere) {
+  WriteHistory({Row("2026-12-01T09:00:00", HistoryAction::Deposit, "Food", 50, 50),
+                Row("2026-12-02T09:00:00", HistoryAction::Expense, "Food", -8, 42),
+                Row("2026-12-03T09:00:00", HistoryAction::Adjust, "Food", -12, 30),
+                Row("2026-12-03T09:00:00", HistoryAction::Adjust, "Rent", 7, 7),
+                Row("2026-12-03T09:00:01", HistoryAction::Reconcile, "", 0, 0),
+                Row("2026-12-04T09:00:00", HistoryAction::Edit, "Rent", 3, 10)});
+  Open(MakeTable({{"Food", 30, 70, WeeklyDays}, {"Rent", 10, 300, Monthly}}));
+  SpendingWindow* spending = OpenSpending();
+  ASSERT_NE(spending, nullptr);
+  // 8 of 305 is 3%, 8 of 605 1%.
+  EXPECT_EQ(Cells(*spending), (Table{{"Food", "305", "50", "8", "-12", "3%", "30"},
+                                     {"Rent", "300", "0", "0", "10", "0%", "10"},
+                                     {"Deleted categories", "", "0", "0", "0", "", ""},
+                                     {"Total", "605", "50", "8", "-2", "1%", "40"}}));
+}
+
 TEST_F(SpendingWindowTest, AHistoryOverTheReadingLimitOrUnreadableIsSaidAndTheRestCounted) {
   {
     // Older rows, then a hole that puts the file over 64 MiB, then the newest rows.
