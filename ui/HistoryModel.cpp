@@ -163,8 +163,10 @@ QVariant HistoryModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount()) return {};
   const Fields row = FieldsAt(index.row());
   const bool saved = IsSaved(index.row());
-  // A rename changes no balance; its new name has a column of its own.
+  // A rename changes no balance; its new name has a column of its own. A reconcile is of no
+  // envelope: it has only its total.
   const bool renamed = row.action == HistoryAction::Rename;
+  const bool reconciled = row.action == HistoryAction::Reconcile;
   switch (role) {
     case Qt::DisplayRole:
       switch (index.column()) {
@@ -175,9 +177,9 @@ QVariant HistoryModel::data(const QModelIndex& index, int role) const {
         case CategoryColumn:
           return forms::ToQString(row.category);
         case AmountColumn:
-          return renamed ? QString() : NumberText(row.change);
+          return renamed || reconciled ? QString() : NumberText(row.change);
         case BalanceColumn:
-          return NumberText(row.balance);
+          return reconciled ? QString() : NumberText(row.balance);
         case TotalColumn:
           return row.total ? NumberText(*row.total) : QString();
         case NewNameColumn:

@@ -367,8 +367,14 @@ TEST_F(ReportsTest, TheFilterShowsTheRowsSinceTheLastReconcile) {
   EXPECT_EQ(Column(*history, HistoryModel::AmountColumn),
             (std::vector<std::string>{"-4", "9", "-3"}));
 
+  // A Reconcile row is of no envelope: it shows its total only.
   category->setCurrentIndex(0);
-  EXPECT_EQ(history->Table->model()->rowCount(), 8);
+  EXPECT_EQ(Column(*history, HistoryModel::AmountColumn),
+            (std::vector<std::string>{"-4", "9", "-3", "", "-5", "-25", "", "60"}));
+  EXPECT_EQ(Column(*history, HistoryModel::BalanceColumn),
+            (std::vector<std::string>{"40", "44", "32", "", "35", "35", "", "60"}));
+  EXPECT_EQ(Column(*history, HistoryModel::TotalColumn),
+            (std::vector<std::string>{"", "9", "3", "70", "", "25", "100", "100"}));
   EXPECT_EQ(history->Status->text(),
             QStringLiteral("8 of 8 rows shown; the 1 in italics is not saved yet."));
 }
