@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include "storage/FileSteps.h"
 #include "storage/FolderFiles.h"
 #include "storage/HistoryFile.h"
+#include "storage/ImportFiles.h"
 #include "storage/NewFiles.h"
 #include "storage/WholeFile.h"
 
@@ -98,11 +100,36 @@ class Lines {
     return ParsedNumber<Number>(line->substr(word.size() + 1));
   }
 
+  // The next length bytes, which may hold line ends of their own.
+  std::optional<std::string_view> Take(std::uint64_t length) {
+    if (length > rest_.size()) return std::nullopt;
+    const std::string_view bytes = rest_.substr(0, static_cast<std::size_t>(length));
+    rest_.remove_prefix(bytes.size());
+    return bytes;
+  }
+
   std::string_view Rest() const { return rest_; }
 
  private:
   std::string_view rest_;
 };
+
+// The words of a line, split at each blank.
+std::vector<std::string_view> Words(std::string_view line) {
+  std::vector<std::string_view> words;
+  for (std::size_t blank; (blank = line.find(' ')) != std::string_view::npos;
+       line.remove_prefix(blank + 1))
+    words.push_back(line.substr(0, blank));
+  words.push_back(line);
+  return words;
+}
+
+std::string Line(std::string_view text) { return std::string(text) + std::string(LineEnd); }
+
+// "<head> <length>" and the bytes after it.
+std::string Sized(std::string_view head, std::string_view bytes) {
+  return Line(std::string(head) + " " + std::to_string(bytes.size())) + std::string(bytes);
+}
 
 std::optional<std::optional<BudgetMark>> ParseStart(std::string_view text) {
   Lines lines(text);
@@ -120,17 +147,94 @@ std::optional<std::optional<BudgetMark>> ParseStart(std::string_view text) {
   return std::optional<BudgetMark>(BudgetMark{*length, *digest});
 }
 
-std::optional<SessionChange> ParseChange(std::string_view text, std::uint64_t number) {
-  Lines lines(text);
+// A change as read: a record of the files written before notes and side files were kept
+// says how many changes it stands for rather than how many are in effect after it.
+struct ReadChange {
   SessionChange change;
+  std::optional<std::uint64_t> stands;
+};
+
+bool ReadNotes(Lines& lines, SessionChange& change) {
+  const auto count = lines.NumberAfter<std::uint64_t>("notes");
+  if (!count) return false;
+  for (std::uint64_t k = 0; k < *count; ++k) {
+    const auto line = lines.Next();
+    if (!line) return false;
+    const std::vector<std::string_view> words = Words(*line);
+    if (words.size() < 3 || words[0] != "note") return false;
+    const auto first = ParsedNumber<std::size_t>(words[1]);
+    if (!first) return false;
+    if (words.size() == 3 && words[2] == "off") {
+      change.notesTakenOff.push_back(*first);
+      continue;
+    }
+    if (words.size() != 5) return false;
+    const auto rows = ParsedNumber<std::size_t>(words[2]);
+    const auto dateLength = ParsedNumber<std::uint64_t>(words[3]);
+    const auto noteLength = ParsedNumber<std::uint64_t>(words[4]);
+    if (!rows || *rows == 0 || !dateLength || !noteLength) return false;
+    const auto date = lines.Take(*dateLength);
+    const auto note = date ? lines.Take(*noteLength) : std::nullopt;
+    if (!note) return false;
+    change.notesSet.push_back({*first, *rows, std::string(*date), std::string(*note)});
+  }
+  return true;
+}
+
+bool ReadSideFiles(Lines& lines, SideFilesChange& side) {
+  const auto count = lines.NumberAfter<std::uint64_t>("side");
+  if (!count) return false;
+  const std::size_t linesBound = SideFileNamed(ImportedLinesFileName)->maxBytes;
+  for (std::uint64_t k = 0; k < *count; ++k) {
+    const auto line = lines.Next();
+    if (!line) return false;
+    const std::vector<std::string_view> words = Words(*line);
+    if (words.size() == 2 && (words[0] == "joined" || words[0] == "left")) {
+      const auto length = ParsedNumber<std::uint64_t>(words[1]);
+      const auto bytes = length && *length <= linesBound ? lines.Take(*length) : std::nullopt;
+      if (!bytes) return false;
+      (words[0] == "joined" ? side.joined : side.left).merge(ParseImportedLines(*bytes));
+      continue;
+    }
+    if (words.size() != 3 || words[0] != "file") return false;
+    const std::optional<SideFile> file = SideFileNamed(words[1]);
+    if (!file) return false;
+    if (words[2] == "saved") {
+      side.asSaved.emplace_back(words[1]);
+      continue;
+    }
+    // Import.lines goes by its lines only.
+    const auto length = ParsedNumber<std::uint64_t>(words[2]);
+    if (file->name == ImportedLinesFileName || !length || *length > file->maxBytes) return false;
+    const auto bytes = lines.Take(*length);
+    if (!bytes) return false;
+    side.whole.emplace(std::string(words[1]), std::string(*bytes));
+  }
+  return true;
+}
+
+std::optional<ReadChange> ParseChange(std::string_view text, std::uint64_t number) {
+  Lines lines(text);
+  ReadChange read;
+  SessionChange& change = read.change;
   if (lines.NumberAfter<std::uint64_t>("change") != number) return std::nullopt;
   const auto time = lines.NumberAfter<std::int64_t>("time");
-  const auto stands = lines.NumberAfter<std::uint64_t>("stands");
+  if (!time) return std::nullopt;
+  change.time = *time;
+  const auto count = lines.Next();
+  if (!count) return std::nullopt;
+  const std::vector<std::string_view> words = Words(*count);
+  const auto value = words.size() == 2 ? ParsedNumber<std::uint64_t>(words[1]) : std::nullopt;
+  if (!value) return std::nullopt;
+  if (words[0] == "stands")
+    read.stands = *value;
+  else if (words[0] == "effect")
+    change.inEffect = *value;
+  else
+    return std::nullopt;
   const auto back = lines.NumberAfter<std::uint64_t>("back");
   const auto rows = lines.NumberAfter<std::uint64_t>("rows");
-  if (!time || !stands || !back || !rows) return std::nullopt;
-  change.time = *time;
-  change.stands = *stands;
+  if (!back || !rows) return std::nullopt;
   change.rowsTakenBack = *back;
   for (std::uint64_t k = 0; k < *rows; ++k) {
     const auto line = lines.Next();
@@ -139,12 +243,47 @@ std::optional<SessionChange> ParseChange(std::string_view text, std::uint64_t nu
     if (!row) return std::nullopt;
     change.rowsAdded.push_back(std::move(*row));
   }
+  if (!read.stands && (!ReadNotes(lines, change) || !ReadSideFiles(lines, change.sideFiles)))
+    return std::nullopt;
   try {
     change.table = ParseBudget(lines.Rest());
   } catch (const EInOutError&) {
     return std::nullopt;
   }
-  return change;
+  return read;
+}
+
+// The session's notes and rows after change's notes.
+void TakeNotes(RecoveredSession& session, const SessionChange& change) {
+  if (change.notesSet.empty() && change.notesTakenOff.empty()) return;
+  const std::vector<EntryNote> before = session.notes;
+  std::vector<EntryNote>& notes = session.notes;
+  const auto at = [&notes](std::size_t first) {
+    return std::find_if(notes.begin(), notes.end(),
+                        [first](const EntryNote& note) { return note.First == first; });
+  };
+  for (const std::size_t first : change.notesTakenOff)
+    if (const auto note = at(first); note != notes.end()) notes.erase(note);
+  for (const EntryNote& set : change.notesSet) {
+    if (const auto note = at(set.First); note != notes.end())
+      *note = set;
+    else
+      notes.push_back(set);
+  }
+  ApplyNotes(before, notes, session.rows);
+}
+
+// The session's side files after change's.
+void TakeSideFiles(RecoveredSession& session, SideFilesChange change) {
+  for (const std::string& name : change.asSaved) {
+    session.files.erase(name);
+    if (name == ImportedLinesFileName) session.joined.clear(), session.left.clear();
+  }
+  for (auto& [name, bytes] : change.whole) session.files[name] = std::move(bytes);
+  for (const std::string& identity : change.joined)
+    if (session.left.erase(identity) == 0) session.joined.insert(identity);
+  for (const std::string& identity : change.left)
+    if (session.joined.erase(identity) == 0) session.left.insert(identity);
 }
 
 [[noreturn]] void NotOfThisBudget(const std::filesystem::path& path) {
@@ -174,14 +313,41 @@ std::string FormatRecoveryStart(const std::optional<BudgetMark>& budget) {
 }
 
 std::string FormatSessionChange(std::uint64_t number, const SessionChange& change) {
-  std::string text = "change " + std::to_string(number) + std::string(LineEnd);
-  text += "time " + std::to_string(change.time) + std::string(LineEnd);
-  text += "stands " + std::to_string(change.stands) + std::string(LineEnd);
-  text += "back " + std::to_string(change.rowsTakenBack) + std::string(LineEnd);
-  text += "rows " + std::to_string(change.rowsAdded.size()) + std::string(LineEnd);
+  std::string text = Line("change " + std::to_string(number));
+  text += Line("time " + std::to_string(change.time));
+  text += Line("effect " + std::to_string(change.inEffect));
+  text += Line("back " + std::to_string(change.rowsTakenBack));
+  text += Line("rows " + std::to_string(change.rowsAdded.size()));
   text += FormatHistoryRows(change.rowsAdded);
+  text += Line("notes " + std::to_string(change.notesTakenOff.size() + change.notesSet.size()));
+  for (const std::size_t first : change.notesTakenOff)
+    text += Line("note " + std::to_string(first) + " off");
+  for (const EntryNote& note : change.notesSet)
+    text += Line("note " + std::to_string(note.First) + " " + std::to_string(note.Count) + " " +
+                 std::to_string(note.Date.size()) + " " + std::to_string(note.Note.size())) +
+            note.Date + note.Note;
+  const SideFilesChange& side = change.sideFiles;
+  text += Line("side " + std::to_string(side.asSaved.size() + side.whole.size() +
+                                        !side.joined.empty() + !side.left.empty()));
+  for (const std::string& name : side.asSaved) text += Line("file " + name + " saved");
+  for (const auto& [name, bytes] : side.whole) text += Sized("file " + name, bytes);
+  if (!side.joined.empty()) text += Sized("joined", FormatImportedLines(side.joined));
+  if (!side.left.empty()) text += Sized("left", FormatImportedLines(side.left));
   text += FormatBudget(change.table);
   return Record(text);
+}
+
+SessionChange WholeSessionChange(const RecoveredSession& session) {
+  SessionChange whole;
+  whole.time = session.lastChange;
+  whole.inEffect = session.changes;
+  whole.rowsAdded = session.rows;
+  whole.notesSet = session.notes;
+  whole.sideFiles.whole = session.files;
+  whole.sideFiles.joined = session.joined;
+  whole.sideFiles.left = session.left;
+  whole.table = session.table;
+  return whole;
 }
 
 std::optional<RecoveredSession> ParseRecovery(std::string_view bytes) {
@@ -192,27 +358,29 @@ std::optional<RecoveredSession> ParseRecovery(std::string_view bytes) {
   if (!budget) return std::nullopt;
   RecoveredSession session;
   session.budget = *budget;
-  bool any = false;
   for (std::uint64_t number = 1;; ++number) {
     const auto text = records.Next();
     if (!text) break;
-    auto change = ParseChange(*text, number);
-    if (!change || change->stands == 0 || change->rowsTakenBack > session.rows.size() ||
-        session.changes + change->stands < session.changes) {
+    auto read = ParseChange(*text, number);
+    if (!read || read->stands == 0u || read->change.rowsTakenBack > session.rows.size() ||
+        (read->stands && session.changes + *read->stands < session.changes)) {
       // A whole record that does not read is damage too: it and what follows count as lost.
       session.lost = 1;
       break;
     }
-    session.rows.resize(session.rows.size() - change->rowsTakenBack);
-    session.rows.insert(session.rows.end(), std::make_move_iterator(change->rowsAdded.begin()),
-                        std::make_move_iterator(change->rowsAdded.end()));
-    session.table = std::move(change->table);
-    session.changes += change->stands;
-    session.lastChange = change->time;
-    any = true;
+    SessionChange& change = read->change;
+    session.rows.resize(session.rows.size() - change.rowsTakenBack);
+    session.rows.insert(session.rows.end(), std::make_move_iterator(change.rowsAdded.begin()),
+                        std::make_move_iterator(change.rowsAdded.end()));
+    TakeNotes(session, change);
+    TakeSideFiles(session, std::move(change.sideFiles));
+    session.table = std::move(change.table);
+    session.changes = read->stands ? session.changes + *read->stands : change.inEffect;
+    session.lastChange = change.time;
+    ++session.records;
   }
   session.lost += records.StartsLeft();
-  if (!any) session.table = {};
+  if (session.records == 0) session.table = {};
   return session;
 }
 
@@ -287,12 +455,8 @@ void RecoveryFile::TakeOver(const RecoveredSession& session) {
   try {
     if (TakeCreationMode(fs_, out.Get(), CreationModeOf(fs_, folder_ / BudgetFileName), false) != 0)
       FailWithErrno(errno, next);
-    SessionChange whole;
-    whole.time = session.lastChange;
-    whole.stands = session.changes;
-    whole.rowsAdded = session.rows;
-    whole.table = session.table;
-    const std::string bytes = FormatRecoveryStart(session.budget) + FormatSessionChange(1, whole);
+    const std::string bytes =
+        FormatRecoveryStart(session.budget) + FormatSessionChange(1, WholeSessionChange(session));
     WriteAll(fs_, out.Get(), bytes, next);
     if (fs_.Fsync(out.Get()) != 0) FailWithErrno(errno, next);
     if (fs_.Rename(next, Path()) != 0) FailWithErrno(errno, Path());

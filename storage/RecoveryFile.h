@@ -10,9 +10,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "ledger/CategoryTable.h"
+#include "ledger/EntryNotes.h"
 #include "ledger/HistoryRow.h"
 #include "storage/Backups.h"
 #include "storage/Clock.h"
@@ -20,6 +22,7 @@
 #include "storage/EInOutError.h"
 #include "storage/FileSystem.h"
 #include "storage/HistoryJournal.h"
+#include "storage/SideFiles.h"
 
 namespace storage {
 
@@ -27,13 +30,29 @@ inline constexpr const char* RecoveryFileName = "Budget.recovery";
 // A session of a million commands on 100 categories stays below this.
 inline constexpr std::size_t MaxRecoveryFileBytes = std::size_t{1} << 32;
 
+// What a change did to the side files saved with the budget (storage/SideFiles.h), since the
+// change before it. Import.lines holds every line ever imported, so it goes by the identities
+// that joined and left it; the other files go whole.
+struct SideFilesChange {
+  SideFileContents whole;                  // new bytes, by name
+  std::vector<std::string> asSaved;        // back as the last save left them, by name
+  std::unordered_set<std::string> joined;  // identities that joined Import.lines
+  std::unordered_set<std::string> left;    // and that left it
+  bool Empty() const { return whole.empty() && asSaved.empty() && joined.empty() && left.empty(); }
+  bool operator==(const SideFilesChange&) const = default;
+};
+
 // One change of a session: a command, an undo or a redo, or a whole session taken in again.
 struct SessionChange {
   std::int64_t time = 0;                      // when it was made, in seconds since the epoch
-  std::uint64_t stands = 1;                   // the changes it stands for
+  std::uint64_t inEffect = 1;                 // the session's changes not taken back after it
   std::uint64_t rowsTakenBack = 0;            // history rows leaving the end of the session's first
   std::vector<ledger::HistoryRow> rowsAdded;  // then joining at the end
-  ledger::CategoryTable table;                // the budget after it
+  // Entry notes put on the session's rows or changed, and those taken off, by their first row.
+  std::vector<ledger::EntryNote> notesSet;
+  std::vector<std::size_t> notesTakenOff;
+  SideFilesChange sideFiles;
+  ledger::CategoryTable table;  // the budget after it
   bool operator==(const SessionChange&) const = default;
 };
 
@@ -41,16 +60,26 @@ struct SessionChange {
 struct RecoveredSession {
   // The Budget.dta the changes were made to; nothing when none could be read.
   std::optional<BudgetMark> budget;
-  std::uint64_t changes = 0;    // those read whole
-  std::uint64_t lost = 0;       // those found cut or damaged after them
+  std::uint64_t records = 0;    // the records of changes read whole
+  std::uint64_t changes = 0;    // the session's changes in effect after them
+  std::uint64_t lost = 0;       // records found cut or damaged after them
   std::int64_t lastChange = 0;  // the time of the last one read
   ledger::CategoryTable table;
-  std::vector<ledger::HistoryRow> rows;  // the session's unsaved history rows
+  std::vector<ledger::HistoryRow> rows;  // the session's unsaved history rows, notes on them
+  std::vector<ledger::EntryNote> notes;
+  // The side files against the last save: those changed, whole, and Import.lines by the
+  // identities that joined and left it.
+  SideFileContents files;
+  std::unordered_set<std::string> joined, left;
 };
+
+// The whole of session as one change.
+SessionChange WholeSessionChange(const RecoveredSession& session);
 
 // The records' bytes: a line "@R <length> <digest>" naming the length and FNV-1a digest of
 // the text that follows; the first record names the budget, each later one a change and its
-// number, counted from 1.
+// number, counted from 1. Files written before changes carried notes and side files, whose
+// records count the changes they stand for, read as they did.
 std::string FormatRecoveryStart(const std::optional<BudgetMark>& budget);
 std::string FormatSessionChange(std::uint64_t number, const SessionChange& change);
 

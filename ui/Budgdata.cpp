@@ -97,7 +97,7 @@ TBudgetData::TBudgetData(BudgetState& state, forms::Dialogs& dialogs)
       State, *BudData, *Totals, [this] { ShowRestored(); }, this);
   undo_->TellResultsTo([this](const QString& text) { PostNotice(text); });
   // A screen reader says what the exit drops, which its caption does not.
-  undo_->WhenStepsChange(btnExitNoSave, [this](int changes) {
+  undo_->WhenChangesChange([this](std::uint64_t changes) {
     btnExitNoSave->setAccessibleDescription(
         changes == 0
             ? QString()

@@ -7,6 +7,7 @@
 #include "ledger/BudgetArithmetic.h"
 #include "ui/Budgdata.h"
 #include "ui/BudgetState.h"
+#include "ui/UndoRecorder.h"
 
 namespace ui {
 
@@ -98,14 +99,14 @@ void TBudgetData::mnuClearCatsDataClick() {
   UpDateScreen(*BudData, *Totals);
 }
 
-// The table as the last session left it and its rows, unsaved; a deposit or expense under way
-// ends, as its amounts belong to the table replaced.
+// The table as the last session left it, with its rows, notes, imports and accounts, unsaved; a
+// deposit or expense under way ends, as its amounts belong to the table replaced.
 void TBudgetData::mnuRestoreDroppedClick() {
   if (!State.Recovery.HasDroppedChanges()) return;
+  undo_->StepStandsFor(State.Recovery.RestoreDropped(State));
   State.DepositAmount = 0;
   State.ExpenseAmount = 0;
   State.BalToDist = 0;
-  State.Recovery.RestoreDropped(State);
   UpDateScreen(*BudData, *Totals);
   ShowStep();
 }

@@ -9,7 +9,7 @@
 #include "storage/Windows1252.h"
 #include "ui/Budgdata.h"
 #include "ui/BudgetState.h"
-#include "ui/EntryNotes.h"
+#include "ledger/EntryNotes.h"
 
 namespace ui {
 

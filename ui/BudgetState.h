@@ -13,6 +13,7 @@
 
 #include "ledger/Accounts.h"
 #include "ledger/CategoryTable.h"
+#include "ledger/EntryNotes.h"
 #include "ledger/HistoryRow.h"
 #include "storage/BudgetFile.h"
 #include "storage/DataFolder.h"
@@ -32,16 +33,13 @@ enum class Target { SelectedCategory, TotalsRow };
 // "All Categories" or "Selected Categories"; a deposit or an expense handed out by hand.
 enum class Step { Idle, Choosing, DepositByHand, ExpenseByHand };
 
-// A booking date and a payee or note given to a deposit or expense typed in this session
-// (Edit > "Date and Note of Last Entry..."): they go on its history rows, the Count rows from
-// First of the session's.
-struct EntryNote {
-  std::size_t First = 0;
-  std::size_t Count = 0;
-  std::string Date;  // "YYYY-MM-DD"
-  std::string Note;  // UTF-8, as History.csv's Payee column holds it
+// The accounts, and whether this session changed them: only then does a save write
+// Accounts.list.
+struct AccountBook {
+  ledger::AccountList List;
+  bool Changed = false;
 
-  bool operator==(const EntryNote&) const = default;
+  bool operator==(const AccountBook&) const = default;
 };
 
 // The part of the run that the commands change and undo takes back. A field added here must
@@ -65,12 +63,15 @@ struct SessionState {
   // The step the amounts above stand for. What is left to hand out is never 0 while a
   // by-hand step is under way: reaching 0 ends it.
   // The dates and notes given to this session's typed entries.
-  std::vector<EntryNote> Notes;
+  std::vector<ledger::EntryNote> Notes;
 
   // What the imports of the budget have recorded, once an import of the session changed it;
   // nothing while it is as the folder's files have it. Shared, never changed in place, so that
   // a snapshot holds it for the cost of a pointer.
   std::shared_ptr<const storage::ImportRecord> Imports;
+
+  // The accounts as the last save left them, with the changes of this session's steps.
+  AccountBook Accounts;
 
   Step CurrentStep() const {
     if (DepositAmount > 0) return BalToDist != 0 ? Step::DepositByHand : Step::Choosing;
@@ -79,13 +80,6 @@ struct SessionState {
   }
 
   bool operator==(const SessionState&) const = default;
-};
-
-// The accounts, and whether this session changed them: only then does a save write
-// Accounts.list.
-struct AccountBook {
-  ledger::AccountList List;
-  bool Changed = false;
 };
 
 struct BudgetState : SessionState {
@@ -117,20 +111,16 @@ struct BudgetState : SessionState {
   // Why the last "Exit with Save" failed, in full ("History.journal: Disk full (No space left on
   // device)"); empty when it did not.
   std::string SaveProblem;
-
-  // The accounts as the last save left them, with this session's changes: changed by their
-  // own window, not by the commands that undo takes back.
-  AccountBook Accounts;
 };
 
-// Only the folders, the file, the history rows, their recovery, the last save's failure and the
-// accounts lie outside the snapshots that undo takes back: a field added to BudgetState instead
+// Only the folders, the file, the history rows, their recovery and the last save's failure lie
+// outside the snapshots that undo takes back: a field added to BudgetState instead
 // of SessionState would survive every undo.
-static_assert(sizeof(BudgetState) ==
-                  sizeof(SessionState) + sizeof(storage::DataFolder) +
-                      sizeof(std::filesystem::path) + sizeof(storage::BudgetFile) +
-                      sizeof(std::vector<ledger::HistoryRow>) + sizeof(SessionRecovery) +
-                      sizeof(std::string) + sizeof(AccountBook),
+static_assert(sizeof(BudgetState) == sizeof(SessionState) + sizeof(storage::DataFolder) +
+                                         sizeof(std::filesystem::path) +
+                                         sizeof(storage::BudgetFile) +
+                                         sizeof(std::vector<ledger::HistoryRow>) +
+                                         sizeof(SessionRecovery) + sizeof(std::string),
               "a field of the session belongs in SessionState, where undo takes it back");
 
 // A display text as stored: cut to its first 10 characters.

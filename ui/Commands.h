@@ -273,7 +273,7 @@ inline constexpr Command Commands[] = {
      Event::Click,
      When::Always,
      &TBudgetData::mnuAccountsClick,
-     nullptr,
+     "Accounts",
      {},
      Flow::None},
     {&Bank,

@@ -67,8 +67,9 @@ void SaveWithHistory(BudgetState& state) {
     throw;
   }
   state.SaveProblem.clear();
+  // The accounts stay marked as changed, as the import record stays: the session's steps keep
+  // the mark, and a save that changed the session's state would itself be a step.
   state.PendingHistory.clear();
-  state.Accounts.Changed = false;
   state.Recovery.Saved();
   if (!failure) return;
   for (const SideFile& side : SideFiles) {

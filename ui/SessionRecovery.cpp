@@ -69,7 +69,7 @@ bool SameBudget(const CategoryTable& a, const CategoryTable& b) {
 }  // namespace
 
 SessionRecovery::SessionRecovery(const DataFolder& folder)
-    : folder_(folder), file_(folder.path, *folder.fs) {}
+    : folder_(folder), file_(folder.path, *folder.fs), sideKept_(folder) {}
 
 void SessionRecovery::StartFrom(const std::optional<std::string>& budgetBytes,
                                 const CategoryTable& table) {
@@ -89,23 +89,27 @@ void SessionRecovery::StartFrom(const std::optional<std::string>& budgetBytes,
   }
 }
 
-void SessionRecovery::Keep(const BudgetState& state) {
+void SessionRecovery::Keep(const BudgetState& state, std::uint64_t changesInEffect) {
   dropped_.reset();
   // After a failure the file ends in a record cut short: nothing more is kept, or worked out.
   if (failureSaid_) return;
   const std::vector<HistoryRow>& rows = state.PendingHistory;
   SessionChange change;
+  change.inEffect = changesInEffect;
   if (rows.size() >= rowsKept_)
     change.rowsAdded.assign(rows.begin() + static_cast<std::ptrdiff_t>(rowsKept_), rows.end());
   else
     change.rowsTakenBack = rowsKept_ - rows.size();
-  // A deposit's or expense's total alone changes no table and no row: nothing to keep yet.
-  if (change.rowsAdded.empty() && change.rowsTakenBack == 0 && tableKept_ &&
-      SameBudget(*tableKept_, state.Table))
-    return;
-  change.time = SecondsOf(folder_.clock->Now());
-  change.table = state.Table;
   try {
+    sideKept_.ChangeTo(state, change);
+    // A deposit's or expense's total alone changes no table, row or side file: nothing to keep
+    // yet.
+    if (change.rowsAdded.empty() && change.rowsTakenBack == 0 && change.notesSet.empty() &&
+        change.notesTakenOff.empty() && change.sideFiles.Empty() && tableKept_ &&
+        SameBudget(*tableKept_, state.Table))
+      return;
+    change.time = SecondsOf(folder_.clock->Now());
+    change.table = state.Table;
     file_.Append(budget_, change);
   } catch (const EInOutError& error) {
     if (!std::exchange(failureSaid_, true)) SayNotKept(error);
@@ -113,6 +117,7 @@ void SessionRecovery::Keep(const BudgetState& state) {
   }
   rowsKept_ = rows.size();
   tableKept_ = state.Table;
+  sideKept_.Keep(state);
 }
 
 void SessionRecovery::Saved() {
@@ -151,6 +156,12 @@ bool SessionRecovery::OfferLeftSession(BudgetState& state, forms::Dialogs& dialo
     }
     return std::nullopt;
   };
+  // Every change taken back before the end: the saved budget is the session's, nothing to
+  // ask.
+  if (session->changes == 0 && session->records > 0 && session->lost == 0) {
+    setAside(BackupKind::NotBroughtBack);
+    return false;
+  }
   if (session->changes == 0) {
     if (const auto name = setAside(BackupKind::NotBroughtBack))
       Say(QStringLiteral("Brindlow was not ended by one of its exits, and no change made after "
@@ -183,11 +194,20 @@ bool SessionRecovery::OfferLeftSession(BudgetState& state, forms::Dialogs& dialo
     setAside(BackupKind::NotBroughtBack);
     return false;
   }
+  try {
+    sideKept_.GiveBack(*session, state, 0);
+  } catch (const EInOutError& error) {
+    Say(QString::fromLocal8Bit(error.what()));
+    setAside(BackupKind::NotBroughtBack);
+    return false;
+  }
   dropped_.reset();
   state.Table = session->table;
   state.PendingHistory = session->rows;
   rowsKept_ = session->rows.size();
   tableKept_ = session->table;
+  sideKept_.Keep(state);
+  broughtBack_ = session->changes;
   try {
     file_.TakeOver(*session);
   } catch (const EInOutError& error) {
@@ -197,14 +217,16 @@ bool SessionRecovery::OfferLeftSession(BudgetState& state, forms::Dialogs& dialo
   return true;
 }
 
-void SessionRecovery::RestoreDropped(BudgetState& state) {
-  if (!dropped_) return;
+std::uint64_t SessionRecovery::RestoreDropped(BudgetState& state) {
+  if (!dropped_) return 0;
+  sideKept_.GiveBack(*dropped_, state, state.PendingHistory.size());
   RecoveredSession session = std::move(*dropped_);
   dropped_.reset();
   state.Table = std::move(session.table);
   state.PendingHistory.insert(state.PendingHistory.end(),
                               std::make_move_iterator(session.rows.begin()),
                               std::make_move_iterator(session.rows.end()));
+  return session.changes;
 }
 
 }  // namespace ui

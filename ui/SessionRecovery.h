@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "storage/DataFolder.h"
 #include "storage/HistoryJournal.h"
 #include "storage/RecoveryFile.h"
+#include "ui/KeptSideState.h"
 
 namespace forms {
 class Dialogs;
@@ -34,9 +36,10 @@ class SessionRecovery {
   // last session when they were made to it.
   void StartFrom(const std::optional<std::string>& budgetBytes, const ledger::CategoryTable& table);
 
-  // After every change of the budget: appends it, synced. The first failure of the session
-  // is said (NotKeptMessage); the program goes on without recovery.
-  void Keep(const BudgetState& state);
+  // After every change of the budget, with the session's changes in effect after it (those
+  // made and not taken back): appends what it changed, synced. The first failure of the
+  // session is said (NotKeptMessage); the program goes on without recovery.
+  void Keep(const BudgetState& state, std::uint64_t changesInEffect);
 
   // After a save landed: the file goes.
   void Saved();
@@ -44,16 +47,20 @@ class SessionRecovery {
   void Dropped();
 
   // At start: a recovery file that belongs to Budget.dta is offered (Bring Back / Keep the
-  // Saved Budget) and, when brought back, put into state as unsaved changes (true); one made
-  // to another Budget.dta, or one that cannot be read, is set aside and said.
+  // Saved Budget) and, when brought back, put into state as unsaved changes (true), with its
+  // notes, import record and accounts; one made to another Budget.dta, or one that cannot be
+  // read, is set aside and said, and one whose changes were all taken back set aside unsaid.
   bool OfferLeftSession(BudgetState& state, forms::Dialogs& dialogs);
+  // The changes brought back at the start: the first of the session's in effect.
+  std::uint64_t ChangesBroughtBack() const { return broughtBack_; }
 
   // Whether the last session's dropped changes can still be restored: they were made to the
   // Budget.dta there now, and no change was made since the start.
   bool HasDroppedChanges() const { return dropped_.has_value(); }
-  // Puts the dropped changes into state, as the changes of a command; they are then gone
-  // from the offer.
-  void RestoreDropped(BudgetState& state);
+  // Puts the dropped changes into state, as the changes of a command, and returns how many
+  // they are; they are then gone from the offer. Throws EInOutError when the import record
+  // they change cannot be read.
+  std::uint64_t RestoreDropped(BudgetState& state);
 
  private:
   storage::DataFolder folder_;
@@ -63,6 +70,8 @@ class SessionRecovery {
   // What the file holds of the session: its rows, and the table of its last change.
   std::size_t rowsKept_ = 0;
   std::optional<ledger::CategoryTable> tableKept_;
+  KeptSideState sideKept_;
+  std::uint64_t broughtBack_ = 0;
   bool failureSaid_ = false;
 };
 

@@ -42,10 +42,11 @@ SessionSnapshot::SessionSnapshot(const SessionState& session, const forms::Strin
     : row_(grid.Row()), gridRows_(grid.RowCount()) {
   // Every field of the session is named here: one added to it must be kept here too.
   const auto& [table, balanceText, budgetText, periodText, target, deposit, expense, toDist, notes,
-               imports] = session;
+               imports, accounts] = session;
   table_ = table;
   notes_ = notes;
   imports_ = imports;
+  accounts_ = accounts;
   periodTarget_ = target;
   depositAmount_ = deposit;
   expenseAmount_ = expense;
@@ -69,10 +70,11 @@ SessionSnapshot::SessionSnapshot(const SessionState& session, const forms::Strin
 void SessionSnapshot::RestoreTo(SessionState& session, forms::StringGrid& grid,
                                 forms::StringGrid& totals) const {
   auto& [table, balanceText, budgetText, periodText, target, deposit, expense, toDist, notes,
-         imports] = session;
+         imports, accounts] = session;
   table = table_;
   notes = notes_;
   imports = imports_;
+  accounts = accounts_;
   target = periodTarget_;
   deposit = depositAmount_;
   expense = expenseAmount_;
@@ -100,7 +102,7 @@ void SessionSnapshot::RestoreTo(SessionState& session, forms::StringGrid& grid,
 
 bool SessionSnapshot::BudgetDiffers(const SessionSnapshot& after) const {
   const auto budgetPart = [](const SessionSnapshot& s) {
-    return std::tie(s.table_, s.balToDist_, s.texts_, s.notes_, s.imports_);
+    return std::tie(s.table_, s.balToDist_, s.texts_, s.notes_, s.imports_, s.accounts_);
   };
   const auto started = [](Amount total) { return std::max<Amount>(total, 0); };
   return budgetPart(*this) != budgetPart(after) ||
@@ -114,6 +116,9 @@ std::size_t SessionSnapshot::Bytes() const {
   };
   std::size_t bytes = sizeof(*this);
   for (const std::string& name : table_.CatName) bytes += heap(name);
+  bytes += accounts_.List.capacity() * sizeof(ledger::Account);
+  for (const ledger::Account& account : accounts_.List)
+    bytes += heap(account.Id) + heap(account.Name);
   for (const Exceptions* list : {&texts_, &cells_}) {
     bytes += list->capacity() * sizeof(Exceptions::value_type);
     for (const auto& entry : *list) bytes += heap(entry.second);

@@ -52,8 +52,9 @@ class SessionSnapshot {
   using Exceptions = std::vector<std::pair<int, std::string>>;
 
   ledger::CategoryTable table_;
-  std::vector<EntryNote> notes_;
+  std::vector<ledger::EntryNote> notes_;
   std::shared_ptr<const storage::ImportRecord> imports_;
+  AccountBook accounts_;
   Target periodTarget_;
   ledger::Amount depositAmount_, expenseAmount_, balToDist_;
   Exceptions texts_;

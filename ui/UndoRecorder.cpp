@@ -11,10 +11,10 @@
 
 #include "forms/StringGrid.h"
 #include "ledger/BalanceChanges.h"
+#include "ledger/EntryNotes.h"
 #include "storage/Clock.h"
 #include "ui/BudgetState.h"
 #include "ui/Commands.h"
-#include "ui/EntryNotes.h"
 #include "ui/ResultText.h"
 #include "ui/SessionSnapshot.h"
 #include "ui/UndoStep.h"
@@ -40,7 +40,8 @@ UndoRecorder::UndoRecorder(BudgetState& state, forms::StringGrid& grid, forms::S
       grid_(grid),
       totals_(totals),
       restored_(std::move(restored)),
-      stack_(new QUndoStack(parent)) {
+      stack_(new QUndoStack(parent)),
+      changesInEffect_(state.Recovery.ChangesBroughtBack()) {
   stack_->setUndoLimit(UndoLimit);
 }
 
@@ -62,6 +63,7 @@ void UndoRecorder::AddItems(QMenu& menu) {
 void UndoRecorder::Record(const std::function<void()>& run) {
   command_ = nullptr;
   stepName_.reset();
+  stepChanges_ = 1;
   std::shared_ptr<const SessionSnapshot> before = TakeSnapshot();
   // Rows a handler adds itself (restored dropped changes) belong to its step too.
   const std::size_t rowsBefore = state_.PendingHistory.size();
@@ -85,15 +87,28 @@ void UndoRecorder::Record(const std::function<void()>& run) {
   const QString result = named     ? name + QLatin1Char('.')
                          : command ? ResultText(*command, *before, *after)
                                    : QString();
+  stepJoined_ = false;
   stack_->push(new UndoStep(*this, name, command ? command->flow : Flow::None, std::move(before),
-                            after, rowsAdded + rows.size()));
-  state_.Recovery.Keep(state_);
+                            after, rowsAdded + rows.size(), stepChanges_));
+  if (!stepJoined_) PutBackChanges(stepChanges_);
+  state_.Recovery.Keep(state_, changesInEffect_);
   Tell(result);
   lastSnapshot_ = std::move(after);
 }
 
-void UndoRecorder::WhenStepsChange(QObject* context, std::function<void(int)> changed) {
-  QObject::connect(stack_, &QUndoStack::indexChanged, context, std::move(changed));
+void UndoRecorder::WhenChangesChange(std::function<void(std::uint64_t)> changed) {
+  changesChanged_ = std::move(changed);
+  changesChanged_(changesInEffect_);
+}
+
+void UndoRecorder::TakeBackChanges(std::uint64_t changes) {
+  changesInEffect_ -= std::min(changes, changesInEffect_);
+  if (changesChanged_) changesChanged_(changesInEffect_);
+}
+
+void UndoRecorder::PutBackChanges(std::uint64_t changes) {
+  changesInEffect_ += changes;
+  if (changesChanged_) changesChanged_(changesInEffect_);
 }
 
 void UndoRecorder::Tell(const QString& text) const {
@@ -119,7 +134,7 @@ void UndoRecorder::Restore(const std::shared_ptr<const SessionSnapshot>& snapsho
   grid_.SetRow(snapshot->Row());
   session.PeriodTarget = snapshot->PeriodTarget();
   lastSnapshot_ = snapshot;
-  state_.Recovery.Keep(state_);
+  state_.Recovery.Keep(state_, changesInEffect_);
   restored_();
 }
 

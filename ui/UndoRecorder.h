@@ -5,6 +5,7 @@
 // a redo too, is kept for recovery before it returns.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -43,9 +44,10 @@ class UndoRecorder {
   void TellResultsTo(std::function<void(const QString&)> tell) { tell_ = std::move(tell); }
   void Tell(const QString& text) const;
 
-  // Runs changed with the number of steps done and not taken back (the changes an exit
-  // without a save drops) whenever that number changes, while context lives.
-  void WhenStepsChange(QObject* context, std::function<void(int)> changed);
+  // Runs changed with the number of changes in effect (those brought back at the start, and
+  // those of the steps done and not taken back: the changes an exit without a save drops) now
+  // and whenever that number changes.
+  void WhenChangesChange(std::function<void(std::uint64_t)> changed);
 
   // The "Undo" and "Redo" items, named after the step they take back or do again.
   void AddItems(QMenu& menu);
@@ -60,11 +62,19 @@ class UndoRecorder {
   // Within Record: the running command's step is called name rather than by its row of the
   // table ("Import of 42 lines").
   void NameStep(std::string name) { stepName_ = std::move(name); }
+  // Within Record: the running command's step stands for that many changes rather than one
+  // (the dropped changes restored).
+  void StepStandsFor(std::uint64_t changes) { stepChanges_ = changes; }
 
   // For the steps: put a snapshot back; take a step's rows out of the session and back in.
   void Restore(const std::shared_ptr<const SessionSnapshot>& snapshot);
   std::vector<ledger::HistoryRow> TakeRows(std::size_t count);
   void PutRows(std::vector<ledger::HistoryRow> rows);
+  // For the steps: a step taken back or done again takes its changes out of those in effect or
+  // puts them back; a step that joined the one before it adds none.
+  void TakeBackChanges(std::uint64_t changes);
+  void PutBackChanges(std::uint64_t changes);
+  void StepJoined() { stepJoined_ = true; }
 
  private:
   std::shared_ptr<const SessionSnapshot> TakeSnapshot();
@@ -77,6 +87,10 @@ class UndoRecorder {
   QUndoStack* stack_;
   const Command* command_ = nullptr;
   std::optional<std::string> stepName_;
+  std::uint64_t stepChanges_ = 1;
+  bool stepJoined_ = false;
+  std::uint64_t changesInEffect_;
+  std::function<void(std::uint64_t)> changesChanged_;
   // The snapshot of the last step's end, shared with the next step that starts from it.
   std::shared_ptr<const SessionSnapshot> lastSnapshot_;
 };

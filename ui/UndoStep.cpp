@@ -17,18 +17,21 @@ constexpr int DepositOrExpense = 1;
 
 UndoStep::UndoStep(UndoRecorder& recorder, const QString& name, Flow flow,
                    std::shared_ptr<const SessionSnapshot> before,
-                   std::shared_ptr<const SessionSnapshot> after, std::size_t rows)
+                   std::shared_ptr<const SessionSnapshot> after, std::size_t rows,
+                   std::uint64_t changes)
     : QUndoCommand(name),
       recorder_(recorder),
       before_(std::move(before)),
       after_(std::move(after)),
       rows_(rows),
+      changes_(changes),
       open_(flow == Flow::Starts || flow == Flow::Continues),
       joins_(flow == Flow::Continues || flow == Flow::Ends) {}
 
 void UndoStep::undo() {
   forms::RunHandler([this] {
     undone_ = recorder_.TakeRows(rows_);
+    recorder_.TakeBackChanges(changes_);
     recorder_.Restore(before_);
     recorder_.Tell(UndoneText(text()));
   });
@@ -42,6 +45,7 @@ void UndoStep::redo() {
   forms::RunHandler([this] {
     recorder_.PutRows(std::move(undone_));
     undone_.clear();
+    recorder_.PutBackChanges(changes_);
     recorder_.Restore(after_);
     recorder_.Tell(RedoneText(text()));
   });
@@ -55,6 +59,7 @@ bool UndoStep::mergeWith(const QUndoCommand* other) {
   after_ = next->after_;
   rows_ += next->rows_;
   open_ = next->open_;
+  recorder_.StepJoined();
   return true;
 }
 

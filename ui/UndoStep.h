@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QUndoCommand>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -22,7 +23,8 @@ class UndoStep : public QUndoCommand {
   // shared with the neighbouring steps.
   UndoStep(UndoRecorder& recorder, const QString& name, Flow flow,
            std::shared_ptr<const SessionSnapshot> before,
-           std::shared_ptr<const SessionSnapshot> after, std::size_t rows);
+           std::shared_ptr<const SessionSnapshot> after, std::size_t rows,
+           std::uint64_t changes = 1);
 
   void undo() override;
   void redo() override;
@@ -41,6 +43,8 @@ class UndoStep : public QUndoCommand {
   std::shared_ptr<const SessionSnapshot> before_;
   std::shared_ptr<const SessionSnapshot> after_;
   std::size_t rows_;
+  // The changes it stands for: one, or the dropped changes it restored.
+  std::uint64_t changes_;
   // The rows taken out of the session by the undo, for the redo to put back.
   std::vector<ledger::HistoryRow> undone_;
   // A deposit or expense whose first distribution is still to come joins this step.

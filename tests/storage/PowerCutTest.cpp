@@ -184,12 +184,12 @@ TEST_F(PowerCutTest, TheRecoveryFileKeepsEveryChangeItHadSynced) {
           SCOPED_TRACE("cut after call " + std::to_string(cut));
           const auto session =
               ReadRecovery(PosixFileSystem(), state / "Budget.recovery", state / "Budget.dta");
-          const std::uint64_t changes = session ? session->changes : 0;
-          EXPECT_GE(changes, synced);
-          EXPECT_LE(changes, synced + 1);
-          if (changes > 0) {
-            EXPECT_EQ(session->table, tables[changes - 1]);
-            EXPECT_EQ(session->rows, rowsAfter[changes - 1]);
+          const std::uint64_t records = session ? session->records : 0;
+          EXPECT_GE(records, synced);
+          EXPECT_LE(records, synced + 1);
+          if (records > 0) {
+            EXPECT_EQ(session->table, tables[records - 1]);
+            EXPECT_EQ(session->rows, rowsAfter[records - 1]);
             EXPECT_EQ(session->budget, MarkOf(FormatBudget(Old)));
           }
         },

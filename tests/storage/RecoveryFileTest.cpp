@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Budget.recovery: a session read back as its changes left it, every whole change before a
-// cut or damage at any byte, and the file refused when it is not this user's own regular file.
+// Budget.recovery: a session read back as its changes left it (table, rows, entry notes, side
+// files), every whole change before a cut or damage at any byte, files of the records before
+// notes and side files were kept still read, and the file refused when it is not this user's
+// own regular file.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,9 +11,13 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
+#include "storage/BudgetFormat.h"
 #include "storage/EInOutError.h"
+#include "storage/FieldText.h"
+#include "storage/HistoryFile.h"
 #include "storage/RecoveryFile.h"
 #include "tests/storage/FaultyFileSystem.h"
 #include "tests/storage/StorageFolder.h"
@@ -28,39 +34,121 @@ HistoryRow Row(std::string name, std::int32_t change, Amount balance) {
   return {"2027-01-04T14:32:00", HistoryAction::Deposit, std::move(name), change, balance, 40};
 }
 
-SessionChange Change(std::int64_t time, const CategoryTable& table,
+// A note with a comma, quotes and a line end: its text goes by its length.
+const EntryNote Note{0, 2, "2027-01-02",
+                     "B\xC3\xA4"
+                     "cker M\xC3\xBC"
+                     "ller, \"corner\"\r\n"};
+
+// A row with its note: the date and payee the deposit's note puts on it.
+HistoryRow Noted(HistoryRow row) {
+  row.Date = "2027-01-02";
+  row.Payee = Note.Note;
+  return row;
+}
+
+HistoryRow Imported() {
+  HistoryRow row{"2027-01-04T14:33:00", HistoryAction::Expense, "Food", -5, 15, -5};
+  row.Date = "2027-01-03";
+  row.Payee = "Kiosk";
+  row.Import = "DE12|2027-01-03|-5.00|Kiosk|1";
+  return row;
+}
+
+const std::string Rules = "Payee,Kiosk,Food\r\n";
+const std::string AccountsBytes = "Account,,Giro,bank,12.5,2027-01-04\r\n";
+const std::unordered_set<std::string> Identities = {"DE12|2027-01-03|-5.00|Kiosk|1",
+                                                    "DE12|2027-01-03|-2.40|Bus|1"};
+
+const BudgetMark Saved{412, 0x0123456789abcdefULL};
+
+const CategoryTable Deposited =
+    TableOf(2, 7.0f, {{"Food", 20, 50, 7.0f}, {"Rent", 20, 400, 30.5f}});
+const CategoryTable Spent = TableOf(2, 7.0f, {{"Food", 15, 50, 7.0f}, {"Rent", 20, 400, 30.5f}});
+
+SessionChange Change(std::int64_t time, std::uint64_t inEffect, const CategoryTable& table,
                      std::vector<HistoryRow> added = {}, std::uint64_t back = 0) {
   SessionChange change;
   change.time = time;
+  change.inEffect = inEffect;
   change.table = table;
   change.rowsAdded = std::move(added);
   change.rowsTakenBack = back;
   return change;
 }
 
-const BudgetMark Saved{412, 0x0123456789abcdefULL};
+// A session of six changes: a deposit with two rows; a note on it; an import of a line (two
+// identities, one line imported and one skipped, and a rule); the accounts changed; the import
+// undone, which puts its files back as saved; the note undone.
+const std::vector<SessionChange> Changes = [] {
+  std::vector<SessionChange> changes = {
+      Change(1000, 1, Deposited, {Row("Food", 20, 20), Row("Rent, flat", 20, 20)}),
+      Change(1010, 2, Deposited),
+      Change(1020, 3, Spent, {Imported()}),
+      Change(1030, 4, Spent),
+      Change(1040, 3, Deposited, {}, 1),
+      Change(1050, 2, Deposited),
+  };
+  changes[1].notesSet = {Note};
+  changes[2].sideFiles.joined = Identities;
+  changes[2].sideFiles.whole = {{"Import.rules", Rules}};
+  changes[3].sideFiles.whole = {{"Accounts.list", AccountsBytes}};
+  changes[4].sideFiles.asSaved = {"Import.lines", "Import.rules", "Import.mappings"};
+  changes[5].notesTakenOff = {0};
+  return changes;
+}();
 
-// A session of four changes: a deposit with two rows, a rename with one, the rename undone,
-// then a Delete with its row; the table after each.
-const std::vector<CategoryTable> Tables = {
-    TableOf(2, 7.0f, {{"Food", 20, 50, 7.0f}, {"Rent", 20, 400, 30.5f}}),
-    TableOf(2, 7.0f, {{"Groceries", 20, 50, 7.0f}, {"Rent", 20, 400, 30.5f}}),
-    TableOf(2, 7.0f, {{"Food", 20, 50, 7.0f}, {"Rent", 20, 400, 30.5f}}),
-    TableOf(1, 7.0f, {{"Rent", 20, 400, 30.5f}}),
+// What the session holds after each change.
+struct After {
+  CategoryTable table;
+  std::uint64_t changes;
+  std::vector<HistoryRow> rows;
+  std::vector<EntryNote> notes;
+  SideFileContents files;
+  std::unordered_set<std::string> joined;
 };
-const std::vector<SessionChange> Changes = {
-    Change(1000, Tables[0], {Row("Food", 20, 20), Row("Rent, flat", 20, 20)}),
-    Change(1010, Tables[1], {Row("Food", 0, 20)}),
-    Change(1020, Tables[2], {}, 1),
-    Change(1030, Tables[3], {Row("Caf\xE9", -20, 0)}),
+
+const std::vector<After> Afters = {
+    {Deposited, 1, {Row("Food", 20, 20), Row("Rent, flat", 20, 20)}, {}, {}, {}},
+    {Deposited, 2, {Noted(Row("Food", 20, 20)), Noted(Row("Rent, flat", 20, 20))}, {Note}, {}, {}},
+    {Spent,
+     3,
+     {Noted(Row("Food", 20, 20)), Noted(Row("Rent, flat", 20, 20)), Imported()},
+     {Note},
+     {{"Import.rules", Rules}},
+     Identities},
+    {Spent,
+     4,
+     {Noted(Row("Food", 20, 20)), Noted(Row("Rent, flat", 20, 20)), Imported()},
+     {Note},
+     {{"Accounts.list", AccountsBytes}, {"Import.rules", Rules}},
+     Identities},
+    {Deposited,
+     3,
+     {Noted(Row("Food", 20, 20)), Noted(Row("Rent, flat", 20, 20))},
+     {Note},
+     {{"Accounts.list", AccountsBytes}},
+     {}},
+    {Deposited,
+     2,
+     {Row("Food", 20, 20), Row("Rent, flat", 20, 20)},
+     {},
+     {{"Accounts.list", AccountsBytes}},
+     {}},
 };
-// The session's rows after each change.
-const std::vector<std::vector<HistoryRow>> RowsAfter = {
-    {Row("Food", 20, 20), Row("Rent, flat", 20, 20)},
-    {Row("Food", 20, 20), Row("Rent, flat", 20, 20), Row("Food", 0, 20)},
-    {Row("Food", 20, 20), Row("Rent, flat", 20, 20)},
-    {Row("Food", 20, 20), Row("Rent, flat", 20, 20), Row("Caf\xE9", -20, 0)},
-};
+
+// Whether session holds what the session held after its change k (from 0).
+void ExpectAsAfter(const RecoveredSession& session, std::size_t k) {
+  SCOPED_TRACE("as after change " + std::to_string(k + 1));
+  const After& after = Afters.at(k);
+  EXPECT_EQ(session.table, after.table);
+  EXPECT_EQ(session.changes, after.changes);
+  EXPECT_EQ(session.rows, after.rows);
+  EXPECT_EQ(session.notes, after.notes);
+  EXPECT_EQ(session.files, after.files);
+  EXPECT_EQ(session.joined, after.joined);
+  EXPECT_TRUE(session.left.empty());
+}
 
 // The file's bytes and where each record ends: the start, then each change.
 struct Written {
@@ -82,11 +170,64 @@ TEST(RecoveryRecords, AWholeSessionReadsAsItsLastChangeLeftIt) {
   const auto session = ParseRecovery(WholeSession().bytes);
   ASSERT_TRUE(session);
   EXPECT_EQ(session->budget, Saved);
+  EXPECT_EQ(session->records, 6u);
+  EXPECT_EQ(session->lost, 0u);
+  EXPECT_EQ(session->lastChange, 1050);
+  ExpectAsAfter(*session, 5);
+}
+
+// Lines of Import.lines that joined and left again cancel out; those that left without having
+// joined in the session are kept as leaving.
+TEST(RecoveryRecords, ImportedLinesThatJoinedAndLeftCancelOut) {
+  std::vector<SessionChange> changes(3, Change(1000, 1, Deposited));
+  changes[0].sideFiles.joined = {"a", "b"};
+  changes[1].sideFiles.left = {"a", "z"};
+  changes[2].sideFiles.joined = {"c"};
+  std::string bytes = FormatRecoveryStart(Saved);
+  for (std::size_t k = 0; k < changes.size(); ++k) bytes += FormatSessionChange(k + 1, changes[k]);
+  const auto session = ParseRecovery(bytes);
+  ASSERT_TRUE(session);
+  EXPECT_EQ(session->joined, (std::unordered_set<std::string>{"b", "c"}));
+  EXPECT_EQ(session->left, std::unordered_set<std::string>{"z"});
+}
+
+// A record that a reader must not apply: a side file given whole where only its lines may go,
+// or of a name outside the side files, or a note over no row, is damage like a bad digest.
+TEST(RecoveryRecords, ARecordWithAFileOrNoteThatCannotBeIsDamage) {
+  std::vector<SessionChange> bad(3, Change(1010, 2, Spent));
+  bad[0].sideFiles.whole = {{"Import.lines", "x\r\n"}};
+  bad[1].sideFiles.whole = {{"Budget.dta", "x"}};
+  bad[2].notesSet = {{0, 0, "2027-01-02", "none"}};
+  for (const SessionChange& change : bad) {
+    const auto session = ParseRecovery(WholeSession().bytes.substr(0, WholeSession().ends[1]) +
+                                       FormatSessionChange(2, change));
+    ASSERT_TRUE(session);
+    EXPECT_EQ(session->records, 1u);
+    EXPECT_EQ(session->lost, 1u);
+    ExpectAsAfter(*session, 0);
+  }
+}
+
+// The files a session wrote before records carried notes and side files: each record says how
+// many changes it stands for (a session taken over stands for all of its), and they still read.
+TEST(RecoveryRecords, AFileOfRecordsThatCountWhatTheyStandForReadsAsBefore) {
+  const auto record = [](const std::string& text) {
+    const BudgetMark mark = MarkOf(text);
+    return "@R " + std::to_string(mark.length) + " " + HexText(mark.digest) + "\r\n" + text;
+  };
+  const std::string bytes =
+      FormatRecoveryStart(Saved) +
+      record("change 1\r\ntime 1000\r\nstands 3\r\nback 0\r\nrows 1\r\n" +
+             FormatHistoryRows({Row("Food", 20, 20)}) + FormatBudget(Deposited)) +
+      record("change 2\r\ntime 1010\r\nstands 1\r\nback 1\r\nrows 0\r\n" + FormatBudget(Spent));
+  const auto session = ParseRecovery(bytes);
+  ASSERT_TRUE(session);
+  EXPECT_EQ(session->records, 2u);
   EXPECT_EQ(session->changes, 4u);
   EXPECT_EQ(session->lost, 0u);
-  EXPECT_EQ(session->lastChange, 1030);
-  EXPECT_EQ(session->table, Tables[3]);
-  EXPECT_EQ(session->rows, RowsAfter[3]);
+  EXPECT_EQ(session->lastChange, 1010);
+  EXPECT_EQ(session->table, Spent);
+  EXPECT_TRUE(session->rows.empty());
 }
 
 TEST(RecoveryRecords, ASessionOfNoReadableBudgetSaysSo) {
@@ -94,7 +235,7 @@ TEST(RecoveryRecords, ASessionOfNoReadableBudgetSaysSo) {
       ParseRecovery(FormatRecoveryStart(std::nullopt) + FormatSessionChange(1, Changes[0]));
   ASSERT_TRUE(session);
   EXPECT_EQ(session->budget, std::nullopt);
-  EXPECT_EQ(session->table, Tables[0]);
+  ExpectAsAfter(*session, 0);
 }
 
 // The file cut after every byte, as a crash in the middle of a write leaves it: the changes
@@ -111,13 +252,14 @@ TEST(RecoveryRecords, ACutAtEveryByteGivesEveryWholeChangeBeforeIt) {
     ASSERT_TRUE(session);
     std::size_t whole = 0;
     while (whole + 1 < written.ends.size() && written.ends[whole + 1] <= cut) ++whole;
-    EXPECT_EQ(session->changes, whole);
+    EXPECT_EQ(session->records, whole);
     EXPECT_EQ(session->lost, cut == written.ends[whole] ? 0u : 1u);
     if (whole > 0) {
-      EXPECT_EQ(session->table, Tables[whole - 1]);
-      EXPECT_EQ(session->rows, RowsAfter[whole - 1]);
+      ExpectAsAfter(*session, whole - 1);
     } else {
+      EXPECT_EQ(session->changes, 0u);
       EXPECT_EQ(session->rows, std::vector<HistoryRow>{});
+      EXPECT_TRUE(session->files.empty());
     }
   }
 }
@@ -125,7 +267,7 @@ TEST(RecoveryRecords, ACutAtEveryByteGivesEveryWholeChangeBeforeIt) {
 struct DamageCase {
   const char* what;
   std::string (*damage)(const Written& written);
-  std::uint64_t changes, lost;
+  std::uint64_t records, lost;
 };
 
 void PrintTo(const DamageCase& c, std::ostream* out) { *out << c.what; }
@@ -138,10 +280,9 @@ TEST_P(DamagedRecovery, GivesTheChangesBeforeTheDamage) {
   const Written written = WholeSession();
   const auto session = ParseRecovery(GetParam().damage(written));
   ASSERT_TRUE(session);
-  EXPECT_EQ(session->changes, GetParam().changes);
+  EXPECT_EQ(session->records, GetParam().records);
   EXPECT_EQ(session->lost, GetParam().lost);
-  EXPECT_EQ(session->table, Tables[GetParam().changes - 1]);
-  EXPECT_EQ(session->rows, RowsAfter[GetParam().changes - 1]);
+  ExpectAsAfter(*session, GetParam().records - 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -152,9 +293,9 @@ INSTANTIATE_TEST_SUITE_P(
                                  bytes[w.ends[3] - 5] ^= 0x01;
                                  return bytes;
                                },
-                               2, 2},
+                               2, 4},
                     DamageCase{"garbage after the last change",
-                               [](const Written& w) { return w.bytes + "garbage\r\n\x1a"; }, 4, 1},
+                               [](const Written& w) { return w.bytes + "garbage\r\n\x1a"; }, 6, 1},
                     DamageCase{
                         "zeros after the second change, as a file system leaves unwritten room",
                         [](const Written& w) {
@@ -167,11 +308,11 @@ INSTANTIATE_TEST_SUITE_P(
                                         w.bytes.substr(w.ends[1], w.ends[2] - w.ends[1]) +
                                         w.bytes.substr(w.ends[2]);
                                },
-                               2, 3},
+                               2, 5},
                     DamageCase{"a record taking back more rows than the session holds",
                                [](const Written& w) {
                                  return w.bytes.substr(0, w.ends[1]) +
-                                        FormatSessionChange(2, Change(1, Tables[1], {}, 3));
+                                        FormatSessionChange(2, Change(1, 1, Spent, {}, 3));
                                },
                                1, 1}));
 
@@ -192,7 +333,7 @@ TEST_F(RecoveryFileTest, AppendsEachChangeToTheFileItMadeAndReadsThemBack) {
 
   const auto session = RecoveryFile(folder_).Read();
   ASSERT_TRUE(session);
-  EXPECT_EQ(session->table, Tables[3]);
+  ExpectAsAfter(*session, 5);
   file.Remove();
   EXPECT_FALSE(fs::exists(RecoveryPath()));
 }
@@ -235,9 +376,9 @@ TEST_F(RecoveryFileTest, AfterAFailedWriteNoChangeIsAppended) {
   EXPECT_THROW(file.Append(Saved, Changes[3]), EInOutError);
   const auto session = RecoveryFile(folder_).Read();
   ASSERT_TRUE(session);
-  EXPECT_EQ(session->changes, 2u);
+  EXPECT_EQ(session->records, 2u);
   EXPECT_EQ(session->lost, 1u);
-  EXPECT_EQ(session->table, Tables[1]);
+  ExpectAsAfter(*session, 1);
 }
 
 TEST_F(RecoveryFileTest, TakingOverASessionKeepsItsChangesAsOneAndAppendsAfterThem) {
@@ -249,10 +390,9 @@ TEST_F(RecoveryFileTest, TakingOverASessionKeepsItsChangesAsOneAndAppendsAfterTh
   file.Append(Saved, Changes[3]);
   const auto session = RecoveryFile(folder_).Read();
   ASSERT_TRUE(session);
-  EXPECT_EQ(session->changes, 4u);  // three taken over, one new
+  EXPECT_EQ(session->records, 2u);  // three taken over as one, one new
   EXPECT_EQ(session->lost, 0u);
-  EXPECT_EQ(session->table, Tables[3]);
-  EXPECT_EQ(session->rows, RowsAfter[3]);
+  ExpectAsAfter(*session, 3);
   EXPECT_EQ(Entries(), (std::vector<std::string>{"Budget.recovery"}));
 }
 
@@ -267,10 +407,10 @@ TEST_F(RecoveryFileTest, MovedIntoTheBackupsUnderANameThatSaysWhatItIs) {
   EXPECT_EQ(NewestBackupOf(PosixFileSystem(), DataPath(), BackupKind::DroppedChanges), *name);
   const auto session = ReadRecovery(PosixFileSystem(), BackupsPath() / *name, DataPath());
   ASSERT_TRUE(session);
-  EXPECT_EQ(session->table, Tables[0]);
+  ExpectAsAfter(*session, 0);
   // The next change starts a file of its own.
   file.Append(Saved, Changes[1]);
-  EXPECT_EQ(RecoveryFile(folder_).Read()->changes, 1u);
+  EXPECT_EQ(RecoveryFile(folder_).Read()->records, 1u);
 }
 
 struct Refused {

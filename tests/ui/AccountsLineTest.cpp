@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QListWidget>
+#include <QUndoStack>
 
 #include "tests/support/ModalDialogs.h"
 #include "tests/ui/WorkWindowFixture.h"
@@ -259,6 +260,40 @@ TEST_F(AccountsLineTest, AccountsWindowRefusesAFieldThatDoesNotReadNamingIt) {
   EXPECT_EQ(Line(), BeforeWithOne);
 }
 
+// A visit to the Accounts window that changes them is one undo step, which puts back the
+// accounts and the line; a visit that changes nothing is none.
+TEST_F(AccountsLineTest, AVisitToTheAccountsWindowIsOneUndoStep) {
+  OpenWith(OneAccount);
+  auto* undo = window->findChild<QUndoStack*>();
+  InAccounts([](QWidget&) {});
+  EXPECT_EQ(undo->count(), 0);
+  InAccounts([](QWidget& dialog) {
+    Type(dialog, "AccountName", "Cash");
+    Type(dialog, "AccountBalance", "30.5");
+    Click(dialog, "AccountAdd");
+    dialog.findChild<QListWidget*>("AccountList")->setCurrentRow(0);
+    Type(dialog, "AccountName", "Giro");
+    Type(dialog, "AccountBalance", "90.5");
+    Click(dialog, "AccountChange");
+  });
+  const ui::AccountBook changed = state.Accounts;
+  ASSERT_EQ(changed.List.size(), 2u);
+  // 90.5 + 30.5 = 121 against 150.
+  const std::string after =
+      "Accounts 121 \xE2\x88\x92 envelopes 150 = 29 more in envelopes than in the accounts";
+  EXPECT_EQ(Line(), after);
+  EXPECT_EQ(undo->count(), 1);
+  EXPECT_EQ(undo->undoText(), "Accounts");
+  Choose("mnuUndo");
+  EXPECT_EQ(state.Accounts.List, OneAccount);
+  EXPECT_FALSE(state.Accounts.Changed);
+  EXPECT_EQ(Line(), BeforeWithOne);
+  Choose("mnuRedo");
+  EXPECT_EQ(state.Accounts, changed);
+  EXPECT_EQ(Line(), after);
+  EXPECT_EQ(reports, std::vector<std::string>{});
+}
+
 TEST_F(AccountsLineTest, ASaveWritesTheAccountsOnlyOnceTheyChanged) {
   OpenWith({});
   ui::SaveWithHistory(state);
@@ -269,7 +304,6 @@ TEST_F(AccountsLineTest, ASaveWritesTheAccountsOnlyOnceTheyChanged) {
     Click(dialog, "AccountAdd");
   });
   ui::SaveWithHistory(state);
-  EXPECT_FALSE(state.Accounts.Changed);
   EXPECT_EQ(ReadFile(folder / "Accounts.list"), "Account,,Giro,bank,12.5,2027-01-04\r\n");
   ui::BudgetState next{storage::DataFolder{folder, &files, &clock}};
   ui::LoadAccounts(next);

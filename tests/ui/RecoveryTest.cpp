@@ -3,6 +3,7 @@
 // the changes an exit without a save dropped, restored in the next session; a recovery file
 // that cannot be written said once.
 #include <QAction>
+#include <QDialogButtonBox>
 #include <QUndoStack>
 #include <filesystem>
 #include <memory>
@@ -11,9 +12,13 @@
 
 #include "storage/BudgetFormat.h"
 #include "storage/HistoryFile.h"
+#include "storage/ImportFiles.h"
 #include "storage/RecoveryFile.h"
 #include "tests/support/HistoryRows.h"
+#include "tests/support/ModalDialogs.h"
 #include "tests/ui/WorkWindowFixture.h"
+#include "ui/ImportWindow.h"
+#include "ui/SessionHistory.h"
 #include "ui/Title.h"
 
 using namespace ledger;
@@ -23,6 +28,12 @@ using namespace ui;
 namespace fs = std::filesystem;
 
 namespace {
+
+// A coffee and a salary, as a bank's QIF file gives them.
+const std::string Statement =
+    "!Type:Bank\r\n"
+    "D12/30/2026\r\nT-4.50\r\nPKiosk\r\n^\r\n"
+    "D12/31/2026\r\nT120.00\r\nPEmployer\r\n^\r\n";
 
 class RecoveryTest : public WorkWindowTest {
  protected:
@@ -45,6 +56,7 @@ class RecoveryTest : public WorkWindowTest {
     title.reset();
     window.reset();
     s.File.LoadBudgetAtStart(s.Table);
+    LoadAccounts(s);
     s.Recovery.StartFrom(s.File.BytesSeen(), s.Table);
     broughtBack = s.Recovery.OfferLeftSession(s, dialogs);
     title = std::make_unique<TTitlePage>();
@@ -60,7 +72,8 @@ class RecoveryTest : public WorkWindowTest {
     return *next;
   }
 
-  // Five changes: a deposit shared out, a rename, an expense by hand, undone and done again.
+  // Three changes in effect, in five records: a deposit shared out, a rename, an expense by
+  // hand, undone and done again.
   void MakeChanges() {
     Deposit("100");
     Pick(window->grpDistribute, 0);
@@ -71,6 +84,56 @@ class RecoveryTest : public WorkWindowTest {
     Choose("mnuUndo");
     Choose("mnuRedo");
     ASSERT_TRUE(dialogs.AllUsed());
+  }
+
+  // The side state a session changes beside the table: a statement imported (a coffee by the
+  // rule of Import.rules, a salary to All Categories), an account added, and the note of a
+  // deposit: four changes.
+  void MakeSideChanges() {
+    ShowWindow();
+    ImportStatement(true);
+    WhenModal([](QWidget* dialog) {
+      dialog->findChild<QLineEdit*>("AccountName")->setText(QStringLiteral("Giro"));
+      dialog->findChild<QLineEdit*>("AccountBalance")->setText(QStringLiteral("3210.5"));
+      dialog->findChild<QPushButton*>("AccountAdd")->click();
+      dialog->findChild<QDialogButtonBox*>("AccountsClose")
+          ->button(QDialogButtonBox::Close)
+          ->click();
+    });
+    Choose("mnuAccounts");
+    Deposit("100");
+    Pick(window->grpDistribute, 0);
+    dialogs.Answer("2027-01-02");
+    dialogs.Answer("Paycheck");
+    Choose("mnuDateAndNote");
+    ASSERT_TRUE(dialogs.AllUsed());
+    ASSERT_EQ(reports, std::vector<std::string>{});
+  }
+  // Chooses the statement in "Import Statement..." and imports its lines, or only looks at
+  // them and cancels, expecting each to have been imported already.
+  void ImportStatement(bool import) {
+    WriteFile(folder / "January.qif", Statement);
+    dialogs.Open({folder / "January.qif"});
+    bool answered = false;
+    WhenModal([&](QWidget* dialog) {
+      auto* review = qobject_cast<ImportWindow*>(dialog);
+      ASSERT_NE(review, nullptr) << "the import window did not open";
+      answered = true;
+      if (import) {
+        QTest::keyClick(review->Table, Qt::Key_Return);
+        return;
+      }
+      for (int line = 0; line < review->Model->rowCount(); ++line)
+        EXPECT_EQ(review->Model->index(line, ImportModel::Status).data().toString(),
+                  "already imported");
+      EXPECT_FALSE(review->ImportButton->isEnabled());
+      review->CancelButton->click();
+    });
+    Choose("mnuImportStatement");
+    EXPECT_TRUE(answered);
+  }
+  std::string ExitDescription() const {
+    return window->btnExitNoSave->accessibleDescription().toStdString();
   }
 
   QAction* Item(const char* name) const {
@@ -91,7 +154,7 @@ class RecoveryTest : public WorkWindowTest {
 };
 
 const char* const Offer =
-    "Brindlow was not ended by one of its exits (last change 14:32 today). 5 changes made after "
+    "Brindlow was not ended by one of its exits (last change 14:32 today). 3 changes made after "
     "the last save can be brought back. [Bring Back] [Keep the Saved Budget]";
 
 TEST_F(RecoveryTest, AfterACrashBringBackGivesTheTableAndRowsUnsaved) {
@@ -136,7 +199,7 @@ TEST_F(RecoveryTest, ABroughtBackSessionGoesOnBeingKept) {
   dialogs.questions.clear();
   BudgetState& third = StartNext();
   ASSERT_EQ(dialogs.questions.size(), 1u);
-  EXPECT_NE(dialogs.questions[0].find(" 6 changes made after the last save"), std::string::npos)
+  EXPECT_NE(dialogs.questions[0].find(" 4 changes made after the last save"), std::string::npos)
       << dialogs.questions[0];
   EXPECT_EQ(third.Table, table);
   EXPECT_EQ(third.PendingHistory, rows);
@@ -173,7 +236,7 @@ TEST_F(RecoveryTest, ChangesToABudgetChangedSinceAreSetAsideAndSaidWhere) {
   EXPECT_TRUE(names[0].ends_with("-changes-to-another-budget.recovery")) << names[0];
   EXPECT_EQ(reports, std::vector<std::string>{
                          "Brindlow was not ended by one of its exits, but Budget.dta has changed "
-                         "since, so the 5 changes made after the last save were not brought "
+                         "since, so the 3 changes made after the last save were not brought "
                          "back. They are kept in Budget.backups as " +
                          names[0] + "."});
   EXPECT_FALSE(RecoveryThere());
@@ -189,7 +252,7 @@ TEST_F(RecoveryTest, ADamagedFileBringsBackTheWholeChangesAndSaysWhatWasLost) {
   StartNext();
   EXPECT_EQ(dialogs.questions,
             std::vector<std::string>{
-                "Brindlow was not ended by one of its exits (last change 14:32 today). 4 changes "
+                "Brindlow was not ended by one of its exits (last change 14:32 today). 2 changes "
                 "made after the last save can be brought back. 1 change after them could not be "
                 "read and is lost. [Bring Back] [Keep the Saved Budget]"});
   EXPECT_EQ(Cell(0, 1), "Groceries");
@@ -213,6 +276,143 @@ TEST_F(RecoveryTest, AFileThatCannotBeWrittenIsSaidOnceAndTheSessionGoesOn) {
   EXPECT_EQ(Cell(0, 1), "Groceries");
   Press(window->Exit);
   EXPECT_EQ(ReadFile(folder / "Budget.dta"), FormatBudget(state.Table));
+}
+
+// The side state comes back with the table: the import's identities (the same statement again
+// adds nothing), its rules, the accounts and the entry note on the rows; Exit with Save then
+// saves all of it.
+TEST_F(RecoveryTest, BringBackGivesTheImportTheAccountsAndTheNotesAndTheSaveKeepsThem) {
+  WriteFile(folder / "Import.rules", "Payee,Kiosk,Food\r\n");
+  Start(state);
+  MakeSideChanges();
+  const CategoryTable table = state.Table;
+  const std::vector<HistoryRow> rows = state.PendingHistory;
+  ASSERT_NE(state.Imports, nullptr);
+  const ImportRecord imports = *state.Imports;
+  ASSERT_EQ(imports.Imported.size(), 2u);
+  EXPECT_EQ(imports.Rules.Envelopes.at("Employer"), "All Categories");
+  const AccountBook accounts = state.Accounts;
+  const std::vector<EntryNote> notes = state.Notes;
+  ASSERT_EQ(notes.size(), 1u);
+
+  dialogs.Reply(forms::Dialogs::Answer::Yes);
+  BudgetState& after = StartNext();
+  ASSERT_TRUE(broughtBack);
+  EXPECT_NE(dialogs.questions.at(0).find(" 4 changes made after"), std::string::npos);
+  EXPECT_EQ(after.Table, table);
+  EXPECT_EQ(after.PendingHistory, rows);
+  ASSERT_NE(after.Imports, nullptr);
+  EXPECT_EQ(*after.Imports, imports);
+  EXPECT_EQ(after.Accounts, accounts);
+  EXPECT_EQ(after.Notes, notes);
+  EXPECT_EQ(after.PendingHistory.back().Payee, "Paycheck");
+  EXPECT_EQ(after.PendingHistory.back().Date, "2027-01-02");
+  EXPECT_EQ(window->lblAccounts->text().toStdString(),
+            "Accounts 3210 \xE2\x88\x92 envelopes " + std::to_string(table.TotalBalance) + " = " +
+                std::to_string(3210 - table.TotalBalance) + " not in any envelope");
+
+  ShowWindow();
+  ImportStatement(false);
+  EXPECT_EQ(after.Table, table);
+  EXPECT_EQ(after.PendingHistory, rows);
+
+  Press(window->Exit);
+  EXPECT_EQ(reports, std::vector<std::string>{});
+  EXPECT_EQ(ReadFile(folder / "Budget.dta"), FormatBudget(table));
+  EXPECT_EQ(ParseHistory(ReadFile(folder / "History.csv")), rows);
+  EXPECT_EQ(ReadImportRecord(folder, PosixFileSystem()), imports);
+  EXPECT_EQ(ReadFile(folder / "Accounts.list"), "Account,,Giro,bank,3210.5,2027-01-04\r\n");
+  EXPECT_FALSE(RecoveryThere());
+}
+
+// What an exit without a save dropped comes back with its side state as one undo step, which
+// takes all of it back.
+TEST_F(RecoveryTest, RestoredDroppedChangesBringTheirImportAccountsAndNotes) {
+  WriteFile(folder / "Import.rules", "Payee,Kiosk,Food\r\n");
+  Start(state);
+  MakeSideChanges();
+  const SessionState session = state;
+  const std::vector<HistoryRow> rows = state.PendingHistory;
+  Press(window->btnExitNoSave);
+
+  BudgetState& after = StartNext();
+  const SessionState saved = after;
+  Choose("mnuRestoreDropped");
+  EXPECT_EQ(after.Table, session.Table);
+  EXPECT_EQ(after.PendingHistory, rows);
+  ASSERT_NE(after.Imports, nullptr);
+  EXPECT_EQ(*after.Imports, *session.Imports);
+  EXPECT_EQ(after.Accounts, session.Accounts);
+  EXPECT_EQ(after.Notes, session.Notes);
+  EXPECT_EQ(ExitDescription(), "Ends without saving 4 changes.");
+  Choose("mnuUndo");
+  EXPECT_EQ(static_cast<const SessionState&>(after), saved);
+  EXPECT_TRUE(after.PendingHistory.empty());
+  EXPECT_EQ(ExitDescription(), "");
+  Choose("mnuRedo");
+  EXPECT_EQ(after.Accounts, session.Accounts);
+  EXPECT_EQ(after.PendingHistory, rows);
+
+  // Kept for recovery like any command: a crash now brings it back.
+  dialogs.Reply(forms::Dialogs::Answer::Yes);
+  BudgetState& third = StartNext();
+  EXPECT_EQ(third.PendingHistory, rows);
+  ASSERT_NE(third.Imports, nullptr);
+  EXPECT_EQ(*third.Imports, *session.Imports);
+  EXPECT_EQ(third.Accounts, session.Accounts);
+  EXPECT_EQ(reports, std::vector<std::string>{});
+}
+
+// The exit's description and the offer count the changes in effect: an undo takes one away, a
+// redo puts it back, and the changes brought back count from the start.
+TEST_F(RecoveryTest, TheChangesCountedAreThoseInEffectBroughtBackOnesToo) {
+  Start(state);
+  EXPECT_EQ(ExitDescription(), "");
+  MakeChanges();
+  EXPECT_EQ(ExitDescription(), "Ends without saving 3 changes.");
+  dialogs.Reply(forms::Dialogs::Answer::Yes);
+  StartNext();
+  EXPECT_EQ(dialogs.questions, std::vector<std::string>{Offer});
+  EXPECT_EQ(ExitDescription(), "Ends without saving 3 changes.");
+  dialogs.Answer("New");
+  Press(window->CatAdd);
+  EXPECT_EQ(ExitDescription(), "Ends without saving 4 changes.");
+  Choose("mnuUndo");
+  EXPECT_EQ(ExitDescription(), "Ends without saving 3 changes.");
+  Choose("mnuUndo");  // nothing left to undo: the brought-back changes stay
+  EXPECT_EQ(ExitDescription(), "Ends without saving 3 changes.");
+}
+
+// A session whose every change was taken back leaves the saved budget as it was: nothing is
+// offered, and its file is kept aside all the same.
+TEST_F(RecoveryTest, ASessionWhoseChangesWereAllTakenBackIsSetAsideUnasked) {
+  Start(state);
+  dialogs.Answer("New");
+  Press(window->CatAdd);
+  Choose("mnuUndo");
+  ASSERT_TRUE(RecoveryThere());
+  StartNext();
+  EXPECT_FALSE(broughtBack);
+  EXPECT_EQ(dialogs.questions, std::vector<std::string>{});
+  EXPECT_EQ(reports, std::vector<std::string>{});
+  const std::vector<std::string> names = Backups();
+  ASSERT_EQ(names.size(), 1u);
+  EXPECT_TRUE(names[0].ends_with("-changes-not-brought-back.recovery")) << names[0];
+}
+
+// A deposit after an import and an account writes none of the side files again: what a
+// command costs does not grow with what the session imported.
+TEST_F(RecoveryTest, ACommandThatChangesNoSideFileWritesNone) {
+  WriteFile(folder / "Import.rules", "Payee,Kiosk,Food\r\n");
+  Start(state);
+  MakeSideChanges();
+  const std::size_t before = ReadFile(folder / "Budget.recovery").size();
+  Deposit("10");
+  Pick(window->grpDistribute, 0);
+  const std::string appended = ReadFile(folder / "Budget.recovery").substr(before);
+  EXPECT_NE(appended.find("\r\nnotes 0\r\nside 0\r\n"), std::string::npos) << appended;
+  for (const char* name : {"Import.", "Accounts.list", "joined", "Paycheck"})
+    EXPECT_EQ(appended.find(name), std::string::npos) << name;
 }
 
 // Each of the ends without a save asks nothing; what it dropped, the next session restores.

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Undo and redo of the work window's commands: each kind of step taken back and done again
 // on the real window, commands that change nothing, the Edit menu and its shortcuts.
+#include <QDialogButtonBox>
 #include <QMenuBar>
 #include <QUndoStack>
 #include <functional>
 #include <set>
 
 #include "storage/BudgetFormat.h"
+#include "tests/support/ModalDialogs.h"
 #include "tests/ui/WorkWindowFixture.h"
 #include "ui/Commands.h"
 #include "ui/UndoStep.h"
@@ -177,6 +179,18 @@ std::vector<StepCase> UndoTest::StepCases() {
                                           std::chrono::day{2}}}};
        },
        [](UndoTest& t) { t.Choose("mnuDepositDifference"); }},
+      {"Accounts", "Accounts", [](UndoTest&) {},
+       [](UndoTest& t) {
+         WhenModal([](QWidget* dialog) {
+           dialog->findChild<QLineEdit*>("AccountName")->setText(QStringLiteral("Giro"));
+           dialog->findChild<QLineEdit*>("AccountBalance")->setText(QStringLiteral("80"));
+           dialog->findChild<QPushButton*>("AccountAdd")->click();
+           dialog->findChild<QDialogButtonBox*>("AccountsClose")
+               ->button(QDialogButtonBox::Close)
+               ->click();
+         });
+         t.Choose("mnuAccounts");
+       }},
       {"LastByHandDeposit", "Deposit to Category",
        [](UndoTest& t) {
          t.Deposit("120");

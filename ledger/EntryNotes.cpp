@@ -1,12 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The typed entry's rows found from the end, and the notes laid on them.
-#include "ui/EntryNotes.h"
+#include "ledger/EntryNotes.h"
 
 #include <algorithm>
 
-namespace ui {
-
-using namespace ledger;
+namespace ledger {
 
 namespace {
 
@@ -45,4 +43,4 @@ void ApplyNotes(const std::vector<EntryNote>& before, const std::vector<EntryNot
     each(note, [&note](HistoryRow& row) { row.Date = note.Date, row.Payee = note.Note; });
 }
 
-}  // namespace ui
+}  // namespace ledger
