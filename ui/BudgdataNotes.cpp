@@ -4,12 +4,12 @@
 #include <stdexcept>
 
 #include "forms/Dialogs.h"
+#include "ledger/EntryNotes.h"
 #include "ledger/ImportMatching.h"
 #include "storage/Clock.h"
 #include "storage/Windows1252.h"
 #include "ui/Budgdata.h"
 #include "ui/BudgetState.h"
-#include "ledger/EntryNotes.h"
 
 namespace ui {
 
