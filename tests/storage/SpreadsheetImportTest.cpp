@@ -69,7 +69,14 @@ class SpreadsheetImport : public testing::TestWithParam<Separator> {
         "/profile --headless --convert-to fods --infilter=CSV:" + std::to_string(GetParam().code) +
         ",34,76,1,,1033,false,true,false,false,false,-1,true --outdir out";
     for (const std::string& file : files) command += " " + ShellQuoted(file);
-    EXPECT_EQ(std::system((command + " >/dev/null 2>&1").c_str()), 0) << command;
+    // A first start on a new profile may end before converting (seen once in a new Debian
+    // system); a second start finds the profile made. Its output is shown if that fails too.
+    const std::string logged =
+        command + " >" + ShellQuoted((folder_ / "soffice.log").string()) + " 2>&1";
+    if (std::system(logged.c_str()) != 0) {
+      EXPECT_EQ(std::system(logged.c_str()), 0) << command << "\n"
+                                                << ReadFile(folder_ / "soffice.log");
+    }
     std::vector<std::string> sheets;
     for (const std::string& file : files)
       sheets.push_back(ReadFile(folder_ / "out" / (fs::path(file).stem().string() + ".fods")));
