@@ -86,7 +86,8 @@ void AnswerOrRefuseArguments(int argc, char** argv) {
                     .arg(parser.positionalArguments().constFirst()));
   if (parser.isSet(QStringLiteral("read-statement"))) {
     const QString file = parser.value(QStringLiteral("read-statement"));
-    std::exit(ui::PrintStatement(QFile::encodeName(file).toStdString(), stdout, stderr));
+    // The working folder is the data folder, as for the window.
+    std::exit(ui::PrintStatement(QFile::encodeName(file).toStdString(), ".", stdout, stderr));
   }
   // Without any window system Qt aborts, suggesting that a reinstall may help; a platform
   // named on the command line or in QT_QPA_PLATFORM (offscreen, say) needs none.

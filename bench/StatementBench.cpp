@@ -168,7 +168,8 @@ void FloorOfOfx(const std::filesystem::path& file) {
 void Ours(benchmark::State& run, const std::filesystem::path& file) {
   std::FILE* null = std::fopen("/dev/null", "w");
   for (auto _ : run)
-    if (ui::PrintStatement(file.string(), null, stderr) != 0) run.SkipWithError("not read");
+    if (ui::PrintStatement(file.string(), file.parent_path(), null, stderr) != 0)
+      run.SkipWithError("not read");
   std::fclose(null);
 }
 

@@ -174,8 +174,15 @@ inline constexpr std::size_t MaxStatementBytes = 64u << 20;
 
 struct ReadOptions {
   DayMonthOrder dayMonthOrder = DayMonthOrder::FromFile;  // QIF dates
-  std::optional<CsvMapping> csvMapping;                   // a CSV file; the guess when none
+  // A CSV file is read with csvMapping when there is one, else with the one remembered for its
+  // header line, else with the guess.
+  std::optional<CsvMapping> csvMapping;
+  std::vector<RememberedCsvMapping> remembered;
 };
+
+// Whether ReadStatement takes bytes for a bank's CSV file: text, not only spaces, that none of
+// the other formats' readers claims.
+bool IsCsvStatement(std::string_view bytes);
 
 // The statement in bytes, its format found from the content alone. fileName names the file
 // in a StatementError.

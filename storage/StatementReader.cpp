@@ -79,7 +79,10 @@ Statement ReadBytes(std::string_view bytes, const ReadOptions& options) {
     case Kind::Mt940:
       return ReadMt940(bytes);
     case Kind::Csv:
-      return ReadCsvStatement(bytes, options.csvMapping.value_or(GuessCsvMapping(bytes)));
+      if (options.csvMapping) return ReadCsvStatement(bytes, *options.csvMapping);
+      return ReadCsvStatement(
+          bytes,
+          FindRememberedCsvMapping(bytes, options.remembered).value_or(GuessCsvMapping(bytes)));
     case Kind::Unknown:
       break;
   }
@@ -89,6 +92,11 @@ Statement ReadBytes(std::string_view bytes, const ReadOptions& options) {
 }
 
 }  // namespace
+
+bool IsCsvStatement(std::string_view bytes) {
+  bytes = WithoutByteOrderMark(bytes);
+  return !TrimSpaces(bytes).empty() && KindOf(bytes) == Kind::Csv;
+}
 
 Statement ReadStatement(std::string_view bytes, const std::string& fileName,
                         const ReadOptions& options) {

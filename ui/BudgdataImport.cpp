@@ -4,7 +4,6 @@
 // their history rows and the import record that the save keeps beside the budget.
 #include <QDialog>
 #include <QDir>
-#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <variant>
@@ -47,21 +46,6 @@ std::string LineInWords(const ReviewLine& line) {
   return line.File + ", line " + std::to_string(line.LineOfFile) + " (" +
          IsoDateText(line.Line.date) + ", " + line.Line.payee + ", " +
          ExactAmountText(line.Line.amount) + ")";
-}
-
-// Whether bytes may be a bank's CSV file that the reader's guess did not read: text whose
-// start is none of the other formats'.
-bool MayBeCsv(std::string_view bytes) {
-  const std::string_view head = bytes.substr(0, 4096);
-  const std::size_t start = head.find_first_not_of(" \t\r\n\xEF\xBB\xBF");
-  if (start == std::string_view::npos) return false;
-  const char first = head[start];
-  const bool text = std::none_of(head.begin(), head.end(), [](char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return u < 0x20 && c != '\t' && c != '\n' && c != '\r';
-  });
-  return text && first != '<' && first != '!' && first != ':' &&
-         head.find("OFXHEADER") == std::string_view::npos;
 }
 
 std::string RefusalText(ImportRefusal why, const ReviewLine& line) {
@@ -121,7 +105,8 @@ std::optional<StatementFile> TBudgetData::ReadForImport(const std::filesystem::p
                                       "31.12.2024?")) == forms::Dialogs::Answer::Yes;
       options.dayMonthOrder = dayFirst ? DayMonthOrder::DayFirst : DayMonthOrder::MonthFirst;
     } catch (const StatementError& error) {
-      if (options.csvMapping || !MayBeCsv(*bytes)) throw std::runtime_error(Shown(error.what()));
+      if (options.csvMapping || !IsCsvStatement(*bytes))
+        throw std::runtime_error(Shown(error.what()));
       break;
     }
   }

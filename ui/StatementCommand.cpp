@@ -2,15 +2,24 @@
 // The statement of a file on standard output, or the reader's message on standard error.
 #include "ui/StatementCommand.h"
 
+#include "storage/CsvMappings.h"
+#include "storage/EInOutError.h"
+#include "storage/FileSystem.h"
 #include "storage/Statement.h"
 #include "storage/StatementCsv.h"
 
 namespace ui {
 
-int PrintStatement(const std::string& path, std::FILE* out, std::FILE* err) {
+int PrintStatement(const std::string& path, const std::filesystem::path& dataFolder, std::FILE* out,
+                   std::FILE* err) {
   std::string csv;
   try {
-    csv = storage::FormatStatementCsv(storage::ReadStatementFile(path));
+    storage::ReadOptions options;
+    options.remembered = storage::ReadCsvMappings(dataFolder, storage::PosixFileSystem());
+    csv = storage::FormatStatementCsv(storage::ReadStatementFile(path, options));
+  } catch (const storage::EInOutError& error) {
+    std::fprintf(err, "%s\n", error.what());
+    return 1;
   } catch (const storage::StatementError& error) {
     std::fprintf(err, "%s\n", error.what());
     return 1;

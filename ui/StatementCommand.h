@@ -4,13 +4,16 @@
 #pragma once
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 namespace ui {
 
 // Writes the statement in the file at path to out as CSV and returns exit code 0; writes the
 // reader's message to err and returns 1 when the file cannot be read. A CSV file is read with
-// the mapping the readers guess. Touches no window, no display and no data folder.
-int PrintStatement(const std::string& path, std::FILE* out, std::FILE* err);
+// the mapping the data folder's Import.mappings keeps for its header line, or else with the
+// one the readers guess. Touches no window and no display, and writes nothing to the folder.
+int PrintStatement(const std::string& path, const std::filesystem::path& dataFolder, std::FILE* out,
+                   std::FILE* err);
 
 }  // namespace ui

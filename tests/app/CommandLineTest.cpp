@@ -5,9 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -19,12 +21,16 @@ struct ProgramRun {
 
 // Runs the program with nothing of the test's environment but the given variables, so that
 // it has no display unless one is given.
+// It starts in folder when one is given.
 ProgramRun RunProgram(const std::string& environment, const std::string& arguments,
-                      const std::string& program = BRINDLOW_PROGRAM_FILE) {
+                      const std::string& program = BRINDLOW_PROGRAM_FILE,
+                      const std::filesystem::path& folder = {}) {
   const std::filesystem::path errFile = std::filesystem::temp_directory_path() /
                                         ("brindlow-cli-" + std::to_string(::getpid()) + ".err");
-  const std::string command = "env -i PATH=/usr/bin:/bin " + environment + " '" + program + "' " +
-                              arguments + " 2>'" + errFile.string() + "'";
+  const std::string command =
+      (folder.empty() ? std::string() : "cd '" + folder.string() + "' && ") +
+      "env -i PATH=/usr/bin:/bin " + environment + " '" + program + "' " + arguments + " 2>'" +
+      errFile.string() + "'";
   ProgramRun run;
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return run;
@@ -131,6 +137,42 @@ TEST(CommandLine, ReadStatementPrintsTheLinesAsCsvWithoutADisplay) {
   EXPECT_EQ(csv.status, 0) << csv.err;
   EXPECT_EQ(csv.out.substr(0, csv.out.find('\n')),
             "2024-02-03,-64.18,\"TRADER JOE'S #552, PORTLAND OR\",,,,");
+}
+
+void WriteText(const std::filesystem::path& path, const std::string& text) {
+  if (FILE* file = fopen(path.c_str(), "w")) {
+    fputs(text.c_str(), file);
+    fclose(file);
+  }
+}
+
+// The working folder is the data folder: a CSV file whose header line Import.mappings knows is
+// read with that layout, here one the guess would not choose (day before month, the second
+// column as payee, the third as memo), and the folder is left as it was.
+TEST(CommandLine, ReadStatementReadsACsvFileWithTheLayoutRememberedForItsHeader) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                       ("brindlow-cli-mapping-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path file = folder / "Giro.csv";
+  WriteText(file, "Tag,Text,Name,Betrag\n03/04/2024,Karte,Cafe,-4.50\n");
+  const std::string read = "--read-statement '" + file.string() + "'";
+  const ProgramRun guessed = RunProgram("", read, BRINDLOW_PROGRAM_FILE, folder);
+  EXPECT_EQ(guessed.status, 0) << guessed.err;
+  EXPECT_EQ(guessed.out, "2024-03-04,-4.50,Cafe,,,,\n");
+  // The header line, then delimiter, encoding, header lines, date column, date form (day
+  // first), decimal and thousands separators, amount, debit and credit columns, payee, memo.
+  const std::string mappings = "\"Tag,Text,Name,Betrag\",44,0,1,0,1,46,0,3,-1,-1,1,2\r\n";
+  WriteText(folder / "Import.mappings", mappings);
+  const ProgramRun remembered = RunProgram("", read, BRINDLOW_PROGRAM_FILE, folder);
+  EXPECT_EQ(remembered.status, 0) << remembered.err;
+  EXPECT_EQ(remembered.out, "2024-04-03,-4.50,Karte,Cafe,,,\n");
+  EXPECT_EQ(remembered.err, "");
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    left.push_back(entry.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"Giro.csv", "Import.mappings"}));
+  std::filesystem::remove_all(folder);
 }
 
 TEST(CommandLine, ReadStatementGivesTheReadersMessageForAFileItCannotRead) {

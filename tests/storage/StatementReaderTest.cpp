@@ -225,6 +225,25 @@ TEST(StatementFormat, IsFoundFromTheContentNotTheName) {
   EXPECT_EQ(ReadStatement(camt, "bank.csv").format, StatementFormat::Camt052);
 }
 
+// The import window asks for a CSV file's layout only where the readers take the file for CSV;
+// every other statement, one of no known kind and an empty file are not.
+TEST(StatementFormat, OnlyTextThatNoOtherReaderClaimsIsCsv) {
+  for (const char* csv : {"chase-checking.csv", "dkb-giro.csv", "nationwide-current.csv"}) {
+    EXPECT_TRUE(IsCsvStatement(ReadFile(Statements / csv))) << csv;
+    EXPECT_TRUE(IsCsvStatement("\xEF\xBB\xBF" + ReadFile(Statements / csv))) << csv;
+  }
+  for (const char* other : {"split-only.qif", "camt052-001.02.xml", "mt940-german.sta",
+                            "ofx1-checking.ofx", "ofx2-creditcard.qfx"})
+    EXPECT_FALSE(IsCsvStatement(ReadFile(Statements / other))) << other;
+  for (const std::string& other :
+       {std::string("OFXHEADER:100\n\n<OFX>"), std::string("<?xml version=\"1.0\"?><OFX>"),
+        std::string(" \r\n\t"), std::string("\xEF\xBB\xBF"), std::string(),
+        std::string("Date,Amount\n\x01\x02", 14)})
+    EXPECT_FALSE(IsCsvStatement(other)) << other;
+  // A line "!" that begins no QIF header is text like any other.
+  EXPECT_TRUE(IsCsvStatement("!Note,1\n2024-01-02,1.00\n"));
+}
+
 TEST(QifDates, AskWhenEveryDateReadsBothWaysAndReadAsTold) {
   const std::string qif = ReadFile(Statements / "cash-ambiguous.qif");
   try {

@@ -212,6 +212,26 @@ TEST_F(ImportTest, AFileThatIsNoStatementIsRefusedByNameAndNothingChanges) {
   EXPECT_EQ(Undo()->count(), 0);
 }
 
+// A CSV file whose guessed layout reads no line is not refused: its layout is asked, starting
+// from the guess; cancelled, nothing is imported and nothing is said.
+TEST_F(ImportTest, ACsvFileTheGuessCannotReadIsAskedForItsLayout) {
+  dialogs.Open({Statement("Export.csv", "Wann,Wert\r\nheute,-4.50\r\n")});
+  bool asked = false;
+  WhenModal([&](QWidget* dialog) {
+    auto* mapping = qobject_cast<ui::CsvMappingDialog*>(dialog);
+    ASSERT_NE(mapping, nullptr) << "the CSV mapping did not open";
+    asked = true;
+    // The guess takes no header line here: both lines are in the preview.
+    ASSERT_EQ(mapping->Preview->rowCount(), 2);
+    EXPECT_EQ(mapping->Preview->item(1, 0)->text(), "heute");
+    mapping->reject();
+  });
+  Choose("mnuImportStatement");
+  EXPECT_TRUE(asked);
+  EXPECT_TRUE(reports.empty()) << reports[0];
+  EXPECT_EQ(Undo()->count(), 0);
+}
+
 // A CSV layout of a bank not seen before is asked once; the next file with its header line
 // goes straight to the import window.
 TEST_F(ImportTest, ACsvLayoutIsAskedOnceWithAPreviewAndThenRemembered) {
