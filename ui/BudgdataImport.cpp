@@ -169,7 +169,10 @@ void TBudgetData::mnuImportStatementClick() {
     return std::nullopt;
   };
   ImportWindow window(review, dialogs_, apply, this);
-  window.exec();
+  if (window.exec() == QDialog::Accepted || !review.RulesChanged()) return;
+  // Closed without an import: the payee rules changed in it are kept as a step of their own.
+  State.Imports = std::make_shared<const ImportRecord>(review.RecordWithRules());
+  undo_->NameStep("Change of Payee Rules");
 }
 
 }  // namespace ui

@@ -2,6 +2,7 @@
 // The review's lines, their verdicts and envelopes, and the whole units of the kept ones.
 #include "ui/ImportReview.h"
 
+#include <optional>
 #include <stdexcept>
 #include <unordered_set>
 
@@ -86,6 +87,7 @@ ImportReview::ImportReview(std::vector<StatementFile> files, const ImportRecord&
                            const CategoryTable& table, const std::vector<HistoryRow>& history)
     : record_(record),
       table_(table),
+      rulesBefore_(record.Rules.Envelopes),
       currency_(CheckCurrency(files, record.Rules.Currency)),
       carried_(record.Rules.Carried) {
   const TypedEntries typed = TypedIn(history);
@@ -116,12 +118,8 @@ ImportReview::ImportReview(std::vector<StatementFile> files, const ImportRecord&
       if (verdicts[i].Entry) line.DuplicateOf = typed.words[*verdicts[i].Entry];
       line.Kept = line.Status != LineStatus::AlreadyImported;
       const auto rule = record.Rules.Envelopes.find(line.Line.payee);
-      const bool inflow = line.Exact > ExactMoney{};
-      if (rule != record.Rules.Envelopes.end())
-        line.Envelope = rule->second == AllCategoriesName ? (inflow ? AllCategories : 0)
-                                                          : PositionNamed(table, rule->second);
-      else if (inflow)
-        line.Envelope = AllCategories;
+      line.Envelope =
+          Suggestion(line, rule == record.Rules.Envelopes.end() ? nullptr : &rule->second);
       lines_.push_back(std::move(line));
       known.insert(lines_.back().Identity);
     }
@@ -160,6 +158,30 @@ void ImportReview::Recompute() {
       if (line.Envelope == AllCategories && line.Whole < 0) line.Envelope = 0;
     }
     if (whole) carried_[account] = whole->Carry;
+  }
+}
+
+int ImportReview::Suggestion(const ReviewLine& line, const std::string* envelope) const {
+  const bool inflow = line.Exact > ExactMoney{};
+  if (!envelope) return inflow ? AllCategories : 0;
+  if (*envelope == AllCategoriesName) return inflow ? AllCategories : 0;
+  return PositionNamed(table_, *envelope);
+}
+
+void ImportReview::SetRule(const std::string& payee, const std::string& envelope) {
+  std::map<std::string, std::string>& rules = record_.Rules.Envelopes;
+  const auto old = rules.find(payee);
+  const std::optional<std::string> before =
+      old == rules.end() ? std::nullopt : std::optional<std::string>(old->second);
+  if (envelope.empty())
+    rules.erase(payee);
+  else
+    rules[payee] = envelope;
+  const auto now = rules.find(payee);
+  for (ReviewLine& line : lines_) {
+    if (line.Line.payee != payee || !line.Split.empty()) continue;
+    if (line.Envelope == Suggestion(line, before ? &*before : nullptr))
+      line.Envelope = Suggestion(line, now == rules.end() ? nullptr : &now->second);
   }
 }
 

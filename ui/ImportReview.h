@@ -67,6 +67,18 @@ class ImportReview {
   // otherwise.
   bool SetSplit(std::size_t i, std::vector<std::pair<int, std::int64_t>> parts);
 
+  // The payee rules as the window has them, its changes included: payee (UTF-8) and envelope
+  // as the table names it (Windows-1252) or "All Categories".
+  const std::map<std::string, std::string>& Rules() const { return record_.Rules.Envelopes; }
+  // The rule of payee names envelope from now on, or none when envelope is empty. The lines of
+  // that payee that still have the old rule's suggestion take the new one's.
+  void SetRule(const std::string& payee, const std::string& envelope);
+  // Whether the rules differ from the record's before the window.
+  bool RulesChanged() const { return record_.Rules.Envelopes != rulesBefore_; }
+  // The record with the rules as changed and nothing imported: what the window leaves when it
+  // closes without an import.
+  const storage::ImportRecord& RecordWithRules() const { return record_; }
+
   // How many kept lines have no envelope yet: the import waits for them.
   std::size_t Unassigned() const;
   std::size_t KeptCount() const;
@@ -84,10 +96,14 @@ class ImportReview {
 
  private:
   void Recompute();
+  // The envelope a rule naming envelope suggests for line (none for an empty name); without a
+  // rule, money coming in is shared over all categories.
+  int Suggestion(const ReviewLine& line, const std::string* envelope) const;
 
   std::vector<ReviewLine> lines_;
   storage::ImportRecord record_;
   ledger::CategoryTable table_;
+  std::map<std::string, std::string> rulesBefore_;
   std::string currency_;
   std::map<std::string, ledger::ExactMoney> carried_;
 };

@@ -18,6 +18,7 @@
 
 #include "forms/Dialogs.h"
 #include "forms/Text.h"
+#include "ui/PayeeRulesDialog.h"
 
 namespace ui {
 
@@ -140,6 +141,7 @@ ImportWindow::ImportWindow(ImportReview& review, forms::Dialogs& dialogs,
       ImportButton(new QPushButton(QStringLiteral("&Import"), this)),
       SkipButton(new QPushButton(QStringLiteral("S&kip or Keep"), this)),
       SplitButton(new QPushButton(QStringLiteral("S&plit\u2026"), this)),
+      RulesButton(new QPushButton(QStringLiteral("&Rules\u2026"), this)),
       CancelButton(new QPushButton(QStringLiteral("Cancel"), this)),
       Model(new ImportModel(review, this)),
       review_(review),
@@ -172,11 +174,13 @@ ImportWindow::ImportWindow(ImportReview& review, forms::Dialogs& dialogs,
   ImportButton->setObjectName(QStringLiteral("btnImport"));
   SkipButton->setObjectName(QStringLiteral("btnSkip"));
   SplitButton->setObjectName(QStringLiteral("btnSplit"));
+  RulesButton->setObjectName(QStringLiteral("btnRules"));
   CancelButton->setObjectName(QStringLiteral("btnCancel"));
   ImportButton->setDefault(true);
   connect(ImportButton, &QPushButton::clicked, this, &ImportWindow::TryImport);
   connect(SkipButton, &QPushButton::clicked, this, &ImportWindow::ToggleSkip);
   connect(SplitButton, &QPushButton::clicked, this, &ImportWindow::SplitLine);
+  connect(RulesButton, &QPushButton::clicked, this, &ImportWindow::EditRules);
   connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
   connect(Model, &QAbstractItemModel::dataChanged, this, [this] { ShowStatus(); });
 
@@ -184,6 +188,7 @@ ImportWindow::ImportWindow(ImportReview& review, forms::Dialogs& dialogs,
   buttons->addWidget(ImportButton);
   buttons->addWidget(SkipButton);
   buttons->addWidget(SplitButton);
+  buttons->addWidget(RulesButton);
   buttons->addStretch();
   buttons->addWidget(CancelButton);
   auto* layout = new QVBoxLayout(this);
@@ -194,7 +199,8 @@ ImportWindow::ImportWindow(ImportReview& review, forms::Dialogs& dialogs,
   setTabOrder(Table, ImportButton);
   setTabOrder(ImportButton, SkipButton);
   setTabOrder(SkipButton, SplitButton);
-  setTabOrder(SplitButton, CancelButton);
+  setTabOrder(SplitButton, RulesButton);
+  setTabOrder(RulesButton, CancelButton);
   // Wide enough for every column of a line, within the screen it opens on.
   const QSize wanted(metrics.averageCharWidth() * 120, metrics.height() * 28);
   const QRect room = (parent ? parent->screen() : screen())->availableGeometry();
@@ -328,6 +334,13 @@ void ImportWindow::SplitLine() {
     return;
   }
   Model->Changed();
+}
+
+void ImportWindow::EditRules() {
+  PayeeRulesDialog rules(review_, this);
+  rules.exec();
+  Model->Changed();
+  ShowStatus();
 }
 
 void ImportWindow::TryImport() {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The import window, "Brindlow: Import": every line of the statements before anything is
 // imported, keyboard first: arrows move, typing picks an envelope by name, Space keeps or
-// skips a line, Enter imports, all of it or nothing.
+// skips a line, Enter imports, all of it or nothing; "Rules..." shows the payee rules to change.
 #pragma once
 
 #include <QAbstractTableModel>
@@ -65,6 +65,7 @@ class ImportWindow : public QDialog {
   QPushButton* ImportButton;
   QPushButton* SkipButton;
   QPushButton* SplitButton;
+  QPushButton* RulesButton;
   QPushButton* CancelButton;
   ImportModel* Model;
 
@@ -76,6 +77,7 @@ class ImportWindow : public QDialog {
   void ToggleSkip();
   void PickByTyping(const QString& text);
   void SplitLine();
+  void EditRules();
   void TryImport();
   void ShowStatus(const QString& refusal = {});
 

@@ -4,6 +4,7 @@
 // that follow what is kept, and the record the import leaves.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <stdexcept>
 
 #include "tests/support/HistoryRows.h"
@@ -62,6 +63,42 @@ TEST(ImportReview, SuggestsTheRulesEnvelopeAllCategoriesForMoneyInAndNoneElse) {
   // All Categories takes money coming in only.
   review.SetEnvelope(3, AllCategories);
   EXPECT_EQ(review.Lines()[3].Envelope, 1);
+}
+
+// A rule changed or deleted in the window moves the lines that still show its suggestion, not
+// a line split by hand; the record after the import keeps the rules as changed, and a line's
+// own envelope becomes its payee's rule as before.
+TEST(ImportReview, AChangedRuleMovesTheLinesWithItsSuggestionOnly) {
+  ImportRecord record;
+  record.Rules.Envelopes = {{"Cafe Kranz", "Caf\xE9"}, {"Gone", "Rent"}};
+  ImportReview review({March}, record, Table, {});
+  ASSERT_TRUE(review.SetSplit(2, {{1, 2}, {2, 3}}));  // the second coffee by hand
+  review.SetEnvelope(3, 1);
+  EXPECT_FALSE(review.RulesChanged());
+  review.SetRule("Cafe Kranz", "Food");
+  EXPECT_TRUE(review.RulesChanged());
+  EXPECT_EQ(review.Lines()[1].Envelope, 1);
+  review.SetRule("Cafe Kranz", "Caf\xE9");
+  EXPECT_EQ(review.Lines()[1].Envelope, 2);
+  // Deleted: the line with its suggestion has none, as for a payee seen the first time.
+  review.SetRule("Cafe Kranz", "");
+  EXPECT_EQ(review.Lines()[1].Envelope, 0);
+  EXPECT_EQ(review.Lines()[2].Split.size(), 2u);
+  EXPECT_EQ(review.Lines()[3].Envelope, 1);
+  EXPECT_EQ(review.Rules(), (std::map<std::string, std::string>{{"Gone", "Rent"}}));
+  // A rule of a payee the statements do not hold is changed in the record alone.
+  review.SetRule("Gone", "Food");
+  review.SetRule("Employer", "");
+  EXPECT_EQ(review.Lines()[0].Envelope, AllCategories);
+  EXPECT_EQ(review.RecordWithRules().Rules.Envelopes,
+            (std::map<std::string, std::string>{{"Gone", "Food"}}));
+  EXPECT_TRUE(review.RecordWithRules().Imported.empty());
+  review.SetEnvelope(1, 1);
+  EXPECT_EQ(review.RecordAfter().Rules.Envelopes,
+            (std::map<std::string, std::string>{{"Cafe Kranz", "Food"},
+                                                {"Employer", "All Categories"},
+                                                {"Gone", "Food"},
+                                                {"Market", "Food"}}));
 }
 
 TEST(ImportReview, WholeUnitsFollowTheKeptLinesAndTheCarriedRemainder) {

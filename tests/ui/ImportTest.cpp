@@ -5,6 +5,7 @@
 // CSV layout asked once is read without asking the next time.
 #include <QAbstractItemModel>
 #include <QComboBox>
+#include <QListWidget>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTableWidget>
@@ -19,6 +20,7 @@
 #include "tests/ui/WorkWindowFixture.h"
 #include "ui/CsvMappingDialog.h"
 #include "ui/ImportWindow.h"
+#include "ui/PayeeRulesDialog.h"
 #include "ui/SessionHistory.h"
 
 using namespace ledger;
@@ -201,6 +203,85 @@ TEST_F(ImportTest, TheSaveAfterAnImportKeepsTheRecordAndTheRowsColumns) {
   EXPECT_TRUE(ReadFile(folder / "History.csv")
                   .starts_with("Time,Action,Category,Amount,Balance,Total,Date,Payee,Memo,"
                                "Import\r\n"));
+}
+
+// "Rules..." lists the payee rules; one changed there by keyboard moves the line it suggested
+// and goes in with the import, in its undo step, and into Import.rules at the save.
+TEST_F(ImportTest, APayeeRuleChangedInTheWindowGoesInWithTheImport) {
+  const fs::path file = Statement("March.qif", March);
+  Import({file}, [](ui::ImportWindow& review) {
+    EXPECT_EQ(review.RulesButton->text(), "&Rules\u2026");
+    bool shown = false;
+    WhenModal([&shown](QWidget* dialog) {
+      auto* rules = qobject_cast<ui::PayeeRulesDialog*>(dialog);
+      ASSERT_NE(rules, nullptr) << "the payee rules did not open";
+      shown = true;
+      EXPECT_EQ(rules->windowTitle(), "Brindlow: Payee Rules");
+      EXPECT_EQ(rules->Rules->accessibleName(), "Payee rules");
+      EXPECT_EQ(rules->Envelope->accessibleName(), "Envelope");
+      ASSERT_EQ(rules->Rules->count(), 1);
+      EXPECT_EQ(rules->Rules->item(0)->text(), "Cafe Kranz: Fun");
+      EXPECT_EQ(rules->Envelope->currentText(), "Fun");
+      // Enter on the rule goes on to its envelope; Food is the one above Fun.
+      // The window's focus: where its keys go once it is shown active.
+      EXPECT_EQ(rules->focusWidget(), rules->Rules);
+      QTest::keyClick(rules->Rules, Qt::Key_Return);
+      EXPECT_EQ(rules->focusWidget(), rules->Envelope);
+      QTest::keyClick(rules->Envelope, Qt::Key_Up);
+      QTest::keyClick(rules->ChangeButton, Qt::Key_Space);
+      EXPECT_EQ(rules->Rules->item(0)->text(), "Cafe Kranz: Food");
+      EXPECT_EQ(rules->Said->text(), "Changed: Cafe Kranz: Food.");
+      QTest::keyClick(rules->Rules, Qt::Key_Escape);
+    });
+    QTest::keyClick(review.RulesButton, Qt::Key_Space);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(CellOf(review, 0, ui::ImportModel::Envelope), "Food");
+    Key(review, Qt::Key_Down);
+    Type(review, "food");
+    Key(review, Qt::Key_Return);
+  });
+  EXPECT_EQ(Undo()->count(), 1);
+  EXPECT_EQ(Undo()->undoText(), "Import of 3 lines");
+  EXPECT_EQ(state.PendingHistory[0].Category, "Food");
+  EXPECT_EQ(state.Imports->Rules.Envelopes.at("Cafe Kranz"), "Food");
+  ui::SaveWithHistory(state);
+  EXPECT_NE(ReadFile(folder / "Import.rules").find("Payee,Cafe Kranz,Food\r\n"), std::string::npos);
+  Choose("mnuUndo");
+  EXPECT_EQ(state.Imports->Rules.Envelopes.at("Cafe Kranz"), "Fun");
+  EXPECT_TRUE(reports.empty()) << reports.front();
+}
+
+// A rule deleted with the Delete key in a window closed without importing is kept as a step
+// of its own, which undo takes back.
+TEST_F(ImportTest, APayeeRuleDeletedWithoutAnImportIsAStepOfItsOwn) {
+  const fs::path file = Statement("March.qif", March);
+  Import({file}, [this](ui::ImportWindow& review) {
+    WhenModal([this](QWidget* dialog) {
+      auto* rules = qobject_cast<ui::PayeeRulesDialog*>(dialog);
+      ASSERT_NE(rules, nullptr) << "the payee rules did not open";
+      QTest::keyClick(rules->Rules, Qt::Key_Delete);
+      EXPECT_EQ(rules->Rules->count(), 0);
+      EXPECT_FALSE(rules->ChangeButton->isEnabled());
+      EXPECT_FALSE(rules->DeleteButton->isEnabled());
+      EXPECT_EQ(rules->Said->text(), "Deleted the rule of Cafe Kranz.");
+      Press(rules->CloseButton);
+    });
+    QTest::keyClick(review.RulesButton, Qt::Key_Space);
+    // The coffee's line had the rule's envelope: now it waits for one.
+    EXPECT_EQ(CellOf(review, 0, ui::ImportModel::Envelope), "");
+    EXPECT_EQ(review.Status->text(),
+              "2 of 3 lines to import need an envelope: type its name on the line.");
+    Press(review.CancelButton);
+  });
+  const CategoryTable before = state.Table;
+  ASSERT_EQ(Undo()->count(), 1);
+  EXPECT_EQ(Undo()->undoText(), "Change of Payee Rules");
+  EXPECT_TRUE(state.Imports->Rules.Envelopes.empty());
+  EXPECT_TRUE(state.Imports->Imported.empty());
+  EXPECT_TRUE(state.PendingHistory.empty());
+  Choose("mnuUndo");
+  EXPECT_EQ(state.Imports->Rules.Envelopes.at("Cafe Kranz"), "Fun");
+  EXPECT_EQ(state.Table, before);
 }
 
 TEST_F(ImportTest, AFileThatIsNoStatementIsRefusedByNameAndNothingChanges) {
