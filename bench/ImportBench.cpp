@@ -47,9 +47,10 @@ void ImportBench::OursWindow(benchmark::State& run, const std::filesystem::path&
   const CategoryTable table = Envelopes();
   FixedTotal dialogs("0");
   for (auto _ : run) {
-    ui::ImportReview review(
-        {{statement.filename().string(), storage::ReadStatementFile(statement)}},
-        storage::ImportRecord{}, table, {});
+    // Moved in, as the import does, not copied from a list.
+    std::vector<ui::StatementFile> files;
+    files.push_back({statement.filename().string(), storage::ReadStatementFile(statement)});
+    ui::ImportReview review(std::move(files), storage::ImportRecord{}, table, {});
     ui::ImportWindow window(
         review, dialogs, [] { return std::optional<std::string>(); }, nullptr);
     window.show();
@@ -80,6 +81,7 @@ void ImportBench::FloorApply(benchmark::State& run) {
   for (auto _ : run) {
     CategoryTable table = Envelopes();
     std::vector<HistoryRow> rows;
+    rows.reserve(entries.size());
     for (const ImportEntry& entry : entries) {
       const auto& [p, part] = entry.Parts.front();
       const auto balance = ToAmount(table.CatBalance[static_cast<std::size_t>(p)] - part);

@@ -12,7 +12,8 @@ namespace ledger {
 
 namespace {
 
-// The rows of one entry applied to table, or why it cannot be.
+// The rows of one entry applied to table, or why it cannot be; then table may hold part of
+// the entry, and the caller drops it.
 std::variant<std::vector<HistoryRow>, ImportRefusal> ApplyEntry(CategoryTable& table,
                                                                 const ImportEntry& entry,
                                                                 const std::string& time) {
@@ -44,13 +45,10 @@ std::variant<std::vector<HistoryRow>, ImportRefusal> ApplyEntry(CategoryTable& t
   }
   if (handedOut != *total) return ImportRefusal::PartsDoNotAddUp;
   std::vector<HistoryRow> rows;
-  const CategoryTable before = table;
+  rows.reserve(entry.Parts.size());
   for (const auto& [p, part] : entry.Parts) {
     const std::optional<Amount> balance = ToAmount(table.CatBalance[p] + (deposit ? part : -part));
-    if (!balance) {
-      table = before;
-      return ImportRefusal::BalanceOutOfRange;
-    }
+    if (!balance) return ImportRefusal::BalanceOutOfRange;
     table.CatBalance[p] = *balance;
     rows.push_back({time, action, table.CatName[p],
                     static_cast<std::int32_t>(deposit ? part : -part), *balance, total});

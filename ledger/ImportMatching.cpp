@@ -2,19 +2,22 @@
 // Day numbers of the calendar, the identities of statement lines and their verdicts.
 #include "ledger/ImportMatching.h"
 
+#include <algorithm>
 #include <charconv>
+#include <memory_resource>
 #include <unordered_map>
 
 namespace ledger {
 
 namespace {
 
-// Control characters become blanks, so that an identity is one line of a file.
-std::string OneLine(std::string_view text) {
-  std::string line(text);
-  for (char& c : line)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
-  return line;
+// Appends text with its control characters as blanks, so that an identity is one line of a
+// file.
+void AppendOneLine(std::string& line, std::string_view text) {
+  const std::size_t start = line.size();
+  line += text;
+  for (std::size_t i = start; i < line.size(); ++i)
+    if (static_cast<unsigned char>(line[i]) < 0x20 || line[i] == 0x7F) line[i] = ' ';
 }
 
 std::string IsoDateOfDay(std::int64_t day) {
@@ -73,14 +76,19 @@ std::optional<std::int64_t> DayNumberOfIsoDate(std::string_view text) {
 std::vector<std::string> LineIdentities(const std::vector<StatementLineKey>& lines) {
   std::vector<std::string> identities;
   identities.reserve(lines.size());
-  // How often each line's text came before it: keyed by the identity without its count.
-  std::unordered_map<std::string, int> seen;
+  // How often each line's text came before it, keyed by the identity without its count. A
+  // key is a view of the text of the identity that first had it: that identity is made to
+  // live on the heap with room for its count, so that neither appending the count nor moving
+  // it into the vector moves its text. The table's nodes come from one arena, freed at once.
+  std::pmr::monotonic_buffer_resource arena;
+  std::pmr::unordered_map<std::string_view, int> seen(&arena);
   seen.reserve(lines.size());
   for (const StatementLineKey& line : lines) {
-    std::string identity = OneLine(line.Account);
+    std::string identity;
+    AppendOneLine(identity, line.Account);
     if (!line.BankId.empty()) {
       identity += " id ";
-      identity += OneLine(line.BankId);
+      AppendOneLine(identity, line.BankId);
       identities.push_back(std::move(identity));
       continue;
     }
@@ -89,8 +97,10 @@ std::vector<std::string> LineIdentities(const std::vector<StatementLineKey>& lin
     identity += ' ';
     identity += ExactMoneyText(line.Amount);
     identity += ' ';
-    identity += OneLine(line.Payee);
-    const int n = ++seen[identity];
+    AppendOneLine(identity, line.Payee);
+    const std::size_t text = identity.size();
+    identity.reserve(std::max<std::size_t>(text + 16, 32));
+    const int n = ++seen[std::string_view(identity.data(), text)];
     identity += " #";
     identity += std::to_string(n);
     identities.push_back(std::move(identity));

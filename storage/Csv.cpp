@@ -3,6 +3,7 @@
 #include "storage/Csv.h"
 
 #include <algorithm>
+#include <array>
 
 namespace storage {
 
@@ -16,6 +17,16 @@ constexpr std::string_view Splits = ",;";
 constexpr std::string_view StandIn = ControlStandIn;
 
 bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
+
+// The bytes that leave a name as it is in NameAsField and AppendCsvField: none of a control
+// (C0, DEL, or the first of a C1 one's two), of U+FFFD, a quote of either kind, or a split.
+constexpr std::array<bool, 256> PlainNameBytes = [] {
+  std::array<bool, 256> plain{};
+  for (std::size_t c = 0x20; c < plain.size(); ++c) plain[c] = true;
+  for (const int c : {0x7F, 0xC2, 0xEF, int{','}, int{';'}, int{'"'}, int{'\''}})
+    plain[static_cast<std::size_t>(c)] = false;
+  return plain;
+}();
 
 // The length of the control character that text starts with as UTF-8: a C0 one or DEL (one
 // byte), a C1 one (U+0080 to U+009F, two bytes); 0 for any other start.
@@ -87,6 +98,21 @@ std::string ControlsReplaced(std::string_view text, std::string_view by) {
 
 std::string NameAsField(std::string_view name) {
   return GuardedText(ControlsReplaced(name, ControlStandIn));
+}
+
+void AppendNameField(std::string& line, std::string_view name, bool first) {
+  const bool plain = std::all_of(name.begin(), name.end(), [](char c) {
+    return PlainNameBytes[static_cast<unsigned char>(c)];
+  });
+  // Of such a name only a formula's start after blanks needs the guard.
+  const std::size_t start = name.find_first_not_of(' ');
+  if (!plain || (start != std::string_view::npos &&
+                 FormulaStarts.find(name[start]) != std::string_view::npos)) {
+    AppendCsvField(line, NameAsField(name), first);
+    return;
+  }
+  if (!first) line += ',';
+  line += name;
 }
 
 void AppendCsvField(std::string& line, std::string_view field, bool first) {

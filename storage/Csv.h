@@ -41,6 +41,10 @@ std::string ControlsReplaced(std::string_view text, std::string_view by);
 // line end or the end of the text, then guarded.
 std::string NameAsField(std::string_view name);
 
+// AppendCsvField(line, NameAsField(name), first), without a copy of a name that needs no
+// change: most names, written a hundred thousand at a time by a statement's CSV.
+void AppendNameField(std::string& line, std::string_view name, bool first = false);
+
 // Puts the fields of one line without its line end into fields, reusing the strings it holds
 // (a reader of many lines allocates only for the first). False when a quoted field is not
 // closed or a closing quote is followed by anything but a comma.

@@ -15,7 +15,7 @@ std::string FormatStatementCsv(const Statement& statement) {
     AppendCsvField(out, ExactAmountText(line.amount));
     for (const std::string* text :
          {&line.payee, &line.memo, &line.bankId, &line.account, &line.currency})
-      AppendCsvField(out, NameAsField(*text));
+      AppendNameField(out, *text);
     out += '\n';
   }
   for (const ClosingBalance& closing : statement.closingBalances) {

@@ -2,6 +2,7 @@
 // The review's lines, their verdicts and envelopes, and the whole units of the kept ones.
 #include "ui/ImportReview.h"
 
+#include <memory_resource>
 #include <optional>
 #include <stdexcept>
 #include <unordered_set>
@@ -96,8 +97,11 @@ ImportReview::ImportReview(std::vector<StatementFile> files, const ImportRecord&
   // A file chosen twice, or two statements that overlap, find each other's lines imported.
   // The identities are views of the record's and of the lines', which stay where they are.
   lines_.reserve(lines);
-  std::unordered_set<std::string_view> known(record_.Imported.begin(), record_.Imported.end());
-  known.reserve(known.size() + lines);
+  // Its nodes come from one arena, freed at once.
+  std::pmr::monotonic_buffer_resource arena;
+  std::pmr::unordered_set<std::string_view> known(&arena);
+  known.reserve(record_.Imported.size() + lines);
+  known.insert(record_.Imported.begin(), record_.Imported.end());
   const auto isKnown = [&known](const std::string& identity) { return known.contains(identity); };
   for (StatementFile& file : files) {
     std::vector<StatementLine>& statement = file.Statement.lines;

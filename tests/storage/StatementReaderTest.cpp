@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "storage/CamtReader.h"
+#include "storage/Csv.h"
 #include "storage/Statement.h"
 #include "storage/StatementCsv.h"
 #include "tests/support/Files.h"
@@ -425,6 +426,30 @@ TEST(StatementCsv, GuardsTextsButNotAmountsAndLeavesAnUnstatedDateEmpty) {
             "2024-03-01,-12.50,\"'=HYPERLINK(\"\"x\"\")\",\"'-fee, monthly\",'@1,'+44,EUR\n"
             "closing balance,-0.5,\n"
             "closing balance,7,2024-03-31\n");
+}
+
+// The statement's CSV writes a name that needs no change as it is: every name of up to four
+// bytes drawn from those that matter to the guard, the controls and the quoting gives the
+// field NameAsField and AppendCsvField give it.
+TEST(StatementCsv, NameFieldsAreThoseOfTheGuardAndTheQuoting) {
+  const std::string bytes = std::string("a =+-@,;\"'\t\n\x7F\xC2\x85\xEF\xBF\xBD", 18);
+  std::string name;
+  const auto check = [&](const auto& self, std::size_t length) -> void {
+    for (const bool first : {true, false}) {
+      std::string fast = "x", slow = "x";
+      AppendNameField(fast, name, first);
+      AppendCsvField(slow, NameAsField(name), first);
+      ASSERT_EQ(fast, slow) << "name " << testing::PrintToString(name);
+    }
+    if (length == 4) return;
+    for (const char c : bytes) {
+      name.push_back(c);
+      self(self, length + 1);
+      name.pop_back();
+      if (testing::Test::HasFatalFailure()) return;
+    }
+  };
+  check(check, 0);
 }
 
 }  // namespace
