@@ -14,6 +14,7 @@
 
 #include "forms/Accessibility.h"
 #include "forms/CloseKeys.h"
+#include "forms/ShiftingTable.h"
 #include "forms/Text.h"
 #include "storage/EInOutError.h"
 #include "storage/HistoryFile.h"
@@ -77,7 +78,7 @@ HistoryWindow::HistoryWindow(BudgetState& state, TBudgetData& work)
     : QWidget(&work, Qt::Window),
       CategoryFilter(new QComboBox(this)),
       TextFilter(new QLineEdit(this)),
-      Table(new QTableView(this)),
+      Table(new forms::ShiftingTable(this)),
       Status(new QLabel(this)),
       state_(state) {
   setObjectName(QStringLiteral("HistoryWindow"));

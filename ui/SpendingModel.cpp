@@ -2,6 +2,8 @@
 // The cells of the spending table, the category as stored shown through Windows-1252.
 #include "ui/SpendingModel.h"
 
+#include <numeric>
+
 #include "forms/Text.h"
 
 namespace ui {
@@ -36,19 +38,24 @@ QVariant SpendingModel::headerData(int section, Qt::Orientation orientation, int
   return QString::fromLatin1(SpendingColumns[static_cast<std::size_t>(section)]);
 }
 
-void SpendingModel::Show(std::vector<SpendingLine> lines) {
+std::vector<int> SpendingModel::Show(std::vector<SpendingLine> lines) {
+  std::vector<int> changed;
   if (lines.size() != lines_.size()) {
     beginResetModel();
     lines_ = std::move(lines);
     endResetModel();
-    return;
+    changed.resize(lines_.size());
+    std::iota(changed.begin(), changed.end(), 0);
+    return changed;
   }
   for (std::size_t row = 0; row < lines.size(); ++row) {
     if (lines[row] == lines_[row]) continue;
     lines_[row] = std::move(lines[row]);
     const int at = static_cast<int>(row);
+    changed.push_back(at);
     Q_EMIT dataChanged(index(at, 0), index(at, columnCount() - 1));
   }
+  return changed;
 }
 
 }  // namespace ui

@@ -20,8 +20,9 @@ class SpendingModel : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
   // Shows lines: a cell that keeps its text keeps its place, so that a screen reader's place
-  // in the table stays where only figures changed.
-  void Show(std::vector<ledger::SpendingLine> lines);
+  // in the table stays where only figures changed. Returns the rows that changed, every row
+  // when their count did.
+  std::vector<int> Show(std::vector<ledger::SpendingLine> lines);
   const std::vector<ledger::SpendingLine>& Lines() const { return lines_; }
 
  private:

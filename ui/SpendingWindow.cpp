@@ -206,8 +206,7 @@ void SpendingWindow::ShowMonths(const std::vector<std::string>& months,
 
 void SpendingWindow::ShowMonth() {
   const std::string month = Month->currentData().toString().toStdString();
-  Model->Show(all_.Figures(month, state_.Table));
-  FitFigureColumns();
+  FitFigureColumns(Model->Show(all_.Figures(month, state_.Table)));
   const std::vector<SpendingLine>& lines = Model->Lines();
 
   QChart* chart = View->chart();
@@ -245,8 +244,9 @@ void SpendingWindow::ShowMonth() {
 
 // Fitting a column asks the style for the size of each of its cells, where measuring the texts
 // that changed is a fraction of that: a column is fitted again only when its widest text, its
-// header's included, is not as wide as when it was last fitted.
-void SpendingWindow::FitFigureColumns() {
+// header's included, is not as wide as when it was last fitted. Only the rows that changed are
+// measured again.
+void SpendingWindow::FitFigureColumns(const std::vector<int>& changedRows) {
   const QFontMetricsF metrics(Figures->font()), header(Figures->horizontalHeader()->font());
   const int rows = Model->rowCount(), columns = Model->columnCount();
   cellTexts_.resize(static_cast<std::size_t>(columns));
@@ -254,16 +254,16 @@ void SpendingWindow::FitFigureColumns() {
   for (int col = 0; col < columns; ++col) {
     auto& cells = cellTexts_[static_cast<std::size_t>(col)];
     cells.resize(static_cast<std::size_t>(rows), {QString(), -1.0});
-    qreal widest = header.horizontalAdvance(
-        Model->headerData(col, Qt::Horizontal, Qt::DisplayRole).toString());
-    for (int row = 0; row < rows; ++row) {
+    for (const int row : changedRows) {
       auto& [text, width] = cells[static_cast<std::size_t>(row)];
       if (const QString now = Model->index(row, col).data().toString(); now != text || width < 0) {
         text = now;
         width = metrics.horizontalAdvance(now);
       }
-      widest = std::max(widest, width);
     }
+    qreal widest = header.horizontalAdvance(
+        Model->headerData(col, Qt::Horizontal, Qt::DisplayRole).toString());
+    for (const auto& cell : cells) widest = std::max(widest, cell.second);
     if (widest == fittedWidths_[static_cast<std::size_t>(col)]) continue;
     fittedWidths_[static_cast<std::size_t>(col)] = widest;
     Figures->resizeColumnToContents(col);

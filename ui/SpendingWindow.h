@@ -56,7 +56,7 @@ class SpendingWindow : public QWidget {
   void ShowWithSession();
   void ShowMonths(const std::vector<std::string>& months, const std::string& current);
   void ShowMonth();
-  void FitFigureColumns();
+  void FitFigureColumns(const std::vector<int>& changedRows);
   void ExportClick();
 
   BudgetState& state_;

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The report windows follow each command by changing only what it changed: after a random
 // series of commands, undos and redos among them, every open window shows what a window
-// opened afresh shows.
+// opened afresh shows, and is drawn on the screen as drawing it whole anew draws it.
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTableView>
 #include <functional>
 #include <random>
@@ -12,6 +14,7 @@
 
 #include "storage/HistoryFile.h"
 #include "tests/ui/WorkWindowFixture.h"
+#include "ui/EnvelopeWindow.h"
 #include "ui/HistoryWindow.h"
 #include "ui/SpendingWindow.h"
 
@@ -57,6 +60,18 @@ std::string Widths(const QTableView& table) {
   for (int col = 0; col + 1 < table.model()->columnCount(); ++col)
     widths += std::to_string(table.horizontalHeader()->sectionSize(col)) + ' ';
   return widths;
+}
+
+// What the screen shows of a window: the window's backing store, where only what changed is
+// drawn again after each command; and the window drawn whole anew.
+QImage OnScreen(QWidget& window) {
+  return window.screen()
+      ->grabWindow(window.winId())
+      .toImage()
+      .convertToFormat(QImage::Format_RGB32);
+}
+QImage DrawnAnew(QWidget& window) {
+  return window.grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 class ReportsFollowTest : public WorkWindowTest, public testing::WithParamInterface<unsigned> {
@@ -146,6 +161,49 @@ TEST_P(ReportsFollowTest, AnOpenHistoryShowsWhatAFreshOneShows) {
   for (int step = 0; step < Steps && !HasFailure(); ++step) {
     AnyCommand(random);
     ExpectAsFresh(*open, "after step " + std::to_string(step));
+  }
+}
+
+// With a history longer than the window shows, scrolled now and then and a row chosen, so that
+// the rows that come and go at the top move rows out of view and into it; with a category
+// chosen in a third of the series.
+TEST_P(ReportsFollowTest, EveryOpenReportWindowIsDrawnAsWhenDrawnAnew) {
+  std::vector<HistoryRow> rows;
+  for (int i = 0; i < 150; ++i)
+    rows.push_back(Row("2026-12-0" + std::to_string(1 + i % 9) + "T09:00:00",
+                       HistoryAction::Deposit, Names[i % 3], 5 + i % 7, 20 + i));
+  WriteFile(folder / "History.csv",
+            "Time,Action,Category,Amount,Balance,Total\r\n" + FormatHistoryRows(rows));
+  std::mt19937 random(GetParam());
+  HistoryWindow* history = nullptr;
+  if (GetParam() % 3 == 0) {
+    history = OpenHistory();
+  } else {
+    Choose("mnuHistory");
+    history = window->findChild<HistoryWindow*>();
+  }
+  Choose("mnuEnvelopes");
+  Choose("mnuSpending");
+  QWidget* const windows[] = {history, window->findChild<EnvelopeWindow*>(),
+                              window->findChild<SpendingWindow*>()};
+  for (QWidget* open : windows) {
+    ASSERT_NE(open, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(open));
+  }
+  QScrollBar& scroll = *history->Table->verticalScrollBar();
+  for (int step = 0; step < Steps && !HasFailure(); ++step) {
+    AnyCommand(random);
+    // Now and then to the end, where rows that go pull the rows back down.
+    if (random() % 6 == 0)
+      scroll.setValue(random() % 2 == 0 ? scroll.maximum()
+                                        : static_cast<int>(random() % (scroll.maximum() + 1)));
+    if (random() % 6 == 0)
+      history->Table->selectRow(static_cast<int>(random() % history->Table->model()->rowCount()));
+    // A chart lays out a new axis a turn of the event loop after its values change.
+    for (int turn = 0; turn < 5; ++turn) QCoreApplication::processEvents();
+    for (QWidget* open : windows)
+      EXPECT_TRUE(OnScreen(*open) == DrawnAnew(*open))
+          << open->objectName().toStdString() << " after step " << step;
   }
 }
 
