@@ -30,13 +30,13 @@ void ShiftingTable::setModel(QAbstractItemModel* model) {
                   drawAll_ = true;
                   return;
                 }
-                Shift(rowViewportPosition(first), last - first + 1);
+                Shift(RowTop(first), last - first + 1);
               }),
       connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this,
               [this](const QModelIndex& parent, int first, int last) {
                 goingFrom_.reset();
                 if (!parent.isValid() && RowsOfDefaultHeight(first, last))
-                  goingFrom_ = rowViewportPosition(first);
+                  goingFrom_ = RowTop(first);
               }),
       connect(model, &QAbstractItemModel::rowsRemoved, this,
               [this](const QModelIndex& parent, int first, int last) {
@@ -53,6 +53,13 @@ void ShiftingTable::setModel(QAbstractItemModel* model) {
       connect(model, &QAbstractItemModel::layoutChanged, this, drawAll),
       connect(model, &QAbstractItemModel::modelReset, this, drawAll),
   };
+}
+
+int ShiftingTable::RowTop(int row) const {
+  // The first row's place needs no count of the places of all rows, which a long table's header
+  // makes after every change of rows.
+  return row == 0 && !verticalHeader()->sectionsMoved() ? -verticalOffset()
+                                                        : rowViewportPosition(row);
 }
 
 bool ShiftingTable::RowsOfDefaultHeight(int first, int last) const {

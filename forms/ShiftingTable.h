@@ -22,6 +22,8 @@ class ShiftingTable : public QTableView {
   // count rows came in at first (count > 0) or went from there (count < 0); top is where
   // the row first was, in the viewport.
   void Shift(int top, int count);
+  // Where row begins in the viewport.
+  int RowTop(int row) const;
   bool RowsOfDefaultHeight(int first, int last) const;
 
   QList<QMetaObject::Connection> connections_;
