@@ -12,6 +12,8 @@
 #include <QPalette>
 #include <QTimer>
 
+#include "forms/MenuTitleAccessible.h"
+
 namespace forms {
 namespace {
 
@@ -82,6 +84,8 @@ void SetWarning(QLabel& label, bool warning) {
 }
 
 void NameMenus(QMenuBar& bar) {
+  static const bool titlesNamed = (QAccessible::installFactory(MenuTitleAccessible::For), true);
+  (void)titlesNamed;
   bar.setAccessibleName(QStringLiteral("Menu"));
   for (QMenu* menu : bar.findChildren<QMenu*>())
     menu->setAccessibleName(QString(menu->title()).remove(QLatin1Char('&')));

@@ -16,8 +16,9 @@ namespace forms {
 // QApplication exists and before any window is built.
 void UseAccessibleDefaults();
 
-// Names bar "Menu" and each menu on it after its title without the access key's "&": Qt
-// would name a menu after a window title that it never has. Call once the menus are built.
+// Names bar "Menu", each menu on it after its title without the access key's "&" (Qt would name
+// a menu after a window title that it never has), and each title that opens a menu "Instructions
+// menu" (forms/MenuTitleAccessible.h). Call once the menus are built, before they are read.
 void NameMenus(QMenuBar& bar);
 
 // Has box's description say the item chosen in it, now and at each change of it: Orca reads a

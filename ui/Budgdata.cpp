@@ -23,6 +23,7 @@
 #include "forms/Dialogs.h"
 #include "forms/Fonts.h"
 #include "forms/Memo.h"
+#include "forms/MenuBarKeys.h"
 #include "forms/NoticeLine.h"
 #include "forms/RadioGroup.h"
 #include "forms/StringGrid.h"
@@ -120,6 +121,7 @@ TBudgetData::TBudgetData(BudgetState& state, forms::Dialogs& dialogs)
   CloseHelpOnEscape();
   NarrowMenuBar();
   forms::NameMenus(*menuBar());
+  forms::EnterMenuBarByF10(*this, *menuBar());
   SetTabOrder();
   ConnectHandlers();
   FormCreate();
