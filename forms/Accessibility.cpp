@@ -12,6 +12,7 @@
 #include <QPalette>
 #include <QTimer>
 
+#include "forms/LineEditAccessible.h"
 #include "forms/MenuTitleAccessible.h"
 
 namespace forms {
@@ -67,6 +68,7 @@ void UseAccessibleDefaults() {
   }
   QApplication::setPalette(colours);
   QAccessible::installFactory(PlainWindow);
+  ReadLineEditsWhole();
   static RetellFocusOnConnect retell;
   QAccessible::installActivationObserver(&retell);
 }

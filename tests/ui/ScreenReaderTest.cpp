@@ -3,10 +3,14 @@
 // the row a period choice changes, the option of "Distribute to:", and the report tables.
 #include <QAccessible>
 #include <QApplication>
+#include <QLineEdit>
 #include <QRadioButton>
+#include <cctype>
 #include <string>
 #include <vector>
 
+#include "forms/Dialogs.h"
+#include "tests/support/ModalDialogs.h"
 #include "tests/ui/WorkWindowFixture.h"
 #include "ui/EnvelopeWindow.h"
 #include "ui/HistoryWindow.h"
@@ -136,5 +140,55 @@ TEST_F(ScreenReaderTest, TabLeavesEachReportTableAndShiftTabComesBack) {
     EXPECT_EQ(QApplication::focusWidget(), view);
   }
 }
+
+// An input box's pre-filled text, selected as it opens, is read whole: its selection, the text
+// of it, and the runs of attributes that a reader splits what it says at all reach the last
+// character.
+class PrefilledText : public testing::TestWithParam<const char*> {};
+
+TEST_P(PrefilledText, IsReadWholeWhenTheBoxOpens) {
+  const QString text = QString::fromUtf8(GetParam());
+  const int length = static_cast<int>(text.size());
+  forms::QtDialogs real;
+  WhenModal([&](QWidget* box) {
+    auto* field = box->findChild<QLineEdit*>();
+    ASSERT_NE(field, nullptr);
+    QAccessibleInterface* object = QAccessible::queryAccessibleInterface(field);
+    ASSERT_EQ(object->role(), QAccessible::EditableText);
+    EXPECT_EQ(object->text(QAccessible::Value), text);
+    QAccessibleTextInterface* read = object->textInterface();
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->characterCount(), length);
+    ASSERT_EQ(read->selectionCount(), 1);
+    int start = -1, end = -1;
+    read->selection(0, &start, &end);
+    EXPECT_EQ(start, 0);
+    EXPECT_EQ(end, length);
+    EXPECT_EQ(read->text(start, end), text);
+    for (int offset = 0; offset < length; ++offset) {
+      read->attributes(offset, &start, &end);
+      EXPECT_LE(start, offset);
+      EXPECT_GT(end, offset) << "the run at " << offset << " holds no character";
+      EXPECT_EQ(read->textAtOffset(offset, QAccessible::CharBoundary, &start, &end),
+                text.mid(offset, 1));
+    }
+    QTest::keyClick(field, Qt::Key_End);
+    EXPECT_EQ(read->selectionCount(), 0);
+    EXPECT_EQ(read->cursorPosition(), length);
+    QTest::keyClick(field, Qt::Key_Left);
+    EXPECT_EQ(read->textAtOffset(read->cursorPosition(), QAccessible::CharBoundary, &start, &end),
+              text.right(1));
+    QTest::keyClick(box, Qt::Key_Escape);
+  });
+  real.InputBox("Export to CSV", "File name:", GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, PrefilledText, testing::Values("Budget.csv", "120", "7"),
+                         [](const testing::TestParamInfo<const char*>& text) {
+                           std::string name;
+                           for (const char c : std::string(text.param))
+                             name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                           return name;
+                         });
 
 }  // namespace
