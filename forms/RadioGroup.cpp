@@ -33,6 +33,7 @@ RadioGroup::RadioGroup(QWidget* parent, const char* name, const QRect& place, co
                       inside.width() - ItemIndent, itemHeight);
     buttons_.addButton(item, id++);
   }
+  DescribeItems(QString());
   connect(&buttons_, &QButtonGroup::idToggled, this, [this](int, bool checked) {
     if (checked && !settingByCode_ && OnClick) RunHandler(this, OnClick);
   });
@@ -41,6 +42,15 @@ RadioGroup::RadioGroup(QWidget* parent, const char* name, const QRect& place, co
 QWidget* RadioGroup::FocusItem() const {
   QAbstractButton* checked = buttons_.checkedButton();
   return checked ? checked : buttons_.button(0);
+}
+
+void RadioGroup::DescribeItems(const QString& description) {
+  const QList<QAbstractButton*> items = buttons_.buttons();
+  for (qsizetype i = 0; i < items.size(); ++i) {
+    QString said = QStringLiteral("%1 of %2").arg(i + 1).arg(items.size());
+    if (!description.isEmpty()) said.prepend(description + QLatin1Char(' '));
+    if (items[i]->accessibleDescription() != said) items[i]->setAccessibleDescription(said);
+  }
 }
 
 void RadioGroup::SetItemIndex(int index) {

@@ -24,6 +24,12 @@ class RadioGroup : public QGroupBox {
   // first. Given the focus itself, the group would be read as a bare panel.
   QWidget* FocusItem() const;
 
+  // Has each item described as description followed by its place in the group ("Changes the
+  // period of Rent. 3 of 7"; "1 of 2" alone when description is empty), for screen readers:
+  // Qt tells them nothing of the group an item is in, and Orca reads an item's description
+  // on arriving at it.
+  void DescribeItems(const QString& description);
+
   // Fires after the user's pick has changed the selection; ItemIndex is already the pick.
   std::function<void()> OnClick;
 

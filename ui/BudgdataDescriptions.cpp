@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the work window tells a screen reader beyond its captions, refreshed after every
 // command: which row the period choice changes, and the totals' figures with their columns.
-#include <QAbstractButton>
 #include <QStringList>
 
 #include "forms/RadioGroup.h"
@@ -32,8 +31,7 @@ void TBudgetData::DescribeState() {
   // The items carry it too: arriving by Tab, a reader says the item's description, not the
   // group's.
   grpBudgetPeriods->setAccessibleDescription(periodTarget);
-  for (QAbstractButton* item : grpBudgetPeriods->findChildren<QAbstractButton*>())
-    item->setAccessibleDescription(periodTarget);
+  grpBudgetPeriods->DescribeItems(periodTarget);
 
   // Arriving at the category grid, a reader says the grid's name and size but not the cell it
   // stands on; while no part is handed out (then it says what is left) the description does.

@@ -66,8 +66,11 @@ TEST_F(ScreenReaderTest, TheTotalsCellsAreNamedWithTheirColumnsAndFollowTheFigur
 TEST_F(ScreenReaderTest, ThePeriodChoiceSaysWhichRowItChangesAfterEachChangeOfTarget) {
   const auto target = [this] {
     const QString group = Described(window->grpBudgetPeriods);
-    for (QRadioButton* item : window->grpBudgetPeriods->findChildren<QRadioButton*>())
-      EXPECT_EQ(Described(item), group) << item->text().toStdString();
+    const QList<QRadioButton*> items = window->grpBudgetPeriods->findChildren<QRadioButton*>();
+    EXPECT_EQ(items.size(), 7);
+    for (qsizetype i = 0; i < items.size(); ++i)
+      EXPECT_EQ(Described(items[i]), QStringLiteral("%1 %2 of 7").arg(group).arg(i + 1))
+          << items[i]->text().toStdString();
     return group.toStdString();
   };
   EXPECT_EQ(target(), "Changes the period of Food.");
@@ -106,6 +109,12 @@ TEST_F(ScreenReaderTest, ArrivingAtDistributeToTheFocusIsOnItsFirstOption) {
   QAccessibleInterface* option = QAccessible::queryAccessibleInterface(focus);
   EXPECT_EQ(option->role(), QAccessible::RadioButton);
   EXPECT_EQ(option->text(QAccessible::Name), QStringLiteral("All Categories"));
+  // Its place in the group, which Qt does not tell, is in its description.
+  EXPECT_EQ(option->text(QAccessible::Description), QStringLiteral("1 of 2"));
+  QTest::keyClick(focus, Qt::Key_Down);
+  QAccessibleInterface* next = QAccessible::queryAccessibleInterface(QApplication::focusWidget());
+  EXPECT_EQ(next->text(QAccessible::Name), QStringLiteral("Selected Categories"));
+  EXPECT_EQ(next->text(QAccessible::Description), QStringLiteral("2 of 2"));
 }
 
 TEST_F(ScreenReaderTest, TheHistoryTimesAreReadAsDatesAPersonSays) {
