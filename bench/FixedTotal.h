@@ -12,7 +12,7 @@ class FixedTotal final : public forms::Dialogs {
  public:
   explicit FixedTotal(std::string total) : total_(std::move(total)) {}
 
-  std::optional<std::string> InputBox(const std::string&, const std::string&,
+  std::optional<std::string> InputBox(const std::string&, const std::string&, const std::string&,
                                       const std::string&) override {
     return total_;
   }

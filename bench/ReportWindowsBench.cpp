@@ -62,7 +62,7 @@ class TakingTurns final : public forms::Dialogs {
  public:
   explicit TakingTurns(std::vector<std::string> answers) : answers_(std::move(answers)) {}
 
-  std::optional<std::string> InputBox(const std::string&, const std::string&,
+  std::optional<std::string> InputBox(const std::string&, const std::string&, const std::string&,
                                       const std::string&) override {
     return answers_[next_++ % answers_.size()];
   }

@@ -20,7 +20,8 @@ constexpr int InputBoxFieldLength = 255;
 
 std::optional<std::string> QtDialogs::InputBox(const std::string& caption,
                                                const std::string& prompt,
-                                               const std::string& defaultText) {
+                                               const std::string& defaultText,
+                                               const std::string& fieldDescription) {
   QDialog dialog(DialogOwner());
   dialog.setObjectName(QStringLiteral("InputBox"));
   dialog.setWindowTitle(ToQString(caption));
@@ -30,6 +31,7 @@ std::optional<std::string> QtDialogs::InputBox(const std::string& caption,
   auto* field = new QLineEdit(ToQString(defaultText), &dialog);
   field->setMaxLength(InputBoxFieldLength);
   field->selectAll();
+  field->setAccessibleDescription(ToQString(fieldDescription));
   label->setBuddy(field);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);

@@ -18,9 +18,15 @@ class Dialogs {
 
   // A caption, a prompt and one field of up to 255 characters starting with the default
   // text; returns the text after OK, also when it is the default, and nothing after Cancel
-  // or closing.
+  // or closing. The field's description, for screen readers only, says what the prompt
+  // leaves to be seen elsewhere ("for Food").
   virtual std::optional<std::string> InputBox(const std::string& caption, const std::string& prompt,
-                                              const std::string& defaultText) = 0;
+                                              const std::string& defaultText,
+                                              const std::string& fieldDescription) = 0;
+  std::optional<std::string> InputBox(const std::string& caption, const std::string& prompt,
+                                      const std::string& defaultText) {
+    return InputBox(caption, prompt, defaultText, {});
+  }
 
   // The confirmation box: caption "Confirm", buttons "&Yes", "&No", "&Cancel".
   virtual Answer Confirm(const std::string& question) = 0;
@@ -44,8 +50,10 @@ class Dialogs {
 // The real Qt dialogs.
 class QtDialogs final : public Dialogs {
  public:
+  using Dialogs::InputBox;
   std::optional<std::string> InputBox(const std::string& caption, const std::string& prompt,
-                                      const std::string& defaultText) override;
+                                      const std::string& defaultText,
+                                      const std::string& fieldDescription) override;
   Answer Confirm(const std::string& question) override;
   Answer ConfirmYesNo(const std::string& question) override;
   Answer Offer(const std::string& message, const std::string& first,

@@ -94,6 +94,7 @@ TBudgetData::TBudgetData(BudgetState& state, forms::Dialogs& dialogs)
   setObjectName(QStringLiteral("BudgetData"));
   CreateControls();
   Client()->installEventFilter(this);
+  BudData->installEventFilter(this);
   undo_ = std::make_unique<UndoRecorder>(
       State, *BudData, *Totals, [this] { ShowRestored(); }, this);
   undo_->TellResultsTo([this](const QString& text) { PostNotice(text); });
@@ -131,6 +132,8 @@ TBudgetData::~TBudgetData() = default;
 
 bool TBudgetData::eventFilter(QObject* watched, QEvent* event) {
   if (watched == Client() && event->type() == QEvent::Resize) LayOut();
+  // A screen reader that comes back to the grid reads the row it lands on whole.
+  if (watched == BudData && event->type() == QEvent::FocusOut) heardRow_ = 0;
   return forms::Form::eventFilter(watched, event);
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "forms/Form.h"
@@ -170,6 +171,8 @@ class TBudgetData : public forms::Form {
   // Refreshes the names and descriptions that tell a screen reader the state (after every
   // command, and at the start).
   void DescribeState();
+  // Names the cells of the grid's current row for a screen reader; see rowReadWhole_.
+  void NameCurrentRow();
   void CreateMenu();
   void NarrowMenuBar();
   void SetTabOrder();
@@ -216,6 +219,14 @@ class TBudgetData : public forms::Form {
   // Every control, in the order of the rows of ui/Controls.h.
   std::vector<QWidget*> controls_;
   int accountsRoom_ = 0;  // the height the accounts' line takes, 0 while it is hidden
+  // The grid's row whose cells are named as one sentence, 0 for none. Moving to another row, a
+  // screen reader reads the cells of the row one after another: named "Food:", "balance 118,",
+  // "budget 120," and "Weekly", they say the row with its columns. Moving along the row, it
+  // reads one cell, by its own text. It takes the row as new also once the grid has had the
+  // focus back, so heardRow_, the row it last read a cell of, is 0 after the grid loses it.
+  int rowReadWhole_ = 0;
+  int heardRow_ = 0;
+  std::pair<int, int> describedCell_{0, 0};  // the current cell when last described
   // Where the keyboard focus was when the help pane opened; it goes back there on closing.
   QPointer<QWidget> focusBeforeHelp_;
   std::unique_ptr<UndoRecorder> undo_;

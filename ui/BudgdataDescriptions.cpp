@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the work window tells a screen reader beyond its captions, refreshed after every
-// command: which row the period choice changes, and the totals' figures with their columns.
+// command: which row the period choice changes, the category row arrived at with its columns,
+// and the totals' figures with theirs.
 #include <QStringList>
 
 #include "forms/RadioGroup.h"
@@ -51,6 +52,8 @@ void TBudgetData::DescribeState() {
     if (BudData->accessibleDescription() != cell) BudData->setAccessibleDescription(cell);
   }
 
+  NameCurrentRow();
+
   // Arriving at the totals grid, a reader says its description before the current cell.
   QStringList totals;
   for (int col = 1; col < 4; ++col) {
@@ -61,6 +64,36 @@ void TBudgetData::DescribeState() {
   }
   const QString described = totals.join(QStringLiteral(", "));
   if (Totals->accessibleDescription() != described) Totals->setAccessibleDescription(described);
+}
+
+void TBudgetData::NameCurrentRow() {
+  const ledger::CategoryTable& table = State.Table;
+  const int r = BudData->Row();
+  // A command that did not move the current cell keeps the cells named as they were, texts
+  // brought up to date; a move in the grid is heard.
+  const std::pair<int, int> cell{BudData->Col(), r};
+  bool whole = rowReadWhole_ == r;
+  if (cell != describedCell_ && BudData->hasFocus()) {
+    whole = r != heardRow_;
+    heardRow_ = r;
+  }
+  describedCell_ = cell;
+  if (rowReadWhole_ > 0 && rowReadWhole_ < BudData->RowCount())
+    for (int col = 0; col < 4; ++col) BudData->SetCellName(col, rowReadWhole_, QString());
+  rowReadWhole_ = 0;
+  if (!whole || !table.InUse(r)) return;
+  const auto text = [this, r](int col) { return forms::ToQString(BudData->Cells(col, r)); };
+  const auto header = [this](int col) {
+    return forms::ToQString(BudData->Cells(col, 0)).toLower();
+  };
+  // A period of none of the seven shows no text; the budget then ends the sentence.
+  const QString period = text(3);
+  const QString afterBudget = period.isEmpty() ? QString() : QStringLiteral(",");
+  BudData->SetCellName(0, r, text(0) + QLatin1Char(':'));
+  BudData->SetCellName(1, r, QStringLiteral("%1 %2,").arg(header(1), text(1)));
+  BudData->SetCellName(2, r, QStringLiteral("%1 %2%3").arg(header(2), text(2), afterBudget));
+  BudData->SetCellName(3, r, period);
+  rowReadWhole_ = r;
 }
 
 }  // namespace ui

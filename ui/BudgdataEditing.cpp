@@ -53,10 +53,13 @@ void TBudgetData::EditAmountCell(int col) {
   if (!table.InUse(r)) return;
   const bool balance = col == 1;
   std::string& text = balance ? State.BalanceText[r] : State.BudgetText[r];
+  // The prompt does not name the category; a screen reader hears it in the field's
+  // description.
+  const std::string category = "for " + std::string(table.CatName[r]);
   const auto answer = balance ? dialogs_.InputBox("New Balance for selected Category",
-                                                  "Enter new category balance", text)
+                                                  "Enter new category balance", text, category)
                               : dialogs_.InputBox("New Budget for Selected Category",
-                                                  "Enter new category budget ", text);
+                                                  "Enter new category budget ", text, category);
   if (const auto value = answer ? TryParseAmount(*answer) : std::nullopt) {
     (balance ? table.CatBalance[r] : table.CatBudget[r]) = *value;
     text = DisplayText(AmountText(*value));

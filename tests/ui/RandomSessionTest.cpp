@@ -84,8 +84,9 @@ class RandomDialogs : public forms::Dialogs {
   RandomDialogs(std::mt19937_64& random, const BudgetState& state)
       : random_(random), state_(state) {}
 
+  using forms::Dialogs::InputBox;
   std::optional<std::string> InputBox(const std::string& caption, const std::string& prompt,
-                                      const std::string& defaultText) override {
+                                      const std::string& defaultText, const std::string&) override {
     if (Chance(0.1)) {
       answers.push_back("\"" + caption + "\" -> Cancel");
       return std::nullopt;

@@ -99,6 +99,57 @@ TEST_F(ScreenReaderTest, TheCategoryGridDescribesItsCurrentCellWithItsRowAndColu
   EXPECT_EQ(Described(window->BudData).toStdString(), "Groceries, Balance, 40");
 }
 
+// The names of the current row's cells, which a reader reads one after another on a new row.
+std::string RowAsRead(forms::StringGrid* grid) {
+  QAccessibleTableInterface* table = QAccessible::queryAccessibleInterface(grid)->tableInterface();
+  // The table's rows start below the header row.
+  const int row = grid->Row() - 1;
+  std::string said;
+  for (int col = 0; col < table->columnCount(); ++col)
+    said += (col ? " " : "") + table->cellAt(row, col)->text(QAccessible::Name).toStdString();
+  return said;
+}
+
+TEST_F(ScreenReaderTest, UpAndDownReadTheRowWithItsColumnsAndLeftAndRightOneCell) {
+  QApplication::setActiveWindow(window.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  window->BudData->setFocus();
+  // Rent's period is none of the seven, and shows no text.
+  QTest::keyClick(window->BudData, Qt::Key_Down);
+  EXPECT_EQ(RowAsRead(window->BudData), "Rent: balance -5, budget 300 ");
+  QTest::keyClick(window->BudData, Qt::Key_Up);
+  EXPECT_EQ(RowAsRead(window->BudData), "Food: balance 40, budget 100, Weekly");
+  // Along the row, each cell is its own text.
+  QTest::keyClick(window->BudData, Qt::Key_Right);
+  EXPECT_EQ(RowAsRead(window->BudData), "Food 40 100 Weekly");
+  QTest::keyClick(window->BudData, Qt::Key_Right);
+  EXPECT_EQ(RowAsRead(window->BudData), "Food 40 100 Weekly");
+  // An edit of the row's budget, asked for by a box that names the category to a reader, does
+  // not move the current cell: the row stays read a cell at a time.
+  dialogs.Answer("120");
+  QTest::keyClick(window->BudData, Qt::Key_Return);
+  ASSERT_EQ(dialogs.asked.size(), 1u);
+  EXPECT_EQ(dialogs.asked[0].prompt, "Enter new category budget ");
+  EXPECT_EQ(dialogs.asked[0].fieldDescription, "for Food");
+  EXPECT_EQ(RowAsRead(window->BudData), "Food 40 120 Weekly");
+  // Coming back to the grid, a reader takes the row as new: it is read whole at the next move.
+  window->btnDeposit->setFocus();
+  window->BudData->setFocus();
+  QTest::keyClick(window->BudData, Qt::Key_Left);
+  EXPECT_EQ(RowAsRead(window->BudData), "Food: balance 40, budget 120, Weekly");
+  QTest::keyClick(window->BudData, Qt::Key_Down);
+  EXPECT_EQ(RowAsRead(window->BudData), "Rent: balance -5, budget 300 ");
+  // The row left is read by its texts again.
+  QAccessibleTableInterface* table =
+      QAccessible::queryAccessibleInterface(window->BudData)->tableInterface();
+  EXPECT_EQ(table->cellAt(0, 0)->text(QAccessible::Name), QStringLiteral("Food"));
+  EXPECT_EQ(table->cellAt(0, 2)->text(QAccessible::Name), QStringLiteral("120"));
+  dialogs.Answer("-7");
+  QTest::keyClick(window->BudData, Qt::Key_Return);
+  EXPECT_EQ(dialogs.asked.back().prompt, "Enter new category balance");
+  EXPECT_EQ(dialogs.asked.back().fieldDescription, "for Rent");
+}
+
 TEST_F(ScreenReaderTest, ArrivingAtDistributeToTheFocusIsOnItsFirstOption) {
   QApplication::setActiveWindow(window.get());
   ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
@@ -152,7 +203,7 @@ TEST_F(ScreenReaderTest, TabLeavesEachReportTableAndShiftTabComesBack) {
 
 // An input box's pre-filled text, selected as it opens, is read whole: its selection, the text
 // of it, and the runs of attributes that a reader splits what it says at all reach the last
-// character.
+// character. The field's description is the one asked for.
 class PrefilledText : public testing::TestWithParam<const char*> {};
 
 TEST_P(PrefilledText, IsReadWholeWhenTheBoxOpens) {
@@ -165,6 +216,7 @@ TEST_P(PrefilledText, IsReadWholeWhenTheBoxOpens) {
     QAccessibleInterface* object = QAccessible::queryAccessibleInterface(field);
     ASSERT_EQ(object->role(), QAccessible::EditableText);
     EXPECT_EQ(object->text(QAccessible::Value), text);
+    EXPECT_EQ(object->text(QAccessible::Description), QStringLiteral("for Food"));
     QAccessibleTextInterface* read = object->textInterface();
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->characterCount(), length);
@@ -189,7 +241,7 @@ TEST_P(PrefilledText, IsReadWholeWhenTheBoxOpens) {
               text.right(1));
     QTest::keyClick(box, Qt::Key_Escape);
   });
-  real.InputBox("Export to CSV", "File name:", GetParam());
+  real.InputBox("Export to CSV", "File name:", GetParam(), "for Food");
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, PrefilledText, testing::Values("Budget.csv", "120", "7"),

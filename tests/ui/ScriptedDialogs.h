@@ -16,7 +16,7 @@
 class ScriptedDialogs : public forms::Dialogs {
  public:
   struct Asked {
-    std::string caption, prompt, defaultText;
+    std::string caption, prompt, defaultText, fieldDescription;
   };
 
   // The next input box returns text after OK; nullopt stands for Cancel.
@@ -26,9 +26,11 @@ class ScriptedDialogs : public forms::Dialogs {
   // The next file dialog returns path; nullopt stands for Cancel.
   void Choose(std::optional<std::filesystem::path> path) { files_.push_back(std::move(path)); }
 
+  using forms::Dialogs::InputBox;
   std::optional<std::string> InputBox(const std::string& caption, const std::string& prompt,
-                                      const std::string& defaultText) override {
-    asked.push_back({caption, prompt, defaultText});
+                                      const std::string& defaultText,
+                                      const std::string& fieldDescription) override {
+    asked.push_back({caption, prompt, defaultText, fieldDescription});
     if (whileOpen) whileOpen();
     if (answers_.empty()) {
       ADD_FAILURE() << "unexpected input box \"" << caption << "\"";
