@@ -6,6 +6,7 @@
 #include <QAccessibleWidget>
 #include <QFontMetrics>
 #include <QLineEdit>
+#include <QValidator>
 #include <algorithm>
 
 namespace forms {
@@ -33,8 +34,8 @@ class LineEditAccessible final : public QAccessibleWidget,
     return said;
   }
   void setText(QAccessible::Text kind, const QString& text) override {
-    if (kind == QAccessible::Value && !Edit()->isReadOnly())
-      Edit()->setText(text);
+    if (kind == QAccessible::Value)
+      Write(text);
     else
       QAccessibleWidget::setText(kind, text);
   }
@@ -130,15 +131,23 @@ class LineEditAccessible final : public QAccessibleWidget,
   }
   void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
   void replaceText(int startOffset, int endOffset, const QString& text) override {
-    if (Edit()->isReadOnly()) return;
     const QString now = Edit()->text();
     const int from = std::clamp(startOffset, 0, static_cast<int>(now.size()));
     const int to = std::clamp(endOffset, from, static_cast<int>(now.size()));
-    Edit()->setText(QString(now).replace(from, to - from, text));
+    Write(QString(now).replace(from, to - from, text));
   }
 
  private:
   QLineEdit* Edit() const { return static_cast<QLineEdit*>(widget()); }
+  // A reader writes only what a person could type there.
+  void Write(QString text) {
+    if (Edit()->isReadOnly()) return;
+    if (const QValidator* validator = Edit()->validator()) {
+      int position = 0;
+      if (validator->validate(text, position) != QValidator::Acceptable) return;
+    }
+    Edit()->setText(text);
+  }
   bool Hidden() const { return Edit()->echoMode() != QLineEdit::Normal; }
   // What the field shows: a password's dots, never its text.
   QString Shown() const { return Hidden() ? Edit()->displayText() : Edit()->text(); }
