@@ -91,7 +91,8 @@ struct HistoryRow {
   std::string Category;         // the name as the table stores it (Windows-1252)
   std::int32_t Change = 0;      // the signed change of the balance
   Amount Balance = 0;           // the balance after it
-  std::optional<Amount> Total;  // the total entered for a whole deposit or expense
+  // The total entered for a whole deposit or expense; of a Reconcile, the accounts' total.
+  std::optional<std::int32_t> Total;
   // For a Rename, which changes no balance: the name after it; Category is the one before.
   std::string NewName = {};
   // Of a line of a bank's statement or an entry given them, in UTF-8 (all empty otherwise):

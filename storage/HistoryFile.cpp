@@ -138,7 +138,15 @@ bool ReadLine(std::string_view line, std::vector<std::string>& fields, HistoryLi
   }
   const auto change = NumberOf<std::int32_t>(views[3]);
   const std::string_view totalText = views[5];
-  const auto total = NumberOf<Amount>(totalText);
+  // A Reconcile's total is the accounts', of the range of the totals but its least value, which
+  // the history's records keep for none; any other action's is an entry's.
+  std::optional<std::int32_t> total;
+  if (*action == HistoryAction::Reconcile) {
+    total = NumberOf<std::int32_t>(totalText);
+    if (total == std::numeric_limits<std::int32_t>::min()) total.reset();
+  } else if (const auto entered = NumberOf<Amount>(totalText)) {
+    total = *entered;
+  }
   if (!change || (!totalText.empty() && !total)) return false;
   out.Change = *change;
   out.Total = total;

@@ -63,7 +63,7 @@ struct HistoryLine {
   std::string_view Category;  // as the file holds it (NameOfField gives the name)
   std::int32_t Change = 0;
   ledger::Amount Balance = 0;
-  std::optional<ledger::Amount> Total;
+  std::optional<std::int32_t> Total;  // 16 bits but for a Reconcile's
   std::string_view NewName;  // of a Rename, as the file holds it
   // The line's columns as the file holds them; empty in a row of six.
   std::string_view Date, Payee, Memo, Import;

@@ -112,7 +112,7 @@ void HistoryStore::Append(const HistoryRow& row) {
 }
 
 void HistoryStore::Add(std::string_view time, HistoryAction action, std::uint32_t category,
-                       std::int32_t change, Amount balance, std::optional<Amount> total,
+                       std::int32_t change, Amount balance, std::optional<std::int32_t> total,
                        std::uint32_t newName) {
   // "YYYY-MM-DDTHH:MM:SS"
   records_.push_back({Digits(time, {0, 1, 2, 3, 5, 6, 8, 9}),
@@ -195,10 +195,10 @@ std::string HistoryStore::Time(std::size_t i) const {
   return text;
 }
 
-std::optional<Amount> HistoryStore::Total(std::size_t i) const {
+std::optional<std::int32_t> HistoryStore::Total(std::size_t i) const {
   const std::int32_t total = records_[i].Total;
   if (total == NoTotal) return std::nullopt;
-  return static_cast<Amount>(total);
+  return total;
 }
 
 const std::string& HistoryStore::NewName(std::size_t i) const {

@@ -43,7 +43,7 @@ class HistoryStore {
   std::uint32_t CategoryNumber(std::size_t i) const { return records_[i].Category; }
   std::int32_t Change(std::size_t i) const { return records_[i].Change; }
   ledger::Amount Balance(std::size_t i) const { return records_[i].Balance; }
-  std::optional<ledger::Amount> Total(std::size_t i) const;
+  std::optional<std::int32_t> Total(std::size_t i) const;
   // The new name of a Rename; empty for any other row.
   const std::string& NewName(std::size_t i) const;
   // The new name's place in Names(), of a Rename only.
@@ -90,7 +90,7 @@ class HistoryStore {
   void AddLine(std::string_view date, std::string payee, std::string memo, std::string import);
 
   void Add(std::string_view time, ledger::HistoryAction action, std::uint32_t category,
-           std::int32_t change, ledger::Amount balance, std::optional<ledger::Amount> total,
+           std::int32_t change, ledger::Amount balance, std::optional<std::int32_t> total,
            std::uint32_t newName);
   // Takes in the rows of bytes; the rows of another store after this one's.
   void Read(std::string_view bytes);

@@ -121,6 +121,7 @@ class TBudgetData : public forms::Form {
   // The "Bank" menu: the accounts that hold the budget's money, and a deposit of what they
   // hold beyond the envelopes.
   void mnuAccountsClick();
+  void mnuReconcileClick();
   void mnuDepositDifferenceClick();
 
   // Shows text in the notice line under the grids, for a few seconds and until the next

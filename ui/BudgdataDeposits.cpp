@@ -26,10 +26,7 @@ using namespace storage;
 
 namespace {
 
-const char* const BalanceOutOfRange = "Balance out of range";
 const char* const BalToDistOutOfRange = "Balance To Distribute out of range";
-const char* const NoTotalBudget =
-    "The total budget is not above 0; distribute this deposit to selected categories";
 
 // a + b as an Amount; refuses the whole step with the message when it leaves the 16-bit range.
 Amount CheckedSum(int a, int b, const char* outOfRange) {

@@ -80,7 +80,7 @@ class HistoryModel : public QAbstractTableModel {
     const std::string& category;
     std::int32_t change;
     ledger::Amount balance;
-    std::optional<ledger::Amount> total;
+    std::optional<std::int32_t> total;
     const std::string& newName;
     const std::string& date;
     const std::string& payee;

@@ -9,6 +9,11 @@
 
 namespace ui {
 
+// Why a deposit or an expense was refused as a whole, the reconcile's difference too.
+inline constexpr const char* BalanceOutOfRange = "Balance out of range";
+inline constexpr const char* NoTotalBudget =
+    "The total budget is not above 0; distribute this deposit to selected categories";
+
 // Why typed is taken as no amount: "Whole units only: 12.50 is not a whole number." for a
 // number with a decimal point or comma, "Not a whole number from -32768 to 32767." for
 // anything else.

@@ -71,14 +71,15 @@ void UndoRecorder::Record(const std::function<void()>& run) {
   const Command* command = std::exchange(command_, nullptr);
   const std::optional<std::string> named = std::exchange(stepName_, std::nullopt);
   std::shared_ptr<const SessionSnapshot> after = TakeSnapshot();
-  if (!before->BudgetDiffers(*after)) return;
+  // A row of its own is a change too: a reconcile that finds the bank agreeing writes one.
+  const std::size_t rowsAdded =
+      state_.PendingHistory.size() - std::min(rowsBefore, state_.PendingHistory.size());
+  if (!before->BudgetDiffers(*after) && rowsAdded == 0) return;
   std::vector<HistoryRow> rows;
   if (command && command->action)
     rows = CommandChanges(before->Table(), after->Table(), *command->action,
                           TotalOf(command->action, *before),
                           storage::LocalIsoTime(state_.Folder.clock->Now()));
-  const std::size_t rowsAdded =
-      state_.PendingHistory.size() - std::min(rowsBefore, state_.PendingHistory.size());
   state_.PendingHistory.insert(state_.PendingHistory.end(), rows.begin(), rows.end());
   const QString name = named     ? QString::fromStdString(*named)
                        : command ? QString::fromUtf8(command->step)
