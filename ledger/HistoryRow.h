@@ -88,9 +88,9 @@ std::optional<HistoryAction> ActionNamed(std::string_view name);
 struct HistoryRow {
   std::string Time;  // local time of the command, "YYYY-MM-DDTHH:MM:SS"
   HistoryAction Action = HistoryAction::Edit;
-  std::string Category;         // the name as the table stores it (Windows-1252)
-  std::int32_t Change = 0;      // the signed change of the balance
-  Amount Balance = 0;           // the balance after it
+  std::string Category;     // the name as the table stores it (Windows-1252)
+  std::int32_t Change = 0;  // the signed change of the balance
+  Amount Balance = 0;       // the balance after it
   // The total entered for a whole deposit or expense; of a Reconcile, the accounts' total.
   std::optional<std::int32_t> Total;
   // For a Rename, which changes no balance: the name after it; Category is the one before.

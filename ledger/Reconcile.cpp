@@ -94,8 +94,8 @@ std::optional<std::size_t> AccountOfImport(std::string_view identity, const Acco
     const std::string_view id =
         accounts[i].Id == StatementWithoutId ? std::string_view() : accounts[i].Id;
     if (accounts[i].Id.empty()) continue;  // added by hand: no import names it
-    const bool begins = identity.size() > id.size() && identity.starts_with(id) &&
-                        identity[id.size()] == ' ';
+    const bool begins =
+        identity.size() > id.size() && identity.starts_with(id) && identity[id.size()] == ' ';
     // Of two ids that both begin it ("DE12" and "DE12 3"), the longer is its account's.
     if (begins && (!found || id.size() > foundLength)) {
       found = i;

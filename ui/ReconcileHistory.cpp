@@ -42,9 +42,9 @@ ReconcileHistory::ReconcileHistory(storage::HistoryStore saved,
         break;
       }
   if (first < savedCount + pending.size())
-    pending_.assign(pending.begin() + static_cast<std::ptrdiff_t>(std::max(first, savedCount) -
-                                                                  savedCount),
-                    pending.end());
+    pending_.assign(
+        pending.begin() + static_cast<std::ptrdiff_t>(std::max(first, savedCount) - savedCount),
+        pending.end());
   const std::size_t pendingFrom = std::max(first, savedCount);
 
   // Group 0 holds the rows made here; 1 + k those of account k; the last those imported from
@@ -64,11 +64,11 @@ ReconcileHistory::ReconcileHistory(storage::HistoryStore saved,
   const auto add = [this](QString heading, std::vector<std::size_t> list) {
     if (list.empty()) return;
     listed_ += list.size();
-    groups_.push_back({heading + QStringLiteral(": %1 %2")
-                                     .arg(list.size())
-                                     .arg(list.size() == 1 ? QStringLiteral("row")
-                                                           : QStringLiteral("rows")),
-                       std::move(list)});
+    groups_.push_back(
+        {heading + QStringLiteral(": %1 %2")
+                       .arg(list.size())
+                       .arg(list.size() == 1 ? QStringLiteral("row") : QStringLiteral("rows")),
+         std::move(list)});
   };
   add(QStringLiteral("Entered in Brindlow"), std::move(rows[0]));
   for (std::size_t k = 0; k < accounts.size(); ++k)

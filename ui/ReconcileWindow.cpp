@@ -130,9 +130,10 @@ ReconcileWindow::ReconcileWindow(QWidget* parent, const BudgetState& state,
     // the bank's today.
     const QString date = Utf8(IsoDate(account.Id.empty() ? today : account.AsOf));
     Balances.push_back(Field(this, QStringLiteral("ReconcileBalance") + number,
-                             name + QStringLiteral(" balance"), Utf8(ExactMoneyText(account.Balance))));
-    Dates.push_back(
-        Field(this, QStringLiteral("ReconcileDate") + number, name + QStringLiteral(" as of"), date));
+                             name + QStringLiteral(" balance"),
+                             Utf8(ExactMoneyText(account.Balance))));
+    Dates.push_back(Field(this, QStringLiteral("ReconcileDate") + number,
+                          name + QStringLiteral(" as of"), date));
     Dates.back()->setPlaceholderText(QStringLiteral("YYYY-MM-DD"));
     const int line = static_cast<int>(i) + 1;
     grid->addWidget(new QLabel(QStringLiteral("%1 (%2)").arg(
@@ -155,7 +156,8 @@ ReconcileWindow::ReconcileWindow(QWidget* parent, const BudgetState& state,
   layout->addWidget(difference);
   announce_.setSingleShot(true);
   announce_.setInterval(AnnounceAfterMilliseconds);
-  connect(&announce_, &QTimer::timeout, this, [difference] { difference->Post(difference->text()); });
+  connect(&announce_, &QTimer::timeout, this,
+          [difference] { difference->Post(difference->text()); });
 
   QString failure;
   History = new ReconcileHistory(SavedRows(state, failure), state.PendingHistory, accounts_, this);
@@ -246,19 +248,17 @@ void ReconcileWindow::Record() {
 DifferenceDialog::DifferenceDialog(QWidget* parent, const CategoryTable& table,
                                    std::int64_t difference, int row,
                                    std::function<std::optional<std::string>(int)> book)
-    : QDialog(parent),
-      Envelopes(new QListWidget(this)),
-      book_(std::move(book)) {
+    : QDialog(parent), Envelopes(new QListWidget(this)), book_(std::move(book)) {
   setObjectName(QStringLiteral("RecordDifference"));
   setWindowTitle(QStringLiteral("Brindlow: Record the Difference"));
   const bool deposit = difference > 0;
   const QString amount = Utf8(AmountText(deposit ? difference : -difference));
-  auto* label = new QLabel(deposit ? QStringLiteral("&Deposit the %1 not in any envelope into:")
-                                         .arg(amount)
-                                   : QStringLiteral("Take the %1 more in envelopes than in the "
-                                                    "accounts as an &expense from:")
-                                         .arg(amount),
-                           this);
+  auto* label =
+      new QLabel(deposit ? QStringLiteral("&Deposit the %1 not in any envelope into:").arg(amount)
+                         : QStringLiteral("Take the %1 more in envelopes than in the "
+                                          "accounts as an &expense from:")
+                               .arg(amount),
+                 this);
   label->setBuddy(Envelopes);
   Envelopes->setObjectName(QStringLiteral("DifferenceEnvelopes"));
   Envelopes->setAccessibleName(label->text().remove(QLatin1Char('&')));

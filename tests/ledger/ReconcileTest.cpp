@@ -55,8 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // 1234.56 - 80.06 = 1154.50, to the even 1154.
         CheckCase{"Taken", {"1234.56", "2027-01-03"}, {"-80.06", "2027-01-04"}, "", 1154},
-        CheckCase{"LargestTotal", {"2147483600", "2027-01-03"}, {"47", "2027-01-04"}, "",
-                  2147483647},
+        CheckCase{
+            "LargestTotal", {"2147483600", "2027-01-03"}, {"47", "2027-01-04"}, "", 2147483647},
         CheckCase{"BalanceNoAmount",
                   {"12,50", "2027-01-03"},
                   {"5", "2027-01-04"},
@@ -146,20 +146,36 @@ INSTANTIATE_TEST_SUITE_P(
         // 30 x 5/15 = 10, 30 x 8/15 = 16, 30 x 2/15 = 4.
         BookingCase{"DepositIntoAll", Abc(), 30, AllEnvelopes, Booking::Booked, {20, 36, 34}},
         BookingCase{"ExpenseFromOne", Abc(), -15, 3, Booking::Booked, {10, 20, 15}},
-        BookingCase{"ExpenseIntoAllRefused", Abc(), -15, AllEnvelopes, Booking::ExpenseToAll,
-                    {10, 20, 30}},
+        BookingCase{
+            "ExpenseIntoAllRefused", Abc(), -15, AllEnvelopes, Booking::ExpenseToAll, {10, 20, 30}},
         BookingCase{"NoDifference", Abc(), 0, 1, Booking::NothingToBook, {10, 20, 30}},
         // 32767 x 5/15 = 10922.3, x 8/15 = 17475.7, x 2/15 = 4368.9: 10922 + 17476 + 4369.
-        BookingCase{"LargestDepositIntoAll", Abc(), 32767, AllEnvelopes, Booking::Booked,
+        BookingCase{"LargestDepositIntoAll",
+                    Abc(),
+                    32767,
+                    AllEnvelopes,
+                    Booking::Booked,
                     {10932, 17496, 4399}},
         BookingCase{"DepositTooLarge", Abc(), 32768, 1, Booking::TooLarge, {10, 20, 30}},
         BookingCase{"ExpenseTooLarge", Abc(), -32768, 1, Booking::TooLarge, {10, 20, 30}},
-        BookingCase{"DepositOverTheBalanceRange", Abc(), 32767, 1, Booking::BalanceOutOfRange,
+        BookingCase{"DepositOverTheBalanceRange",
+                    Abc(),
+                    32767,
+                    1,
+                    Booking::BalanceOutOfRange,
                     {10, 20, 30}},
-        BookingCase{"ExpenseUnderTheBalanceRange", NearTheFloor(), -10, 1,
-                    Booking::BalanceOutOfRange, {-32760, 20}},
-        BookingCase{"AllWithoutBudgets", WithoutBudgets(), 30, AllEnvelopes,
-                    Booking::NoBudgetPerDay, {10, 20}},
+        BookingCase{"ExpenseUnderTheBalanceRange",
+                    NearTheFloor(),
+                    -10,
+                    1,
+                    Booking::BalanceOutOfRange,
+                    {-32760, 20}},
+        BookingCase{"AllWithoutBudgets",
+                    WithoutBudgets(),
+                    30,
+                    AllEnvelopes,
+                    Booking::NoBudgetPerDay,
+                    {10, 20}},
         BookingCase{"NoCategoryThere", Abc(), 30, 4, Booking::NoSuchEnvelope, {10, 20, 30}}),
     [](const testing::TestParamInfo<BookingCase>& param) { return std::string(param.param.test); });
 
@@ -169,11 +185,10 @@ TEST(ReconcileRows, AreTheAdjustRowsOfTheDifferenceThenTheReconcileRow) {
   ASSERT_EQ(BookDifference(shared, 30, AllEnvelopes), Booking::Booked);
   const std::string time = "2027-01-04T09:30:00";
   const std::vector<HistoryRow> rows = ReconcileRows(before, shared, 30, 90, time);
-  const std::vector<HistoryRow> expected = {
-      {time, HistoryAction::Adjust, "A", 10, 20, Amount{30}},
-      {time, HistoryAction::Adjust, "B", 16, 36, Amount{30}},
-      {time, HistoryAction::Adjust, "C", 4, 34, Amount{30}},
-      {time, HistoryAction::Reconcile, "", 0, 0, 90}};
+  const std::vector<HistoryRow> expected = {{time, HistoryAction::Adjust, "A", 10, 20, Amount{30}},
+                                            {time, HistoryAction::Adjust, "B", 16, 36, Amount{30}},
+                                            {time, HistoryAction::Adjust, "C", 4, 34, Amount{30}},
+                                            {time, HistoryAction::Reconcile, "", 0, 0, 90}};
   EXPECT_EQ(rows, expected);
 
   CategoryTable spent = before;

@@ -317,19 +317,21 @@ TEST_F(WorkWindowTest, TheMenuBarReadsLeftToRightWithItsItems) {
     }
     bar.push_back(entry);
   }
-  EXPECT_EQ(bar, (std::vector<QString>{
-                     "&Instructions: &Overview, Money &Availability, Budget &Categories, &Budgets, "
-                     "&Deposits, &Expenses, &Adjustments, &Importing",
-                     "&Tutor", "Install",
-                     "&ShareWare: &About, &Benefits, &Help Contact, &Ombudsman, &Disclaimer",
-                     "Default Data: Reload Prior Data, Reload Default Data, Clear All Data, Clear "
-                     "All Categories",
-                     "Close Help",
-                     "E&dit: &Undo, &Redo, , Restore Dropped Changes, Date and &Note of Last "
-                     "Entry\u2026",
-                     "&Reports: &History\u2026, &Envelopes\u2026, &Spending\u2026, "
-                     "E&xport to CSV\u2026",
-                     "&Bank: &Import Statement\u2026, &Accounts\u2026, &Deposit the Difference"}));
+  EXPECT_EQ(bar,
+            (std::vector<QString>{
+                "&Instructions: &Overview, Money &Availability, Budget &Categories, &Budgets, "
+                "&Deposits, &Expenses, &Adjustments, &Importing",
+                "&Tutor", "Install",
+                "&ShareWare: &About, &Benefits, &Help Contact, &Ombudsman, &Disclaimer",
+                "Default Data: Reload Prior Data, Reload Default Data, Clear All Data, Clear "
+                "All Categories",
+                "Close Help",
+                "E&dit: &Undo, &Redo, , Restore Dropped Changes, Date and &Note of Last "
+                "Entry\u2026",
+                "&Reports: &History\u2026, &Envelopes\u2026, &Spending\u2026, "
+                "E&xport to CSV\u2026",
+                "&Bank: &Import Statement\u2026, &Accounts\u2026, &Reconcile\u2026, &Deposit the "
+                "Difference"}));
 }
 
 TEST_F(WorkWindowTest, TheStartWindowIsLaidOut) {

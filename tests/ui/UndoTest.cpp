@@ -11,6 +11,7 @@
 #include "tests/support/ModalDialogs.h"
 #include "tests/ui/WorkWindowFixture.h"
 #include "ui/Commands.h"
+#include "ui/ReconcileWindow.h"
 #include "ui/UndoStep.h"
 
 using namespace ledger;
@@ -190,6 +191,23 @@ std::vector<StepCase> UndoTest::StepCases() {
                ->click();
          });
          t.Choose("mnuAccounts");
+       }},
+      // Envelopes 60, Giro typed as 60: one Reconcile row and Giro's balance.
+      {"ReconcileThatAgrees", "Reconcile",
+       [](UndoTest& t) {
+         t.clock.now = TestClock::LocalTime(2027, 1, 4, 9, 0, 0);
+         t.state.Accounts.List = {
+             {"", "Giro", AccountKind::Bank, *ParseExactMoney("50"),
+              std::chrono::year_month_day{std::chrono::year{2027}, std::chrono::January,
+                                          std::chrono::day{2}}}};
+       },
+       [](UndoTest& t) {
+         WhenModal([](QWidget* dialog) {
+           auto& reconcile = dynamic_cast<ui::ReconcileWindow&>(*dialog);
+           reconcile.Balances.at(0)->setText(QStringLiteral("60"));
+           reconcile.DoneButton->click();
+         });
+         t.Choose("mnuReconcile");
        }},
       {"LastByHandDeposit", "Deposit to Category",
        [](UndoTest& t) {
