@@ -64,7 +64,7 @@ struct HistoryLine {
   std::int32_t Change = 0;
   ledger::Amount Balance = 0;
   std::optional<std::int32_t> Total;  // 16 bits but for a Reconcile's
-  std::string_view NewName;  // of a Rename, as the file holds it
+  std::string_view NewName;           // of a Rename, as the file holds it
   // The line's columns as the file holds them; empty in a row of six.
   std::string_view Date, Payee, Memo, Import;
 };
