@@ -219,6 +219,23 @@ TEST(HistoryLines, ARenameHasNoAmountAndTheNewNameLastAndOnlyThatFormReads) {
     EXPECT_EQ(ParseHistory(Header + damaged), std::vector<HistoryRow>{}) << damaged;
 }
 
+// A Reconcile's total is the accounts', beyond the 16 bits of an entry's; the least 32-bit
+// value stands for no total in the history's records and is no total a line may give.
+TEST(HistoryLines, OnlyAReconcileHoldsATotalBeyondSixteenBits) {
+  const HistoryRow reconciled{Monday, HistoryAction::Reconcile, "", 0, 0, 3'210'000};
+  const std::string line = "2026-03-02T08:15:00,Reconcile,,0,0,3210000\r\n";
+  EXPECT_EQ(FormatHistoryRows({reconciled}), line);
+  EXPECT_EQ(ParseHistory(Header + line), std::vector<HistoryRow>{reconciled});
+  const HistoryRow adjusted = Row("Food", -15, 85, 15, HistoryAction::Adjust);
+  EXPECT_EQ(ParseHistory(Header + FormatHistoryRows({adjusted})),
+            std::vector<HistoryRow>{adjusted});
+  for (const std::string damaged : {"2026-03-02T08:15:00,Adjust,Food,-15,85,40000\r\n",
+                                    "2026-03-02T08:15:00,Deposit,Food,5,105,32768\r\n",
+                                    "2026-03-02T08:15:00,Reconcile,,0,0,-2147483648\r\n",
+                                    "2026-03-02T08:15:00,Reconcile,,0,0,2147483648\r\n"})
+    EXPECT_EQ(ParseHistory(Header + damaged), std::vector<HistoryRow>{}) << damaged;
+}
+
 TEST(Windows1252, CharactersItCannotHoldAndMalformedBytesBecomeQuestionMarks) {
   EXPECT_EQ(Windows1252FromUtf8("Caf\xC3\xA9 \xE2\x82\xAC"), "Caf\xE9 \x80");
   EXPECT_EQ(Windows1252FromUtf8("\xE4\xB8\xAD"), "?");        // a CJK character

@@ -11,7 +11,7 @@
 
 #include "ledger/Reconcile.h"
 #include "storage/HistoryFile.h"
-#include "tests/support/ModalDialogs.h"
+#include "tests/ui/ReconcileSteps.h"
 #include "tests/ui/WorkWindowFixture.h"
 #include "ui/ReconcileHistory.h"
 #include "ui/ReconcileWindow.h"
@@ -57,32 +57,12 @@ class ReconcileWindowTest : public WorkWindowTest {
   }
   // Answers the reconcile window with what answer does there; the answer leaves it closed.
   void InReconcile(const std::function<void(ui::ReconcileWindow&)>& answer) {
-    WhenModal([answer](QWidget* dialog) {
-      auto* reconcile = dynamic_cast<ui::ReconcileWindow*>(dialog);
-      ASSERT_NE(reconcile, nullptr) << dialog->windowTitle().toStdString();
-      answer(*reconcile);
-    });
+    WhenReconcileOpens(answer);
     Choose("mnuReconcile");
   }
   static void Type(ui::ReconcileWindow& window, const char* giro, const char* purse) {
     window.Balances.at(0)->setText(QString::fromUtf8(giro));
     window.Balances.at(1)->setText(QString::fromUtf8(purse));
-  }
-  // Presses "Record the difference..." and answers the envelope's window with answer.
-  static void RecordDifference(ui::ReconcileWindow& window,
-                               const std::function<void(ui::DifferenceDialog&)>& answer) {
-    WhenModal([answer](QWidget* dialog) {
-      auto* picker = dynamic_cast<ui::DifferenceDialog*>(dialog);
-      ASSERT_NE(picker, nullptr) << dialog->windowTitle().toStdString();
-      answer(*picker);
-    });
-    window.RecordButton->click();
-  }
-  static void PickAndBook(ui::DifferenceDialog& picker, const char* envelope) {
-    const auto found = picker.Envelopes->findItems(QString::fromUtf8(envelope), Qt::MatchExactly);
-    ASSERT_EQ(found.size(), 1) << envelope;
-    picker.Envelopes->setCurrentItem(found.front());
-    picker.findChild<QPushButton*>("DifferenceBook")->click();
   }
   static void Close(QWidget& dialog, const char* button) {
     dialog.findChild<QPushButton*>(button)->click();
