@@ -19,6 +19,7 @@
 #include "bench/ImportBench.h"
 #include "bench/InterleavedRuns.h"
 #include "bench/NoRecovery.h"
+#include "bench/ReconcileBench.h"
 #include "bench/RecoveryBench.h"
 #include "bench/RefreshBench.h"
 #include "bench/ReportWindowsBench.h"
@@ -98,6 +99,7 @@ int main(int argc, char** argv) {
   SessionSaveBench longSessionSave(std::filesystem::current_path(), 1'000);
   SessionSaveBench longerSessionSave(std::filesystem::current_path(), 10'000);
   StatementBench statements(std::filesystem::current_path());
+  ReconcileBench reconcile(std::filesystem::current_path());
 
   InterleavedRuns runs;
   runs.AddPair(
@@ -134,6 +136,16 @@ int main(int argc, char** argv) {
         [&history, rows](benchmark::State& run) { history.OursOpenWindow(run, rows); },
         [&history, rows](benchmark::State& run) { history.FloorOpenWindow(run, rows); },
         rows > 100'000 ? 1.0 : 0.3);
+  // Against the history window on the same file.
+  runs.AddPair(
+      "Open reconcile window (100,000 rows)", "ms", MillisecondsPerSecond, 1.5,
+      [&](benchmark::State& run) { reconcile.OursOpenWindow(run); },
+      [&](benchmark::State& run) { reconcile.FloorOpenWindow(run); }, 0.3);
+  // Against the same refresh without accounts, so without the line.
+  runs.AddPair(
+      "UpDateScreen with the accounts' line (100)", "us", MicrosecondsPerSecond, 1.05,
+      [&](benchmark::State& run) { reconcile.OursRefresh(run); },
+      [&](benchmark::State& run) { reconcile.FloorRefresh(run); }, 0.05);
   runs.AddPair(
       "Open spending report (100,000 rows)", "ms", MillisecondsPerSecond, 1.5,
       [&](benchmark::State& run) { spending.Ours(run); },

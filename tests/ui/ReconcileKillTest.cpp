@@ -33,12 +33,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int Kills = 40;
+constexpr int Kills = 60;
 constexpr const char* Time = "2027-01-04T09:00:00";
 constexpr std::chrono::year_month_day Today{std::chrono::year{2027}, std::chrono::January,
                                             std::chrono::day{4}};
 // Slowed syncs widen the moments between the steps of a save, where a kill tells most.
-constexpr std::chrono::microseconds SyncDelay{300};
+constexpr std::chrono::microseconds SyncDelay{1000};
 
 std::uint64_t SeedOfRun() {
   if (const char* replay = std::getenv("BRINDLOW_SEED")) return std::strtoull(replay, nullptr, 10);
@@ -154,19 +154,32 @@ TEST_F(ReconcileKillTest, BudgetHistoryAndAccountsAreOfTheSameSave) {
   WriteFile(data / BudgetFileName, FormatBudget(TableOfSave(0)));
   WriteFile(data / AccountsFileName, FormatAccounts(AccountsOfSave(0)));
 
-  // One save to its end, timed from its start to its return.
-  const pid_t first = StartSaver(data);
-  while (ProgressIn(data).started == 0) std::this_thread::sleep_for(std::chrono::microseconds(50));
-  const auto start = std::chrono::steady_clock::now();
+  // A few saves to their end, each timed from its start to its return and from its journal
+  // to its return: the kills fall within the least of those times. A busy machine lengthens
+  // some saves; the least is closest to a save's own time.
+  using std::chrono::microseconds;
+  microseconds saveTime = microseconds::max(), commitTime = microseconds::max();
+  constexpr int TimedSaves = 3;
+  for (int k = 1; k <= TimedSaves; ++k) {
+    const pid_t saver = StartSaver(data);
+    while (ProgressIn(data).started != k) std::this_thread::sleep_for(microseconds(20));
+    const auto start = std::chrono::steady_clock::now();
+    auto journal = start;
+    while (!fs::exists(data / JournalFileName) && ProgressIn(data).finished != k) {
+      std::this_thread::sleep_for(microseconds(20));
+      journal = std::chrono::steady_clock::now();
+    }
+    while (ProgressIn(data).finished != k) std::this_thread::sleep_for(microseconds(20));
+    const auto end = std::chrono::steady_clock::now();
+    saveTime = std::min(saveTime, std::chrono::duration_cast<microseconds>(end - start));
+    commitTime = std::min(commitTime, std::chrono::duration_cast<microseconds>(end - journal));
+    int status = 0;
+    ASSERT_EQ(::waitpid(saver, &status, 0), saver);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "save " << k << " failed";
+  }
   int status = 0;
-  while (ProgressIn(data).finished == 0 && ::waitpid(first, &status, WNOHANG) != first)
-    std::this_thread::sleep_for(std::chrono::microseconds(50));
-  const auto saveTime = std::chrono::duration_cast<std::chrono::microseconds>(
-      std::chrono::steady_clock::now() - start);
-  ::waitpid(first, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the first save failed";
 
-  int landed = 1, killsMidSave = 0, killsAfterTheBudget = 0;
+  int landed = TimedSaves, killsMidSave = 0, killsAfterTheBudget = 0;
   for (int kill = 1; kill <= Kills; ++kill) {
     SCOPED_TRACE("kill " + std::to_string(kill));
     const pid_t saver = StartSaver(data);
@@ -176,10 +189,18 @@ TEST_F(ReconcileKillTest, BudgetHistoryAndAccountsAreOfTheSameSave) {
       std::this_thread::sleep_for(std::chrono::microseconds(20));
     }
     ASSERT_FALSE(ended) << "the saver ended before its save";
-    std::this_thread::sleep_for(
-        std::chrono::microseconds(random() % static_cast<std::uint64_t>(2 * saveTime.count() + 1)));
-    ASSERT_EQ(::kill(saver, SIGKILL), 0);
-    ASSERT_EQ(::waitpid(saver, &status, 0), saver);
+    // Every other kill waits for the journal, where the files of a save land one by one.
+    const bool inCommit = kill % 2 == 0;
+    while (inCommit && !ended && !fs::exists(data / JournalFileName)) {
+      ended = ::waitpid(saver, &status, WNOHANG) == saver;
+      std::this_thread::sleep_for(std::chrono::microseconds(20));
+    }
+    const auto within = static_cast<std::uint64_t>((inCommit ? commitTime : saveTime).count() + 1);
+    std::this_thread::sleep_for(microseconds(random() % within));
+    if (!ended) {
+      ASSERT_EQ(::kill(saver, SIGKILL), 0);
+      ASSERT_EQ(::waitpid(saver, &status, 0), saver);
+    }
     const bool journalLeft = fs::exists(data / JournalFileName);
 
     const Saved saved = AtNextStart(data);
@@ -192,9 +213,10 @@ TEST_F(ReconcileKillTest, BudgetHistoryAndAccountsAreOfTheSameSave) {
     EXPECT_EQ(saved.rows, RowsOfSaves(landed)) << "History.csv is not of save " << landed;
     EXPECT_EQ(saved.accounts, AccountsOfSave(landed)) << "Accounts.list is not of save " << landed;
   }
-  std::cout << Kills << " kills (a save takes " << saveTime.count() << " us): " << killsMidSave
-            << " left the journal, " << killsAfterTheBudget << " of them after Budget.dta landed; "
-            << landed << " saves landed\n";
+  std::cout << Kills << " kills (a save takes " << saveTime.count() << " us, from its journal "
+            << commitTime.count() << " us): " << killsMidSave << " left the journal, "
+            << killsAfterTheBudget << " of them after Budget.dta landed; " << landed
+            << " saves landed\n";
   // Without kills inside saves the test would show nothing.
   EXPECT_GT(killsMidSave, 0);
   EXPECT_GT(killsAfterTheBudget, 0);
