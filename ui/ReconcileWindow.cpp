@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -17,6 +18,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <limits>
+#include <utility>
 
 #include "forms/Accessibility.h"
 #include "forms/NoticeLine.h"
@@ -173,7 +175,24 @@ ReconcileWindow::ReconcileWindow(QWidget* parent, const BudgetState& state,
   Changes->setEditTriggers(QAbstractItemView::NoEditTriggers);
   Changes->setSelectionBehavior(QAbstractItemView::SelectRows);
   Changes->setModel(History);
+  // The headings read across the whole row; the columns fit their widest text, measured on
+  // samples rather than on every row.
+  for (int group = 0; group < History->rowCount(); ++group)
+    Changes->setFirstColumnSpanned(group, {}, true);
   Changes->expandAll();
+  const QFontMetrics metrics = Changes->fontMetrics();
+  const int padding = 2 * metrics.horizontalAdvance(u'x');
+  const std::pair<int, const char*> widest[] = {
+      {ReconcileHistory::TimeColumn, "2027-01-04T12:00:00"},
+      {ReconcileHistory::ActionColumn, "Reconcile"},
+      {ReconcileHistory::CategoryColumn, "Entertainment"},
+      {ReconcileHistory::AmountColumn, "-32768"},
+      {ReconcileHistory::BalanceColumn, "Balance"},
+      {ReconcileHistory::DateColumn, "2027-01-04"}};
+  for (const auto& [column, text] : widest)
+    Changes->setColumnWidth(
+        column, metrics.horizontalAdvance(QString::fromLatin1(text)) + padding +
+                    (column == ReconcileHistory::TimeColumn ? 2 * Changes->indentation() : 0));
   Changes->header()->setStretchLastSection(true);
   ChangesStatus->setObjectName(QStringLiteral("ReconcileChangesStatus"));
   ChangesStatus->setText(failure.isEmpty() && History->RowsListed() == 0
@@ -199,7 +218,7 @@ ReconcileWindow::ReconcileWindow(QWidget* parent, const BudgetState& state,
   // The first thing said is where things stand; the focus starts in the first balance.
   difference->Post(difference->text());
   if (!Balances.empty()) Balances.front()->setFocus();
-  resize(640, 480);
+  resize(760, 500);
 }
 
 void ReconcileWindow::Recompute() {

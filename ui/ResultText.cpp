@@ -3,6 +3,7 @@
 // between the two tables, since a command changes one category or shifts those after one.
 #include "ui/ResultText.h"
 
+#include <cstdint>
 #include <optional>
 
 #include "forms/Text.h"
@@ -119,6 +120,17 @@ QString ResultText(const Command& command, const SessionSnapshot& before,
     return QStringLiteral("Cleared all categories.");
   if (handler == &TBudgetData::mnuRestoreDroppedClick)
     return QStringLiteral("Restored the dropped changes.");
+  // The difference is all a reconcile changes of the envelopes' total.
+  if (handler == &TBudgetData::mnuReconcileClick) {
+    const std::int64_t booked = std::int64_t{a.TotalBalance} - b.TotalBalance;
+    if (booked == 0)
+      return QStringLiteral("Reconciled: the envelopes hold %1, as the accounts do.")
+          .arg(a.TotalBalance);
+    return QStringLiteral("Reconciled: %1 %2 the envelopes; they hold %3, as the accounts do.")
+        .arg(booked > 0 ? booked : -booked)
+        .arg(booked > 0 ? QStringLiteral("booked into") : QStringLiteral("taken out of"))
+        .arg(a.TotalBalance);
+  }
   // A deposit's or expense's total, and "Selected Categories", move the focus to what comes
   // next, which says it.
   if (command.flow == Flow::Starts || command.flow == Flow::Continues) return {};

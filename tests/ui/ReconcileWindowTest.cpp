@@ -9,6 +9,7 @@
 #include <QTreeView>
 #include <QUndoStack>
 
+#include "forms/NoticeLine.h"
 #include "ledger/Reconcile.h"
 #include "storage/HistoryFile.h"
 #include "tests/ui/ReconcileSteps.h"
@@ -41,6 +42,7 @@ struct SessionCase {
   std::vector<Amount> balances;  // Food, Rent after it
   std::vector<HistoryRow> rows;
   const char* lineAfter;  // the work window's line after it
+  const char* notice;     // and what the notice line says
 };
 
 void PrintTo(const SessionCase& c, std::ostream* out) { *out << c.test; }
@@ -124,6 +126,7 @@ TEST_P(ReconcileSessionTest, BooksTheDifferenceAndTheBalancesInOneStepThatUndoTa
   const Seen after{c.balances, c.rows, accounts, c.lineAfter};
   EXPECT_EQ(Now(), after);
   EXPECT_EQ(Item("mnuUndo")->text(), QStringLiteral("&Undo Reconcile"));
+  EXPECT_EQ(window->lblNotice->text().toStdString(), c.notice);
 
   Item("mnuUndo")->trigger();
   EXPECT_EQ(Now(), before);
@@ -143,7 +146,8 @@ INSTANTIATE_TEST_SUITE_P(
                     std::nullopt,
                     {100, 50},
                     {{Now, HistoryAction::Reconcile, "", 0, 0, 150}},
-                    "Accounts 150 \u2212 envelopes 150 = 0"},
+                    "Accounts 150 \u2212 envelopes 150 = 0",
+                    "Reconciled: the envelopes hold 150, as the accounts do."},
         // 200 + 30.5 = 230.5, to the even 230: 80 into Rent, 50 + 80 = 130.
         SessionCase{"ADepositIntoOneEnvelope",
                     "200",
@@ -153,7 +157,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {100, 130},
                     {{Now, HistoryAction::Adjust, "Rent", 80, 130, Amount{80}},
                      {Now, HistoryAction::Reconcile, "", 0, 0, 230}},
-                    "Accounts 230 \u2212 envelopes 230 = 0"},
+                    "Accounts 230 \u2212 envelopes 230 = 0",
+                    "Reconciled: 80 booked into the envelopes; they hold 230, as the accounts do."},
         // 200.25 + 30.5 = 230.75, 231: 81 shared 10 : 20, so 27 and 54.
         SessionCase{"ADepositIntoAllCategories",
                     "200.25",
@@ -164,17 +169,20 @@ INSTANTIATE_TEST_SUITE_P(
                     {{Now, HistoryAction::Adjust, "Food", 27, 127, Amount{81}},
                      {Now, HistoryAction::Adjust, "Rent", 54, 104, Amount{81}},
                      {Now, HistoryAction::Reconcile, "", 0, 0, 231}},
-                    "Accounts 231 \u2212 envelopes 231 = 0"},
+                    "Accounts 231 \u2212 envelopes 231 = 0",
+                    "Reconciled: 81 booked into the envelopes; they hold 231, as the accounts do."},
         // 100 + 30.5 = 130.5, to the even 130: 20 out of Food, 100 - 20 = 80.
-        SessionCase{"AnExpenseFromOneEnvelope",
-                    "100",
-                    "30.5",
-                    "Accounts 130 \u2212 envelopes 150 = 20 more in envelopes than in the accounts",
-                    1,
-                    {80, 50},
-                    {{Now, HistoryAction::Adjust, "Food", -20, 80, Amount{20}},
-                     {Now, HistoryAction::Reconcile, "", 0, 0, 130}},
-                    "Accounts 130 \u2212 envelopes 130 = 0"}),
+        SessionCase{
+            "AnExpenseFromOneEnvelope",
+            "100",
+            "30.5",
+            "Accounts 130 \u2212 envelopes 150 = 20 more in envelopes than in the accounts",
+            1,
+            {80, 50},
+            {{Now, HistoryAction::Adjust, "Food", -20, 80, Amount{20}},
+             {Now, HistoryAction::Reconcile, "", 0, 0, 130}},
+            "Accounts 130 \u2212 envelopes 130 = 0",
+            "Reconciled: 20 taken out of the envelopes; they hold 130, as the accounts do."}),
     [](const testing::TestParamInfo<SessionCase>& param) { return std::string(param.param.test); });
 
 // What is typed that does not read, or does not fit: the line names the account and the field
