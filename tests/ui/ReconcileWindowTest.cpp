@@ -11,11 +11,14 @@
 
 #include "forms/NoticeLine.h"
 #include "ledger/Reconcile.h"
+#include "storage/AccountsFile.h"
+#include "storage/BudgetFormat.h"
 #include "storage/HistoryFile.h"
 #include "tests/ui/ReconcileSteps.h"
 #include "tests/ui/WorkWindowFixture.h"
 #include "ui/ReconcileHistory.h"
 #include "ui/ReconcileWindow.h"
+#include "ui/SessionHistory.h"
 
 using namespace ledger;
 using namespace std::chrono;
@@ -184,6 +187,36 @@ INSTANTIATE_TEST_SUITE_P(
             "Accounts 130 \u2212 envelopes 130 = 0",
             "Reconciled: 20 taken out of the envelopes; they hold 130, as the accounts do."}),
     [](const testing::TestParamInfo<SessionCase>& param) { return std::string(param.param.test); });
+
+// A crash after the reconcile: the next start brings back its rows, the budget and the
+// accounts' balances, as after any command.
+TEST_F(ReconcileWindowTest, IsKeptForRecoveryWithTheAccountsBalances) {
+  WriteFile(folder / "Budget.dta",
+            storage::FormatBudget(MakeTable({{"Food", 100, 10}, {"Rent", 50, 20}})));
+  WriteFile(folder / "Accounts.list", storage::FormatAccounts({Giro(), Purse()}));
+  clock.now = TestClock::LocalTime(2027, 1, 4, 12, 0, 0);
+  state.File.LoadBudgetAtStart(state.Table);
+  ui::LoadAccounts(state);
+  state.Recovery.StartFrom(state.File.BytesSeen(), state.Table);
+  window = std::make_unique<ui::TBudgetData>(state, dialogs);
+  ShowWindow();
+  InReconcile([](ui::ReconcileWindow& reconcile) {
+    Type(reconcile, "200", "30.5");
+    RecordDifference(reconcile, [](ui::DifferenceDialog& picker) { PickAndBook(picker, "Rent"); });
+  });
+  ASSERT_EQ(state.PendingHistory.size(), 2u);
+
+  ui::BudgetState next{storage::DataFolder{folder, &files, &clock}};
+  next.File.LoadBudgetAtStart(next.Table);
+  ui::LoadAccounts(next);
+  next.Recovery.StartFrom(next.File.BytesSeen(), next.Table);
+  ScriptedDialogs answers;
+  answers.Reply(forms::Dialogs::Answer::Yes);
+  ASSERT_TRUE(next.Recovery.OfferLeftSession(next, answers));
+  EXPECT_EQ(next.Table.CatBalance[2], 130);
+  EXPECT_EQ(next.PendingHistory, state.PendingHistory);
+  EXPECT_EQ(next.Accounts, state.Accounts);
+}
 
 // What is typed that does not read, or does not fit: the line names the account and the field
 // and neither button can be pressed.
