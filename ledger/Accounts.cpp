@@ -114,16 +114,20 @@ std::string DifferenceText(std::int64_t accounts, std::int64_t envelopes) {
   return text + "0";
 }
 
+Account& StatementAccount(AccountList& accounts, std::string_view accountId,
+                          std::chrono::year_month_day firstSeen) {
+  const std::string id = accountId.empty() ? "statement" : std::string(accountId);
+  const auto found = std::ranges::find(accounts, id, &Account::Id);
+  if (found != accounts.end()) return *found;
+  return accounts.emplace_back(Account{id, id, AccountKind::Bank, {}, firstSeen});
+}
+
 void SetFromStatement(AccountList& accounts, std::string_view accountId, const ExactMoney& balance,
                       std::chrono::year_month_day date) {
-  const std::string id = accountId.empty() ? "statement" : std::string(accountId);
-  auto account = std::ranges::find(accounts, id, &Account::Id);
-  if (account == accounts.end()) {
-    accounts.push_back({id, id, AccountKind::Bank, {}, {}});
-    account = accounts.end() - 1;
-  }
-  account->Balance = balance;
-  account->AsOf = date;
+  Account& account = StatementAccount(accounts, accountId, date);
+  if (account.AsOf > date) return;
+  account.Balance = balance;
+  account.AsOf = date;
 }
 
 }  // namespace ledger

@@ -61,9 +61,15 @@ std::optional<std::int64_t> AccountsTotal(const AccountList& accounts);
 // in the accounts", or "... = 0" when they agree.
 std::string DifferenceText(std::int64_t accounts, std::int64_t envelopes);
 
-// The balance of the account of a statement's id set from its closing balance and date; an
-// account of an id not seen before is added, named after the id, to be renamed. A statement
-// without an id (QIF has none) stands for the account of id "statement".
+// The account of a statement's id; one of an id not seen before is added, named after the id
+// (to be renamed), with a balance of 0 as of firstSeen. A statement without an id (QIF has
+// none) stands for the account of id "statement".
+Account& StatementAccount(AccountList& accounts, std::string_view accountId,
+                          std::chrono::year_month_day firstSeen);
+
+// The balance of that account set from a statement's closing balance and date, unless the
+// account's balance is as of a later day: an older statement imported after a newer one
+// leaves the newer balance.
 void SetFromStatement(AccountList& accounts, std::string_view accountId, const ExactMoney& balance,
                       std::chrono::year_month_day date);
 

@@ -1,15 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // "Bank" > "Import Statement...": the files chosen are read and checked, the import window
 // shows their lines, and the lines accepted there go into the table as one command, with
-// their history rows and the import record that the save keeps beside the budget.
+// their history rows, the import record and the statements' accounts that the save keeps
+// beside the budget.
 #include <QDialog>
 #include <QDir>
+#include <algorithm>
+#include <chrono>
+#include <limits>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <variant>
 
 #include "forms/Dialogs.h"
 #include "forms/StringGrid.h"
+#include "ledger/Accounts.h"
 #include "ledger/ImportApply.h"
 #include "storage/Clock.h"
 #include "storage/CsvMappings.h"
@@ -58,6 +64,50 @@ std::string RefusalText(ImportRefusal why, const ReviewLine& line) {
       break;
   }
   return "The parts do not add up to the amount: " + LineInWords(line);
+}
+
+// The accounts once the statements of files are in: each account a statement names found, or
+// added with nothing in it as of today, and set from its closing balance where the file gives
+// one, as of the closing day or else the statement's last booking day (a day after today, as a
+// bank in another time zone may give, counts as today). A statement that names no account and
+// gives no closing balance (most CSV and QIF files) says nothing of any account. Throws
+// std::runtime_error for a closing balance outside the range of the accounts' total.
+AccountList AccountsAfter(AccountList accounts, const std::vector<StatementFile>& files,
+                          std::chrono::year_month_day today) {
+  const auto day = [today](const StatementDate& date) {
+    return std::min(
+        today, std::chrono::year_month_day{std::chrono::year{date.year},
+                                           std::chrono::month{static_cast<unsigned>(date.month)},
+                                           std::chrono::day{static_cast<unsigned>(date.day)}});
+  };
+  for (const StatementFile& file : files) {
+    const Statement& statement = file.Statement;
+    std::map<std::string_view, StatementDate> lastBooked;
+    if (!statement.closingBalances.empty())
+      for (const StatementLine& line : statement.lines) {
+        const auto [at, added] = lastBooked.try_emplace(line.account, line.date);
+        if (!added) at->second = std::max(at->second, line.date);
+      }
+    for (const ClosingBalance& closing : statement.closingBalances) {
+      const std::optional<ExactMoney> balance =
+          ExactMoneyOf(closing.amount.scaled, closing.amount.decimals);
+      const std::int64_t whole = balance ? RoundHalfEven(*balance) : 0;
+      if (!balance || whole < std::numeric_limits<std::int32_t>::min() ||
+          whole > std::numeric_limits<std::int32_t>::max())
+        throw std::runtime_error(
+            Shown(file.Name + ": the closing balance " + ExactAmountText(closing.amount) + " of " +
+                  (closing.account.empty() ? "the statement" : "account " + closing.account) +
+                  " is out of range (from -2147483648 to 2147483647)"));
+      const auto booked = lastBooked.find(closing.account);
+      const std::chrono::year_month_day asOf = closing.date                 ? day(*closing.date)
+                                               : booked != lastBooked.end() ? day(booked->second)
+                                                                            : today;
+      SetFromStatement(accounts, closing.account, *balance, asOf);
+    }
+    for (const StatementLine& line : statement.lines)
+      if (!line.account.empty()) StatementAccount(accounts, line.account, today);
+  }
+  return accounts;
 }
 
 // The saved history and the session's rows: what typed entries an imported line may repeat.
@@ -139,8 +189,12 @@ void TBudgetData::mnuImportStatementClick() {
     if (!file) return;
     files.push_back(std::move(*file));
   }
+  const std::optional<std::chrono::year_month_day> today =
+      ParseIsoDate(FormatLocalTime(State.Folder.clock->Now(), "%Y-%m-%d"));
+  if (!today) throw std::runtime_error("The clock gives no date");
+  const AccountList accounts = AccountsAfter(State.Accounts.List, files, *today);
   ImportReview review(std::move(files), record, State.Table, HistoryOf(State));
-  const auto apply = [this, &review]() -> std::optional<std::string> {
+  const auto apply = [this, &review, &accounts]() -> std::optional<std::string> {
     const auto entries = review.Entries();
     std::vector<ImportEntry> plain;
     plain.reserve(entries.size());
@@ -163,6 +217,10 @@ void TBudgetData::mnuImportStatementClick() {
     }
     State.Table = table;
     State.Imports = std::make_shared<const ImportRecord>(review.RecordAfter());
+    if (accounts != State.Accounts.List) {
+      State.Accounts.List = accounts;
+      State.Accounts.Changed = true;
+    }
     undo_->NameStep("Import of " + std::to_string(entries.size()) +
                     (entries.size() == 1 ? " line" : " lines"));
     UpDateScreen(*BudData, *Totals);

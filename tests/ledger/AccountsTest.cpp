@@ -93,17 +93,37 @@ TEST(DifferenceText, SaysWhichSideHoldsMore) {
 }
 
 TEST(SetFromStatement, SetsItsAccountOrAddsOneNamedAfterTheId) {
-  AccountList accounts = {{"", "Cash", AccountKind::Cash, Money("20"), Today},
-                          {"DE02 1234", "Giro", AccountKind::Bank, Money("5"), Today}};
   constexpr year_month_day closing{year{2026}, December, day{31}};
+  constexpr year_month_day before{year{2026}, December, day{30}};
+  AccountList accounts = {{"", "Cash", AccountKind::Cash, Money("20"), Today},
+                          {"DE02 1234", "Giro", AccountKind::Bank, Money("5"), before},
+                          {"AT61 99", "Savings", AccountKind::Bank, Money("8"), Today}};
   SetFromStatement(accounts, "DE02 1234", Money("1234.567"), closing);
+  // Savings is as of a later day than this statement's: it keeps its balance.
   SetFromStatement(accounts, "AT61 99", Money("-3"), closing);
+  SetFromStatement(accounts, "NL91 4", Money("-3"), closing);
   SetFromStatement(accounts, "", Money("7"), closing);
+  // The same day again: the statement read last wins.
+  SetFromStatement(accounts, "", Money("6.5"), closing);
   EXPECT_EQ(accounts,
             (AccountList{{"", "Cash", AccountKind::Cash, Money("20"), Today},
                          {"DE02 1234", "Giro", AccountKind::Bank, Money("1234.567"), closing},
-                         {"AT61 99", "AT61 99", AccountKind::Bank, Money("-3"), closing},
-                         {"statement", "statement", AccountKind::Bank, Money("7"), closing}}));
+                         {"AT61 99", "Savings", AccountKind::Bank, Money("8"), Today},
+                         {"NL91 4", "NL91 4", AccountKind::Bank, Money("-3"), closing},
+                         {"statement", "statement", AccountKind::Bank, Money("6.5"), closing}}));
+}
+
+TEST(StatementAccount, FindsTheAccountOfTheIdOrAddsItWithNothingInIt) {
+  AccountList accounts = {{"", "Cash", AccountKind::Cash, Money("20"), Today},
+                          {"DE02 1234", "Giro", AccountKind::Card, Money("5"), Today}};
+  constexpr year_month_day seen{year{2026}, March, day{2}};
+  EXPECT_EQ(&StatementAccount(accounts, "DE02 1234", seen), &accounts[1]);
+  EXPECT_EQ(accounts[1].AsOf, Today);
+  // A hand-made account has no id: no statement finds it.
+  StatementAccount(accounts, "", seen);
+  EXPECT_EQ(accounts, (AccountList{{"", "Cash", AccountKind::Cash, Money("20"), Today},
+                                   {"DE02 1234", "Giro", AccountKind::Card, Money("5"), Today},
+                                   {"statement", "statement", AccountKind::Bank, {}, seen}}));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QTableWidget>
 #include <QUndoStack>
 
+#include "ledger/Accounts.h"
 #include "ledger/BudgetArithmetic.h"
 #include "storage/BudgetFormat.h"
 #include "storage/HistoryFile.h"
@@ -36,6 +37,25 @@ const std::string March =
     "D03/14/2026\r\nT-4.50\r\nPCafe Kranz\r\n^\r\n"
     "D03/15/2026\r\nT-30.25\r\nPMarket\r\nMWeekly shop\r\n^\r\n"
     "D03/16/2026\r\nT2,100.00\r\nPEmployer\r\n^\r\n";
+
+// An OFX statement of account DE02 with one line, its closing balance given as of asOf
+// (YYYYMMDD), or none.
+std::string Giro(const std::string& line, const std::string& balance, const std::string& asOf) {
+  std::string ofx =
+      "OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:102\r\n\r\n<OFX><BANKMSGSRSV1><STMTTRNRS>"
+      "<STMTRS><CURDEF>EUR<BANKACCTFROM><BANKID>5001<ACCTID>DE02 1001<ACCTTYPE>CHECKING"
+      "</BANKACCTFROM><BANKTRANLIST>" +
+      line + "</BANKTRANLIST>";
+  if (!balance.empty()) ofx += "<LEDGERBAL><BALAMT>" + balance + "<DTASOF>" + asOf + "</LEDGERBAL>";
+  return ofx + "</STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>\r\n";
+}
+
+std::string OfxLine(const std::string& posted, const std::string& amount, const std::string& id) {
+  return "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>" + posted + "<TRNAMT>" + amount + "<FITID>" + id +
+         "<NAME>Market</STMTTRN>";
+}
+
+ExactMoney Money(const char* text) { return *ParseExactMoney(text); }
 
 class ImportTest : public WorkWindowTest {
  protected:
@@ -355,6 +375,101 @@ TEST_F(ImportTest, ACsvLayoutIsAskedOnceWithAPreviewAndThenRemembered) {
   });
   EXPECT_EQ(Undo()->count(), 2);
   EXPECT_EQ(Cell(1, 1), "57");
+}
+
+// A statement's closing balance sets its account's, in the import's one undo step: the
+// account is added the first time, named after its id, and the next statement updates it;
+// the save writes it with the budget.
+TEST_F(ImportTest, TheClosingBalanceSetsTheAccountOfTheStatementInTheSameStep) {
+  clock.now = TestClock::LocalTime(2026, 4, 2, 9, 0, 0);
+  const fs::path march =
+      Statement("Giro-03.ofx", Giro(OfxLine("20260315", "-30.25", "a1"), "3210.49", "20260331"));
+  const auto importMarket = [](ui::ImportWindow& review) {
+    Type(review, "food");
+    Key(review, Qt::Key_Return);
+  };
+  Import({march}, importMarket);
+  const Account giro{"DE02 1001", "DE02 1001", AccountKind::Bank, Money("3210.49"),
+                     std::chrono::year{2026} / 3 / 31};
+  EXPECT_EQ(state.Accounts.List, AccountList{giro});
+  // 100 - 30 and 20: the envelopes hold 90; 3210.49 rounds to 3210.
+  EXPECT_EQ(Cell(1, 1), "70");
+  EXPECT_TRUE(window->lblAccounts->isVisible());
+  EXPECT_EQ(window->lblAccounts->text().toStdString(),
+            "Accounts 3210 \xE2\x88\x92 envelopes 90 = 3120 not in any envelope");
+  EXPECT_EQ(Undo()->count(), 1);
+
+  Choose("mnuUndo");
+  EXPECT_TRUE(state.Accounts.List.empty());
+  EXPECT_FALSE(window->lblAccounts->isVisible());
+  Choose("mnuRedo");
+  EXPECT_EQ(state.Accounts.List, AccountList{giro});
+
+  // Renamed by hand, the account is still the statement's: April's balance goes to it.
+  state.Accounts.List[0].Name = "Giro";
+  const fs::path april =
+      Statement("Giro-04.ofx", Giro(OfxLine("20260401", "-12", "a2"), "3198.49", "20260401"));
+  Import({april}, importMarket);
+  EXPECT_EQ(state.Accounts.List,
+            (AccountList{{"DE02 1001", "Giro", AccountKind::Bank, Money("3198.49"),
+                          std::chrono::year{2026} / 4 / 1}}));
+  EXPECT_EQ(window->lblAccounts->text().toStdString(),
+            "Accounts 3198 \xE2\x88\x92 envelopes 78 = 3120 not in any envelope");
+
+  // February, imported after April: its line goes in, its older balance leaves April's.
+  Import({Statement("Giro-02.ofx", Giro(OfxLine("20260210", "-1", "a0"), "3000", "20260228"))},
+         importMarket);
+  EXPECT_EQ(Undo()->count(), 3);
+  EXPECT_EQ(state.Accounts.List[0].Balance, Money("3198.49"));
+
+  // 77 after February's 1.
+  EXPECT_EQ(window->lblAccounts->text().toStdString(),
+            "Accounts 3198 \xE2\x88\x92 envelopes 77 = 3121 not in any envelope");
+  ui::SaveWithHistory(state);
+  EXPECT_TRUE(reports.empty()) << reports.front();
+  EXPECT_EQ(ReadFile(folder / "Accounts.list"),
+            "Account,DE02 1001,Giro,bank,3198.49,2026-04-01\r\n");
+}
+
+// Without a closing balance the statement's account is found or added and keeps its balance;
+// a file that names no account (QIF) adds none.
+TEST_F(ImportTest, AStatementWithoutAClosingBalanceOnlyFindsOrAddsItsAccount) {
+  clock.now = TestClock::LocalTime(2026, 4, 2, 9, 0, 0);
+  Import({Statement("March.qif", March)}, [](ui::ImportWindow& review) {
+    Key(review, Qt::Key_Down);
+    Type(review, "food");
+    Key(review, Qt::Key_Return);
+  });
+  EXPECT_TRUE(state.Accounts.List.empty());
+  EXPECT_FALSE(state.Accounts.Changed);
+  const fs::path giro = Statement("Giro.ofx", Giro(OfxLine("20260315", "-5", "b1"), "", ""));
+  Import({giro}, [](ui::ImportWindow& review) {
+    Type(review, "food");
+    Key(review, Qt::Key_Return);
+  });
+  const Account added{
+      "DE02 1001", "DE02 1001", AccountKind::Bank, {}, std::chrono::year{2026} / 4 / 2};
+  EXPECT_EQ(state.Accounts.List, AccountList{added});
+  state.Accounts.List[0].Balance = Money("40");
+  Import({Statement("Giro-2.ofx", Giro(OfxLine("20260316", "-1", "b2"), "", ""))},
+         [](ui::ImportWindow& review) {
+           Type(review, "food");
+           Key(review, Qt::Key_Return);
+         });
+  EXPECT_EQ(state.Accounts.List.size(), 1u);
+  EXPECT_EQ(state.Accounts.List[0].Balance, Money("40"));
+}
+
+TEST_F(ImportTest, AClosingBalanceBeyondTheAccountsRangeIsRefusedBeforeTheWindow) {
+  clock.now = TestClock::LocalTime(2026, 4, 2, 9, 0, 0);
+  dialogs.Open(
+      {Statement("Huge.ofx", Giro(OfxLine("20260315", "-5", "c1"), "2147483647.50", "20260331"))});
+  Choose("mnuImportStatement");
+  EXPECT_EQ(reports, std::vector<std::string>{
+                         "Huge.ofx: the closing balance 2147483647.50 of account DE02 1001 is out "
+                         "of range (from -2147483648 to 2147483647)."});
+  EXPECT_TRUE(state.Accounts.List.empty());
+  EXPECT_EQ(Undo()->count(), 0);
 }
 
 }  // namespace
