@@ -11,7 +11,7 @@ CTEST = QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 300 -j $(J
 RUN_CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRINDLOW_TESTS=OFF
 
 .PHONY: deps deps-run deps-fuzz deps-deb deps-cross deb build test test-build test-check asan-build asan-check test-asan \
-        format-check run bench fuzz verify-floats test-cross clean
+        format-check run bench fuzz verify-floats test-cross deps-orca test-orca clean
 
 deps:
 	@scripts/install-deps test
@@ -27,6 +27,9 @@ deps-deb:
 
 deps-cross:
 	@scripts/install-deps cross
+
+deps-orca:
+	@scripts/install-deps orca
 
 build/build.ninja:
 	cmake -S . -B build $(CMAKE_FLAGS)
@@ -114,6 +117,13 @@ test-cross: deps-cross
 	    { tail -n 40 build-cross-$$arch/build.log; echo "test-cross: $$arch build failed"; exit 1; }; \
 	  (cd build-cross-$$arch && $(CTEST)) || { echo "test-cross: $$arch tests failed"; exit 1; }; \
 	done
+
+# A whole session by keyboard under the Orca screen reader, on a display of its own; what
+# Orca says is compared with tests/orca/session.expected (tests/orca/session.sh --update
+# BRINDLOW writes it anew).
+test-orca: deps-orca build/build.ninja
+	cmake --build build -j $(JOBS) --target brindlow
+	tests/orca/session.sh build/brindlow
 
 verify-floats: build
 	build/tests/storage/verify_floats
