@@ -38,11 +38,7 @@ desktop_start() {
     XDG_DATA_HOME=$DESKTOP/data XDG_RUNTIME_DIR=$DESKTOP/run GSETTINGS_BACKEND=memory
   unset WAYLAND_DISPLAY SESSION_MANAGER
 
-  # Xvfb picks a free display itself and writes its number to the file.
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$DESKTOP/display" >"$DESKTOP/Xvfb.log" 2>&1 &
-  DESKTOP_PIDS+=($!)
-  within 100 test -s "$DESKTOP/display" || { echo "desktop: Xvfb did not start" >&2; return 1; }
-  export DISPLAY=:$(head -n 1 "$DESKTOP/display")
+  start_x || { echo "desktop: no X display could be started" >&2; return 1; }
 
   background dbus-daemon --session --nofork --address="unix:path=$DESKTOP/run/bus"
   export DBUS_SESSION_BUS_ADDRESS=unix:path=$DESKTOP/run/bus
@@ -57,6 +53,31 @@ desktop_start() {
 
   start_speech && start_orca
 }
+
+# An X server on a display number of its own: Xvfb takes the number's lock file or ends at
+# once, and a number is ours only once the server answers on it. The numbers start high and at
+# random, away from those that other tools on the machine take.
+start_x() {
+  local n tries
+  for ((tries = 0; tries < 20; tries++)); do
+    n=$((400 + RANDOM % 500))
+    [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$DESKTOP/Xvfb.log" 2>&1 &
+    X_PID=$!
+    export DISPLAY=:$n
+    within 100 x_answers_or_ended
+    if ! ended "$X_PID" && x_answers; then
+      DESKTOP_PIDS+=("$X_PID")
+      return 0
+    fi
+    kill -KILL "$X_PID" 2>/dev/null
+    wait "$X_PID" 2>/dev/null
+  done
+  return 1
+}
+
+x_answers() { xprop -root -len 0 _XKB_RULES_NAMES >/dev/null 2>&1; }
+x_answers_or_ended() { x_answers || ended "$X_PID"; }
 
 # speech-dispatcher with one output module, the generic one, whose "synthesizer" is a
 # shell command that appends the text to speech.txt: no sound device is needed. The
