@@ -12,9 +12,10 @@
 #   heard REGEX [SECONDS]     wait until Orca has said a line matching REGEX in this step
 #   quiet [SECONDS]           wait until Orca's log has not grown for SECONDS
 #   transcript                print the transcript so far: each step's name, then what Orca said
+# shellcheck shell=bash
 set -u
 
-DESKTOP= DESKTOP_PIDS=()
+DESKTOP='' DESKTOP_PIDS=() X_PID='' ORCA_PID=''
 
 # Waits up to $1 tenths of a second for the command "${@:2}" to succeed.
 within() {

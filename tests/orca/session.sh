@@ -9,6 +9,7 @@
 # Runs as root too (as CI does): every program gets the private HOME, never root's own.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=tests/orca/desktop.sh
 . "$here/desktop.sh"
 
 update=
@@ -217,6 +218,7 @@ if [ "$status" = ok ]; then
   echo "session: Orca said what was expected"
 else
   echo "session: $status" >&2
+  [ -s "$work/brindlow.out" ] && { echo "session: the program's output:" >&2; tail -n 20 "$work/brindlow.out" >&2; }
   echo "session: the whole transcript, Orca's log and the program's output are in $work" >&2
   exit 1
 fi
