@@ -6,6 +6,8 @@
 # be in it, in order; Exit with Save must end the program with the session's changes saved.
 #   tests/orca/session.sh BRINDLOW            run and compare; exit 1 with the difference
 #   tests/orca/session.sh --update BRINDLOW   run and write session.expected from what was said
+# KEEP_SESSION=1 keeps the run's folder (transcript as said and as compared, Orca's log) even
+# when the run passes; a failing run always keeps it.
 # Runs as root too (as CI does): every program gets the private HOME, never root's own.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
@@ -214,7 +216,7 @@ elif ! diff -u "$expected" "$work/said" >"$work/said.diff"; then
   [ "$status" = ok ] && status="Orca said something else than tests/orca/session.expected (diff above)"
 fi
 if [ "$status" = ok ]; then
-  rm -rf "$work"
+  if [ -n "${KEEP_SESSION:-}" ]; then echo "session: the run's folder is $work"; else rm -rf "$work"; fi
   echo "session: Orca said what was expected"
 else
   echo "session: $status" >&2
