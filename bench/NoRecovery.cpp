@@ -26,7 +26,11 @@ class RecoveryRefused final : public storage::FileSystem {
   ssize_t Write(int fd, const void* buf, std::size_t count) override {
     return real_.Write(fd, buf, count);
   }
+  ssize_t WriteAt(int fd, const void* buf, std::size_t count, off_t offset) override {
+    return real_.WriteAt(fd, buf, count, offset);
+  }
   int Fsync(int fd) override { return real_.Fsync(fd); }
+  int SyncData(int fd) override { return real_.SyncData(fd); }
   int Close(int fd) override { return real_.Close(fd); }
   int Fstat(int fd, struct stat& status) override { return real_.Fstat(fd, status); }
   int Fchmod(int fd, mode_t mode) override { return real_.Fchmod(fd, mode); }

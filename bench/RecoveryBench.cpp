@@ -3,6 +3,9 @@
 // commands is set up once; the timed deposits only add to it.
 #include "bench/RecoveryBench.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QLayout>
 #include <QPushButton>
@@ -12,8 +15,10 @@
 
 #include "bench/FixedTotal.h"
 #include "bench/NoRecovery.h"
+#include "bench/PlainFiles.h"
 #include "bench/SampleBudget.h"
 #include "forms/RadioGroup.h"
+#include "storage/RecoveryFile.h"
 #include "ui/Budgdata.h"
 #include "ui/BudgetState.h"
 
@@ -59,11 +64,23 @@ RecoveryBench::RecoveryBench(std::filesystem::path folder, int commandsBefore) {
                                     commandsBefore);
   floor_ =
       std::make_unique<Session>(WithoutRecovery(Fresh(folder / (name + "-off"))), commandsBefore);
+  // A deposit's record: the table after it, and the rows it added.
+  const std::size_t rowsBefore = floor_->state.PendingHistory.size();
+  ours_->Deposit();
+  floor_->Deposit();
+  storage::SessionChange change;
+  change.table = floor_->state.Table;
+  change.rowsAdded.assign(
+      floor_->state.PendingHistory.begin() + static_cast<std::ptrdiff_t>(rowsBefore),
+      floor_->state.PendingHistory.end());
+  record_ = storage::FormatSessionChange(commandsBefore + 2, change);
+  room_ = folder / (name + "-record-sync");
 }
 
 RecoveryBench::~RecoveryBench() {
   for (const Session* session : {ours_.get(), floor_.get()})
     std::filesystem::remove_all(session->path);
+  std::filesystem::remove(room_);
 }
 
 void RecoveryBench::Ours(benchmark::State& run) {
@@ -76,4 +93,21 @@ void RecoveryBench::Floor(benchmark::State& run) {
   if (std::filesystem::exists(floor_->path / "Budget.recovery"))
     return run.SkipWithError("the floor's session is kept");
   for (auto _ : run) floor_->Deposit();
+}
+
+void RecoveryBench::RecordSync(benchmark::State& run) {
+  // Room for a run of records, made before the timing as ours makes it before it is needed.
+  constexpr std::size_t Records = 4096;
+  const int fd = ::open(room_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) FailSystemCall("open");
+  WriteAll(fd, std::string(record_.size() * Records, '\0'));
+  if (::fsync(fd) != 0) FailSystemCall("fsync");
+  std::size_t next = 0;
+  for (auto _ : run) {
+    const auto at = static_cast<off_t>(record_.size() * (next++ % Records));
+    if (::pwrite(fd, record_.data(), record_.size(), at) != static_cast<ssize_t>(record_.size()))
+      FailSystemCall("pwrite");
+    if (::fdatasync(fd) != 0) FailSystemCall("fdatasync");
+  }
+  ::close(fd);
 }

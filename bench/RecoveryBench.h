@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 class RecoveryBench {
  public:
@@ -19,8 +20,13 @@ class RecoveryBench {
   // Each iteration is one deposit of the work window, made by its buttons.
   void Ours(benchmark::State& run);
   void Floor(benchmark::State& run);
+  // The disk's part: the bytes of a deposit's record written by bare calls over zeros written
+  // and synced before, then fdatasync, as ours writes them; the least a kept command can cost.
+  void RecordSync(benchmark::State& run);
 
  private:
   struct Session;
   std::unique_ptr<Session> ours_, floor_;
+  std::string record_;
+  std::filesystem::path room_;
 };

@@ -187,6 +187,9 @@ int main(int argc, char** argv) {
       "Deposit kept for recovery (100), from the 1,000th command", "ms", MillisecondsPerSecond, 1.5,
       [&](benchmark::State& run) { recoveryLate.Ours(run); },
       [&](benchmark::State& run) { recoveryLate.Floor(run); }, 0.05);
+  runs.AddSingle(
+      "A deposit's recovery record synced alone (bare pwrite and fdatasync)", "ms",
+      MillisecondsPerSecond, [&](benchmark::State& run) { recoveryEarly.RecordSync(run); }, 0.05);
   runs.AddPair(
       "Deposit with all report windows open", "ms", MillisecondsPerSecond, 1.5,
       [&](benchmark::State& run) { reports.Deposit(run, true); },

@@ -37,6 +37,20 @@ void WriteAll(FileSystem& fs, int fd, std::string_view bytes, const std::filesys
   }
 }
 
+void WriteAllAt(FileSystem& fs, int fd, std::string_view bytes, std::uint64_t offset,
+                const std::filesystem::path& file) {
+  while (!bytes.empty()) {
+    const ssize_t written = fs.WriteAt(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      FailWithErrno(errno, file);
+    }
+    if (written == 0) FailWithErrno(ENOSPC, file);
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+    offset += static_cast<std::uint64_t>(written);
+  }
+}
+
 void SyncFolder(FileSystem& fs, const std::filesystem::path& folder) {
   const Descriptor fd(fs, folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd.IsOpen()) fs.Fsync(fd.Get());

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -23,6 +24,9 @@ EInOutError ErrorAbout(int errnum, const std::filesystem::path& file);
 // All of bytes, however the writes come back short or interrupted; throws EInOutError named
 // by file.
 void WriteAll(FileSystem& fs, int fd, std::string_view bytes, const std::filesystem::path& file);
+// The same at offset, leaving the file position where it was.
+void WriteAllAt(FileSystem& fs, int fd, std::string_view bytes, std::uint64_t offset,
+                const std::filesystem::path& file);
 
 // Makes the names in folder durable. A failure only weakens that and is not reported: the
 // callers have nothing left to undo.

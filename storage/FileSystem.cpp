@@ -28,7 +28,11 @@ class Posix final : public FileSystem {
   ssize_t Write(int fd, const void* buf, std::size_t count) override {
     return ::write(fd, buf, count);
   }
+  ssize_t WriteAt(int fd, const void* buf, std::size_t count, off_t offset) override {
+    return ::pwrite(fd, buf, count, offset);
+  }
   int Fsync(int fd) override { return ::fsync(fd); }
+  int SyncData(int fd) override { return ::fdatasync(fd); }
   int Close(int fd) override { return ::close(fd); }
   int Fstat(int fd, struct stat& status) override { return ::fstat(fd, &status); }
   int Fchmod(int fd, mode_t mode) override { return ::fchmod(fd, mode); }

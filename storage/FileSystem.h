@@ -23,7 +23,12 @@ class FileSystem {
   // Reads at offset without moving the file position (pread).
   virtual ssize_t ReadAt(int fd, void* buf, std::size_t count, off_t offset) = 0;
   virtual ssize_t Write(int fd, const void* buf, std::size_t count) = 0;
+  // Writes at offset without moving the file position (pwrite).
+  virtual ssize_t WriteAt(int fd, const void* buf, std::size_t count, off_t offset) = 0;
   virtual int Fsync(int fd) = 0;
+  // Makes the file's bytes durable with only the metadata needed to read them (fdatasync): where
+  // the bytes went into blocks already written and synced, no more than a flush of the disk.
+  virtual int SyncData(int fd) = 0;
   virtual int Close(int fd) = 0;
   virtual int Fstat(int fd, struct stat& status) = 0;
   virtual int Fchmod(int fd, mode_t mode) = 0;

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The recovery file's records, its reader that stops at the first damage, and its writer:
-// one write and one fsync a change, so that the cost of a change does not grow with the
-// session.
+// one write and one sync a change, so that the cost of a change does not grow with the
+// session. The writer keeps room after the records, zeros written and synced beforehand: a
+// record written into it changes neither the file's size nor its blocks, so that its sync is a
+// flush of the disk alone, without a commit of the file system's journal.
 #include "storage/RecoveryFile.h"
 
 #include <fcntl.h>
@@ -33,6 +35,15 @@ namespace {
 constexpr std::string_view RecordMark = "@R ";
 constexpr std::string_view LineEnd = "\r\n";
 constexpr const char* TakeOverName = "Budget.recovery.new";
+// The room made when a record does not fit: for this many more of its size, in whole pages.
+constexpr std::uint64_t RecordsOfRoom = 16;
+constexpr std::uint64_t PageBytes = 4096;
+
+// The size of the file once bytes are written at end with room after them.
+std::uint64_t RoomFor(std::uint64_t end, std::size_t bytes) {
+  const std::uint64_t wanted = end + bytes * (RecordsOfRoom + 1);
+  return (wanted + PageBytes - 1) / PageBytes * PageBytes;
+}
 
 std::string Record(std::string_view text) {
   const BudgetMark mark = MarkOf(text);
@@ -63,9 +74,10 @@ class Records {
     return text;
   }
 
-  // How many records begin in what is left: at least one when anything is left at all.
+  // How many records begin in what is left: at least one when anything is left at all but
+  // the zeros of room not yet written.
   std::uint64_t StartsLeft() const {
-    if (rest_.empty()) return 0;
+    if (rest_.find_first_not_of('\0') == std::string_view::npos) return 0;
     std::uint64_t starts = 0;
     for (std::size_t at = rest_.find(RecordMark); at != std::string_view::npos;
          at = rest_.find(RecordMark, at + 1))
@@ -413,8 +425,18 @@ RecoveryFile::RecoveryFile(std::filesystem::path folder, FileSystem& fs)
     : folder_(std::move(folder)), fs_(fs), fd_(fs, -1) {}
 
 void RecoveryFile::WriteSynced(std::string_view bytes) {
-  WriteAll(fs_, fd_.Get(), bytes, Path());
-  if (fs_.Fsync(fd_.Get()) != 0) FailWithErrno(errno, Path());
+  if (end_ + bytes.size() <= room_) {
+    WriteAllAt(fs_, fd_.Get(), bytes, end_, Path());
+  } else {
+    // The record and the room after it in one write; the new size is synced with them.
+    const std::uint64_t room = RoomFor(end_, bytes.size());
+    std::string grown(bytes);
+    grown.resize(static_cast<std::size_t>(room - end_), '\0');
+    WriteAllAt(fs_, fd_.Get(), grown, end_, Path());
+    room_ = room;
+  }
+  if (fs_.SyncData(fd_.Get()) != 0) FailWithErrno(errno, Path());
+  end_ += bytes.size();
 }
 
 void RecoveryFile::Append(const std::optional<BudgetMark>& budget, const SessionChange& change) {
@@ -423,8 +445,7 @@ void RecoveryFile::Append(const std::optional<BudgetMark>& budget, const Session
     std::string bytes;
     if (!fd_.IsOpen()) {
       // Never opens a file already there: only this session's own is appended to.
-      Descriptor created(fs_, Path(),
-                         O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+      Descriptor created(fs_, Path(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                          S_IRUSR | S_IWUSR);
       if (!created.IsOpen()) FailWithErrno(errno, Path());
       ours_ = true;
@@ -432,6 +453,7 @@ void RecoveryFile::Append(const std::optional<BudgetMark>& budget, const Session
                            false) != 0)
         FailWithErrno(errno, Path());
       fd_ = std::move(created);
+      end_ = room_ = 0;
       nextNumber_ = 1;
       bytes = FormatRecoveryStart(budget);
     }
@@ -448,8 +470,9 @@ void RecoveryFile::Append(const std::optional<BudgetMark>& budget, const Session
 
 void RecoveryFile::TakeOver(const RecoveredSession& session) {
   const std::filesystem::path next = folder_ / TakeOverName;
+  std::uint64_t end = 0, room = 0;
   fs_.Unlink(next);  // a leftover of a start killed while taking over
-  Descriptor out(fs_, next, O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+  Descriptor out(fs_, next, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                  S_IRUSR | S_IWUSR);
   if (!out.IsOpen()) FailWithErrno(errno, next);
   try {
@@ -457,8 +480,12 @@ void RecoveryFile::TakeOver(const RecoveredSession& session) {
       FailWithErrno(errno, next);
     const std::string bytes =
         FormatRecoveryStart(session.budget) + FormatSessionChange(1, WholeSessionChange(session));
-    WriteAll(fs_, out.Get(), bytes, next);
-    if (fs_.Fsync(out.Get()) != 0) FailWithErrno(errno, next);
+    std::string withRoom = bytes;
+    withRoom.resize(static_cast<std::size_t>(RoomFor(0, bytes.size())), '\0');
+    WriteAllAt(fs_, out.Get(), withRoom, 0, next);
+    if (fs_.SyncData(out.Get()) != 0) FailWithErrno(errno, next);
+    end = bytes.size();
+    room = withRoom.size();
     if (fs_.Rename(next, Path()) != 0) FailWithErrno(errno, Path());
   } catch (...) {
     fs_.Unlink(next);
@@ -466,6 +493,8 @@ void RecoveryFile::TakeOver(const RecoveredSession& session) {
   }
   SyncFolder(fs_, folder_);
   fd_ = std::move(out);
+  end_ = end;
+  room_ = room;
   nextNumber_ = 2;
   ours_ = true;
 }

@@ -79,7 +79,8 @@ SessionChange WholeSessionChange(const RecoveredSession& session);
 // The records' bytes: a line "@R <length> <digest>" naming the length and FNV-1a digest of
 // the text that follows; the first record names the budget, each later one a change and its
 // number, counted from 1. Files written before changes carried notes and side files, whose
-// records count the changes they stand for, read as they did.
+// records count the changes they stand for, read as they did. Zeros may follow the last
+// record: room kept for the next ones.
 std::string FormatRecoveryStart(const std::optional<BudgetMark>& budget);
 std::string FormatSessionChange(std::uint64_t number, const SessionChange& change);
 
@@ -137,6 +138,8 @@ class RecoveryFile {
   std::filesystem::path folder_;
   FileSystem& fs_;
   Descriptor fd_;
+  std::uint64_t end_ = 0;   // where the records end
+  std::uint64_t room_ = 0;  // the file's size: zeros, synced, after the records
   std::uint64_t nextNumber_ = 1;
   bool ours_ = false;
   std::optional<EInOutError> failure_;

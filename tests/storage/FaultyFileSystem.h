@@ -38,14 +38,16 @@ enum class Call {
   ListFolder,
   ReadAt,
   Exchange,
+  WriteAt,
+  SyncData,
 };
-inline constexpr std::size_t CallKinds = static_cast<std::size_t>(Call::Exchange) + 1;
+inline constexpr std::size_t CallKinds = static_cast<std::size_t>(Call::SyncData) + 1;
 
 inline const char* NameOf(Call call) {
   static constexpr std::array<const char*, CallKinds> names = {
-      "open",   "read",   "write", "fsync",   "close",    "fstat",   "fchmod",
-      "fchown", "lock",   "stat",  "lstat",   "readlink", "access",  "rename",
-      "link",   "unlink", "mkdir", "readdir", "pread",    "exchange"};
+      "open",  "read",    "write", "fsync",    "close",  "fstat",    "fchmod", "fchown",
+      "lock",  "stat",    "lstat", "readlink", "access", "rename",   "link",   "unlink",
+      "mkdir", "readdir", "pread", "exchange", "pwrite", "fdatasync"};
   return names[static_cast<std::size_t>(call)];
 }
 
@@ -127,29 +129,19 @@ class FaultyFileSystem final : public ForwardingFileSystem {
     return Fails(Call::ReadAt) ? -1 : ForwardingFileSystem::ReadAt(fd, buf, count, offset);
   }
   ssize_t Write(int fd, const void* buf, std::size_t count) override {
-    log.push_back({Call::Write, {}, fd});
-    if (Fails(Call::Write)) return errnum_ == 0 ? 0 : -1;
-    if (fd == fullFd_) {
-      if (room_ == 0) {
-        errno = ENOSPC;
-        return -1;
-      }
-      count = std::min(count, room_);
-      const ssize_t written = ForwardingFileSystem::Write(fd, buf, count);
-      if (written > 0) room_ -= static_cast<std::size_t>(written);
-      return written;
-    }
-    if (interruptEveryOtherWrite && Count(Call::Write) % 2 == 1) {
-      errno = EINTR;
-      return -1;
-    }
-    return ForwardingFileSystem::Write(fd, buf, std::min(count, maxWrite));
+    return Written(Call::Write, fd, count,
+                   [&](std::size_t taken) { return ForwardingFileSystem::Write(fd, buf, taken); });
+  }
+  ssize_t WriteAt(int fd, const void* buf, std::size_t count, off_t offset) override {
+    return Written(Call::WriteAt, fd, count, [&](std::size_t taken) {
+      return ForwardingFileSystem::WriteAt(fd, buf, taken, offset);
+    });
   }
   int Fsync(int fd) override {
-    log.push_back({Call::Fsync, {}, fd});
-    if (syncDelay.count() > 0) std::this_thread::sleep_for(syncDelay);
-    if (Fails(Call::Fsync)) return -1;
-    return syncsNothing ? 0 : ForwardingFileSystem::Fsync(fd);
+    return Synced(Call::Fsync, fd, [&] { return ForwardingFileSystem::Fsync(fd); });
+  }
+  int SyncData(int fd) override {
+    return Synced(Call::SyncData, fd, [&] { return ForwardingFileSystem::SyncData(fd); });
   }
   int Close(int fd) override {
     log.push_back({Call::Close, {}, fd});
@@ -217,6 +209,33 @@ class FaultyFileSystem final : public ForwardingFileSystem {
   }
 
  private:
+  // A write of the kind, of count bytes at most, made by write (given how many to take).
+  ssize_t Written(Call call, int fd, std::size_t count,
+                  const std::function<ssize_t(std::size_t)>& write) {
+    log.push_back({call, {}, fd});
+    if (Fails(call)) return errnum_ == 0 ? 0 : -1;
+    if (fd == fullFd_) {
+      if (room_ == 0) {
+        errno = ENOSPC;
+        return -1;
+      }
+      const ssize_t written = write(std::min(count, room_));
+      if (written > 0) room_ -= static_cast<std::size_t>(written);
+      return written;
+    }
+    if (interruptEveryOtherWrite && Count(call) % 2 == 1) {
+      errno = EINTR;
+      return -1;
+    }
+    return write(std::min(count, maxWrite));
+  }
+  int Synced(Call call, int fd, const std::function<int()>& sync) {
+    log.push_back({call, {}, fd});
+    if (syncDelay.count() > 0) std::this_thread::sleep_for(syncDelay);
+    if (Fails(call)) return -1;
+    return syncsNothing ? 0 : sync();
+  }
+
   int Looked(int result, struct stat& status) const {
     if (result == 0 && timesStandStill) status.st_mtim = status.st_ctim = {};
     return result;

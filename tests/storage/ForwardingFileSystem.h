@@ -20,7 +20,11 @@ class ForwardingFileSystem : public storage::FileSystem {
   ssize_t Write(int fd, const void* buf, std::size_t count) override {
     return next_.Write(fd, buf, count);
   }
+  ssize_t WriteAt(int fd, const void* buf, std::size_t count, off_t offset) override {
+    return next_.WriteAt(fd, buf, count, offset);
+  }
   int Fsync(int fd) override { return next_.Fsync(fd); }
+  int SyncData(int fd) override { return next_.SyncData(fd); }
   int Close(int fd) override { return next_.Close(fd); }
   int Fstat(int fd, struct stat& status) override { return next_.Fstat(fd, status); }
   int Fchmod(int fd, mode_t mode) override { return next_.Fchmod(fd, mode); }

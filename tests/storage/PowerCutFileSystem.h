@@ -82,8 +82,28 @@ class PowerCutFileSystem final : public storage::FileSystem {
               std::string(static_cast<const char*>(buf), static_cast<std::size_t>(written))});
     return written;
   }
+  ssize_t WriteAt(int fd, const void* buf, std::size_t count, off_t offset) override {
+    const ssize_t written = real_.WriteAt(fd, buf, count, offset);
+    if (written > 0) {
+      Change change{Change::Kind::Write,
+                    {},
+                    {},
+                    fd,
+                    0,
+                    std::string(static_cast<const char*>(buf), static_cast<std::size_t>(written))};
+      change.at = static_cast<std::size_t>(offset);
+      Record(change);
+    }
+    return written;
+  }
   int Fsync(int fd) override {
     const int result = real_.Fsync(fd);
+    if (result == 0) Record({Change::Kind::Fsync, {}, {}, fd});
+    return result;
+  }
+  // The bytes, and the size that reads them, are as durable as after an fsync.
+  int SyncData(int fd) override {
+    const int result = real_.SyncData(fd);
     if (result == 0) Record({Change::Kind::Fsync, {}, {}, fd});
     return result;
   }
@@ -145,6 +165,7 @@ class PowerCutFileSystem final : public storage::FileSystem {
     int flags = 0;
     std::string bytes = {};
     bool created = false;
+    std::optional<std::size_t> at = {};  // a write's own offset, which leaves the position
   };
 
   // A name in a folder: a file (its number) or a folder.
@@ -245,6 +266,12 @@ class PowerCutFileSystem final : public storage::FileSystem {
     }
     return bytes;
   }
+  // The bytes of the writes since the last sync, one after the other.
+  static std::string PendingData(const Content& content) {
+    std::string data;
+    for (const auto& [offset, bytes] : content.pending) data += bytes;
+    return data;
+  }
   static std::size_t PendingBytes(const Content& content) {
     std::size_t total = 0;
     for (const auto& [offset, data] : content.pending) total += data.size();
@@ -278,6 +305,10 @@ class PowerCutFileSystem final : public storage::FileSystem {
         if (!disk.open.contains(change.fd)) break;
         OpenFile& open = disk.open.at(change.fd);
         Content& content = disk.files[static_cast<std::size_t>(open.file)];
+        if (change.at) {
+          content.pending.emplace_back(*change.at, change.bytes);
+          break;
+        }
         if (open.append) open.offset = Bytes(content, PendingBytes(content) + 1).size();
         content.pending.emplace_back(open.offset, change.bytes);
         open.offset += change.bytes.size();
@@ -354,10 +385,16 @@ class PowerCutFileSystem final : public storage::FileSystem {
         upTo[unsynced[k]] = (mask >> k & 1) ? PendingBytes(disk.files[unsynced[k]]) + 1 : 0;
       make();
     }
-    // One cut at each byte, the others all there.
+    // One cut at each byte, the others all there. Inside a run of zeros written (room made
+    // ahead) only its first and last byte: the cuts between leave the same bytes and fewer or
+    // more zeros after them.
     for (const std::size_t cut : unsynced) {
       for (const std::size_t k : unsynced) upTo[k] = PendingBytes(disk.files[k]) + 1;
-      for (std::size_t bytes = 1; bytes < PendingBytes(disk.files[cut]); ++bytes) {
+      const std::string written = PendingData(disk.files[cut]);
+      for (std::size_t bytes = 1; bytes < written.size(); ++bytes) {
+        if (bytes >= 2 && written[bytes - 2] == '\0' && written[bytes - 1] == '\0' &&
+            written[bytes] == '\0')
+          continue;
         upTo[cut] = bytes;
         make();
       }

@@ -197,4 +197,49 @@ TEST_F(PowerCutTest, TheRecoveryFileKeepsEveryChangeItHadSynced) {
   }
 }
 
+// A session a crash left, taken over at the next start and then appended to, cut after each
+// call: the file at its name always holds every change of the session, the old file's or the
+// new one's, and the change appended once its append had returned.
+TEST_F(PowerCutTest, TakingOverASessionLosesNoChangeOfIt) {
+  WriteFile(DataPath(), FormatBudget(Old));
+  const BudgetMark budget = MarkOf(FormatBudget(Old));
+  const std::vector<CategoryTable> tables = {New, TableOf(1, 7.0f, {{"Rent", 40, 400, 30.5f}}),
+                                             Old};
+  const auto change = [&](std::size_t k) {
+    SessionChange made;
+    made.time = 1000 + static_cast<std::int64_t>(k);
+    made.inEffect = k + 1;
+    made.table = tables[k];
+    made.rowsAdded = {Row("Change " + std::to_string(k), 1, 1)};
+    return made;
+  };
+  {
+    RecoveryFile left(folder_);
+    left.Append(budget, change(0));
+    left.Append(budget, change(1));
+  }
+  const auto session = RecoveryFile(folder_).Read();
+  ASSERT_TRUE(session);
+  PowerCutFileSystem disk(folder_);
+  RecoveryFile file(folder_, disk);
+  file.TakeOver(*session);
+  file.Append(budget, change(2));
+  const std::size_t appended = disk.Calls();
+
+  for (std::size_t cut = 0; cut <= disk.Calls(); ++cut)
+    disk.ForEachStateAfter(
+        cut,
+        [&](const fs::path& state) {
+          SCOPED_TRACE("cut after call " + std::to_string(cut));
+          const auto read =
+              ReadRecovery(PosixFileSystem(), state / "Budget.recovery", state / "Budget.dta");
+          ASSERT_TRUE(read);
+          EXPECT_GE(read->changes, cut == appended ? 3u : 2u);
+          EXPECT_LE(read->changes, 3u);
+          EXPECT_EQ(read->table, tables[read->changes - 1]);
+          EXPECT_EQ(read->rows.size(), read->changes);
+        },
+        scratch_);
+}
+
 }  // namespace

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -238,30 +240,32 @@ TEST(RecoveryRecords, ASessionOfNoReadableBudgetSaysSo) {
   ExpectAsAfter(*session, 0);
 }
 
-// The file cut after every byte, as a crash in the middle of a write leaves it: the changes
-// wholly before the cut, and one lost when a record was cut.
+// The file cut after every byte, as a crash in the middle of a write leaves it, at its end or
+// with the zeros of its room after the cut: the changes wholly before the cut, and one lost
+// when a record was cut.
 TEST(RecoveryRecords, ACutAtEveryByteGivesEveryWholeChangeBeforeIt) {
   const Written written = WholeSession();
-  for (std::size_t cut = 0; cut <= written.bytes.size(); ++cut) {
-    SCOPED_TRACE("cut at " + std::to_string(cut));
-    const auto session = ParseRecovery(written.bytes.substr(0, cut));
-    if (cut < written.ends[0]) {
-      EXPECT_FALSE(session);
-      continue;
+  for (const std::string& room : {std::string(), std::string(300, '\0')})
+    for (std::size_t cut = 0; cut <= written.bytes.size(); ++cut) {
+      SCOPED_TRACE("cut at " + std::to_string(cut) + (room.empty() ? "" : ", zeros after"));
+      const auto session = ParseRecovery(written.bytes.substr(0, cut) + room);
+      if (cut < written.ends[0]) {
+        EXPECT_FALSE(session);
+        continue;
+      }
+      ASSERT_TRUE(session);
+      std::size_t whole = 0;
+      while (whole + 1 < written.ends.size() && written.ends[whole + 1] <= cut) ++whole;
+      EXPECT_EQ(session->records, whole);
+      EXPECT_EQ(session->lost, cut == written.ends[whole] ? 0u : 1u);
+      if (whole > 0) {
+        ExpectAsAfter(*session, whole - 1);
+      } else {
+        EXPECT_EQ(session->changes, 0u);
+        EXPECT_EQ(session->rows, std::vector<HistoryRow>{});
+        EXPECT_TRUE(session->files.empty());
+      }
     }
-    ASSERT_TRUE(session);
-    std::size_t whole = 0;
-    while (whole + 1 < written.ends.size() && written.ends[whole + 1] <= cut) ++whole;
-    EXPECT_EQ(session->records, whole);
-    EXPECT_EQ(session->lost, cut == written.ends[whole] ? 0u : 1u);
-    if (whole > 0) {
-      ExpectAsAfter(*session, whole - 1);
-    } else {
-      EXPECT_EQ(session->changes, 0u);
-      EXPECT_EQ(session->rows, std::vector<HistoryRow>{});
-      EXPECT_TRUE(session->files.empty());
-    }
-  }
 }
 
 struct DamageCase {
@@ -296,12 +300,20 @@ INSTANTIATE_TEST_SUITE_P(
                                2, 4},
                     DamageCase{"garbage after the last change",
                                [](const Written& w) { return w.bytes + "garbage\r\n\x1a"; }, 6, 1},
-                    DamageCase{
-                        "zeros after the second change, as a file system leaves unwritten room",
-                        [](const Written& w) {
-                          return w.bytes.substr(0, w.ends[2]) + std::string(300, '\0');
-                        },
-                        2, 1},
+                    DamageCase{"zeros after the second change: room kept for the next ones",
+                               [](const Written& w) {
+                                 return w.bytes.substr(0, w.ends[2]) + std::string(300, '\0');
+                               },
+                               2, 0},
+                    DamageCase{"zeros in place of the third change, the fourth after them",
+                               [](const Written& w) {
+                                 std::string bytes = w.bytes;
+                                 std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(w.ends[2]),
+                                           bytes.begin() + static_cast<std::ptrdiff_t>(w.ends[3]),
+                                           '\0');
+                                 return bytes;
+                               },
+                               2, 3},
                     DamageCase{"the second change written twice",
                                [](const Written& w) {
                                  return w.bytes.substr(0, w.ends[2]) +
@@ -328,7 +340,12 @@ TEST_F(RecoveryFileTest, AppendsEachChangeToTheFileItMadeAndReadsThemBack) {
   EXPECT_FALSE(file.Ours());
   for (const SessionChange& change : Changes) file.Append(Saved, change);
   EXPECT_TRUE(file.Ours());
-  EXPECT_EQ(ReadFile(RecoveryPath()), WholeSession().bytes);
+  // The records, then zeros: the room for the next ones.
+  const std::string bytes = ReadFile(RecoveryPath());
+  const std::string records = WholeSession().bytes;
+  EXPECT_EQ(bytes.substr(0, records.size()), records);
+  EXPECT_GT(bytes.size(), records.size());
+  EXPECT_EQ(bytes.find_first_not_of('\0', records.size()), std::string::npos);
   EXPECT_EQ(ModeOf(RecoveryPath()), 0640u);  // the budget's, not the umask's
 
   const auto session = RecoveryFile(folder_).Read();
@@ -338,7 +355,7 @@ TEST_F(RecoveryFileTest, AppendsEachChangeToTheFileItMadeAndReadsThemBack) {
   EXPECT_FALSE(fs::exists(RecoveryPath()));
 }
 
-// Each change is on disk before Append returns: its write, then its fsync, per change.
+// Each change is on disk before Append returns: its write, then its sync, per change.
 TEST_F(RecoveryFileTest, EachChangeIsSyncedBeforeAppendReturns) {
   FaultyFileSystem faulty;
   RecoveryFile file(folder_, faulty);
@@ -347,13 +364,35 @@ TEST_F(RecoveryFileTest, EachChangeIsSyncedBeforeAppendReturns) {
     file.Append(Saved, Changes[k]);
     std::vector<Call> calls;
     for (const LoggedCall& call : faulty.log)
-      if (call.call == Call::Write || call.call == Call::Fsync) calls.push_back(call.call);
+      if (call.call == Call::Write || call.call == Call::WriteAt || call.call == Call::Fsync ||
+          call.call == Call::SyncData)
+        calls.push_back(call.call);
     // The first change also syncs the folder, which makes the new name durable.
     const std::vector<Call> expected =
-        k == 0 ? std::vector<Call>{Call::Write, Call::Fsync, Call::Fsync}
-               : std::vector<Call>{Call::Write, Call::Fsync};
+        k == 0 ? std::vector<Call>{Call::WriteAt, Call::SyncData, Call::Fsync}
+               : std::vector<Call>{Call::WriteAt, Call::SyncData};
     EXPECT_EQ(calls, expected) << "change " << k + 1;
   }
+}
+
+// Changes go into room made beforehand, whose size was synced with it: the file grows only
+// now and then, however many changes there are.
+TEST_F(RecoveryFileTest, ChangesGoIntoRoomThatGrowsNowAndThen) {
+  constexpr int Appends = 200;
+  RecoveryFile file(folder_);
+  int growths = 0;
+  std::uintmax_t size = 0;
+  for (int k = 0; k < Appends; ++k) {
+    file.Append(Saved, Changes[0]);
+    growths += fs::file_size(RecoveryPath()) != size;
+    size = fs::file_size(RecoveryPath());
+  }
+  EXPECT_GE(growths, 2);
+  EXPECT_LE(growths * 10, Appends);
+  const auto session = RecoveryFile(folder_).Read();
+  ASSERT_TRUE(session);
+  EXPECT_EQ(session->records, static_cast<std::uint64_t>(Appends));
+  EXPECT_EQ(session->lost, 0u);
 }
 
 // A file at that name that this session did not make is never appended to or removed.
@@ -365,20 +404,39 @@ TEST_F(RecoveryFileTest, AFileLeftThereIsNotAppendedToOrRemoved) {
   EXPECT_EQ(ReadFile(RecoveryPath()), "left by another session");
 }
 
-// A failed write leaves a record cut short: no later change is appended after it.
+// A failed write may leave a record cut short: no later change is written after it.
 TEST_F(RecoveryFileTest, AfterAFailedWriteNoChangeIsAppended) {
   FaultyFileSystem faulty;
-  faulty.FillDiskAt(RecoveryPath(), WholeSession().ends[2] + 10);
+  faulty.FailAt(Call::WriteAt, 3, EIO);
   RecoveryFile file(folder_, faulty);
   file.Append(Saved, Changes[0]);
   file.Append(Saved, Changes[1]);
   EXPECT_THROW(file.Append(Saved, Changes[2]), EInOutError);
   EXPECT_THROW(file.Append(Saved, Changes[3]), EInOutError);
+  EXPECT_EQ(faulty.Count(Call::WriteAt), 3);
   const auto session = RecoveryFile(folder_).Read();
   ASSERT_TRUE(session);
   EXPECT_EQ(session->records, 2u);
-  EXPECT_EQ(session->lost, 1u);
   ExpectAsAfter(*session, 1);
+}
+
+// A disk that fills while the room grows: the changes kept before stay readable.
+TEST_F(RecoveryFileTest, ADiskFullAsTheRoomGrowsKeepsTheChangesBefore) {
+  FaultyFileSystem faulty;
+  faulty.FillDiskAt(RecoveryPath(), 64 * 1024);
+  RecoveryFile file(folder_, faulty);
+  int kept = 0;
+  try {
+    for (;; ++kept) file.Append(Saved, Changes[0]);
+  } catch (const EInOutError& error) {
+    EXPECT_STREQ(error.what(), "Budget.recovery: Disk full");
+  }
+  ASSERT_GT(kept, 0);
+  const auto session = RecoveryFile(folder_).Read();
+  ASSERT_TRUE(session);
+  // The change whose room could not be made may have been written whole, or cut.
+  EXPECT_GE(session->records, static_cast<std::uint64_t>(kept));
+  EXPECT_LE(session->records + session->lost, static_cast<std::uint64_t>(kept) + 1);
 }
 
 TEST_F(RecoveryFileTest, TakingOverASessionKeepsItsChangesAsOneAndAppendsAfterThem) {

@@ -246,8 +246,9 @@ TEST_F(RecoveryTest, ChangesToABudgetChangedSinceAreSetAsideAndSaidWhere) {
 TEST_F(RecoveryTest, ADamagedFileBringsBackTheWholeChangesAndSaysWhatWasLost) {
   Start(state);
   MakeChanges();
+  // The last record cut short, as a crash in its write leaves it, the room after it gone.
   const std::string bytes = ReadFile(folder / "Budget.recovery");
-  WriteFile(folder / "Budget.recovery", bytes.substr(0, bytes.size() - 3));
+  WriteFile(folder / "Budget.recovery", bytes.substr(0, bytes.find_last_not_of('\0') + 1 - 3));
   dialogs.Reply(forms::Dialogs::Answer::Yes);
   StartNext();
   EXPECT_EQ(dialogs.questions,
@@ -406,10 +407,16 @@ TEST_F(RecoveryTest, ACommandThatChangesNoSideFileWritesNone) {
   WriteFile(folder / "Import.rules", "Payee,Kiosk,Food\r\n");
   Start(state);
   MakeSideChanges();
-  const std::size_t before = ReadFile(folder / "Budget.recovery").size();
+  // The records, without the room of zeros after them.
+  const auto records = [&] {
+    std::string bytes = ReadFile(folder / "Budget.recovery");
+    bytes.resize(bytes.find_last_not_of('\0') + 1);
+    return bytes;
+  };
+  const std::size_t before = records().size();
   Deposit("10");
   Pick(window->grpDistribute, 0);
-  const std::string appended = ReadFile(folder / "Budget.recovery").substr(before);
+  const std::string appended = records().substr(before);
   EXPECT_NE(appended.find("\r\nnotes 0\r\nside 0\r\n"), std::string::npos) << appended;
   for (const char* name : {"Import.", "Accounts.list", "joined", "Paycheck"})
     EXPECT_EQ(appended.find(name), std::string::npos) << name;
