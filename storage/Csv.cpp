@@ -28,6 +28,21 @@ constexpr std::array<bool, 256> PlainNameBytes = [] {
   return plain;
 }();
 
+// The bytes after which AppendCsvField quotes a field. A semicolon and a tab as well as the
+// comma: a spreadsheet told to split at either must not find a field's end, and then a
+// formula, inside a name. A table, so that a field is looked at once, one look-up a byte: the
+// millions of fields of a long session's rows go through here at its save.
+constexpr std::array<bool, 256> QuotedBytes = [] {
+  std::array<bool, 256> quoted{};
+  for (const char c : std::string_view(",;\t\"\r\n")) quoted[static_cast<unsigned char>(c)] = true;
+  return quoted;
+}();
+
+bool NeedsQuotes(std::string_view field) {
+  return std::any_of(field.begin(), field.end(),
+                     [](char c) { return QuotedBytes[static_cast<unsigned char>(c)]; });
+}
+
 // The length of the control character that text starts with as UTF-8: a C0 one or DEL (one
 // byte), a C1 one (U+0080 to U+009F, two bytes); 0 for any other start.
 std::size_t ControlLength(std::string_view text) {
@@ -117,9 +132,7 @@ void AppendNameField(std::string& line, std::string_view name, bool first) {
 
 void AppendCsvField(std::string& line, std::string_view field, bool first) {
   if (!first) line += ',';
-  // A semicolon and a tab as well as the comma: a spreadsheet told to split at either must not
-  // find a field's end, and then a formula, inside a name.
-  if (field.find_first_of(",;\t\"\r\n") == std::string_view::npos) {
+  if (!NeedsQuotes(field)) {
     line += field;
     return;
   }

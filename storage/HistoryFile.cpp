@@ -4,6 +4,7 @@
 #include "storage/HistoryFile.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -197,6 +199,18 @@ void AppendNumberField(std::string& out, std::int64_t number) {
   out.append(digits, end);
 }
 
+// Asks for huge pages where text has megabytes of room not yet touched: the rows of a long
+// session are tens of megabytes, and touching them first a small page at a time took about a
+// third of the time to format them. Only advice: where it is not taken, nothing changes.
+void AskForHugePages(std::string& text) {
+  constexpr std::uintptr_t Huge = std::uintptr_t{1} << 21;
+  if (text.capacity() < 2 * Huge) return;
+  const auto begin = reinterpret_cast<std::uintptr_t>(text.data());
+  const std::uintptr_t from = (begin + Huge - 1) & ~(Huge - 1);
+  const std::uintptr_t to = (begin + text.capacity()) & ~(Huge - 1);
+  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+}
+
 // Whether a row or header line of the file has the line's columns.
 bool HasLineColumns(std::string_view line) {
   if (line == HistoryLineHeader) return true;
@@ -287,6 +301,7 @@ std::string FormatHistoryRows(const std::vector<HistoryRow>& rows, bool withLine
   constexpr std::size_t UsualLineBytes = 64;
   std::string out;
   out.reserve(rows.size() * UsualLineBytes);
+  AskForHugePages(out);
   for (const HistoryRow& row : rows) {
     AppendCsvField(out, row.Time, true);
     AppendCsvField(out, ActionName(row.Action));

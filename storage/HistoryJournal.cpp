@@ -9,6 +9,9 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <functional>
+#include <future>
+#include <system_error>
 #include <utility>
 
 #include "storage/BudgetFile.h"
@@ -117,6 +120,9 @@ struct Section {
   std::string_view lines;
 };
 
+// Journals of at least so many bytes have their digest worked out while they are written.
+constexpr std::size_t LastAsideFrom = std::size_t{1} << 20;
+
 std::string CountLine(std::string_view word, std::size_t count) {
   return std::string(word) + " " + std::to_string(count) + std::string(LineEnd);
 }
@@ -152,24 +158,26 @@ class JournalPieces {
       AppendFiles(files_, "PendingFiles", journal.PendingFiles);
     }
     pieces_ = {head_, landed.lines, pendingHead_, pending.lines, files_};
-    std::uint64_t digest = FnvStart;
-    for (const std::string_view piece : pieces_) digest = Fnv1a(piece, digest);
-    end_ = "End " + HexText(digest) + std::string(LineEnd);
-    pieces_.push_back(end_);
   }
   JournalPieces(const JournalPieces&) = delete;
   JournalPieces& operator=(const JournalPieces&) = delete;
 
-  const std::vector<std::string_view>& Pieces() const { return pieces_; }
+  // Every piece but the last line, which names the digest of them all.
+  const std::vector<std::string_view>& Body() const { return pieces_; }
+  std::string EndLine() const {
+    std::uint64_t digest = FnvStart;
+    for (const std::string_view piece : pieces_) digest = Fnv1a(piece, digest);
+    return "End " + HexText(digest) + std::string(LineEnd);
+  }
 
   std::string Joined() const {
     std::string out;
     for (const std::string_view piece : pieces_) out += piece;
-    return out;
+    return out + EndLine();
   }
 
  private:
-  std::string head_, pendingHead_, files_, end_;
+  std::string head_, pendingHead_, files_;
   std::vector<std::string_view> pieces_;
 };
 
@@ -264,9 +272,10 @@ void HistoryJournal::SetAside() {
     FailWithErrno(errno, JournalFileName);
 }
 
-void HistoryJournal::Write(const Journal& journal) { WriteBytes({FormatJournal(journal)}); }
+void HistoryJournal::Write(const Journal& journal) { WriteBytes({FormatJournal(journal)}, {}); }
 
-void HistoryJournal::WriteBytes(const std::vector<std::string_view>& pieces) {
+void HistoryJournal::WriteBytes(const std::vector<std::string_view>& pieces,
+                                const std::function<std::string()>& last) {
   const std::filesystem::path temporary = folder_ / (std::string(JournalFileName) + ".tmp");
   // The lock keeps every other save out, so one name of its own is enough; a leftover of a
   // killed save goes first, so that the new file takes the budget's mode.
@@ -275,7 +284,21 @@ void HistoryJournal::WriteBytes(const std::vector<std::string_view>& pieces) {
                                  CreationModeOf(fs_, folder_ / BudgetFileName));
   if (!file.IsOpen()) FailWithErrno(errno, JournalFileName);
   try {
+    // The digest of megabytes of rows takes about as long as their write: it is worked out
+    // meanwhile, on a thread of its own.
+    std::size_t bytes = 0;
+    for (const std::string_view piece : pieces) bytes += piece.size();
+    std::future<std::string> lastAside;
+    if (last && bytes >= LastAsideFrom) {
+      try {
+        lastAside = std::async(std::launch::async, last);
+      } catch (const std::system_error&) {
+        // No thread to be had: it is worked out after the write.
+      }
+    }
     for (const std::string_view piece : pieces) WriteAll(fs_, file.Get(), piece, JournalFileName);
+    if (last)
+      WriteAll(fs_, file.Get(), lastAside.valid() ? lastAside.get() : last(), JournalFileName);
     if (fs_.Fsync(file.Get()) != 0 || file.Close() != 0) FailWithErrno(errno, JournalFileName);
     if (fs_.Rename(temporary, Path()) != 0) FailWithErrno(errno, JournalFileName);
   } catch (...) {
@@ -371,7 +394,8 @@ void HistoryJournal::Stage(const std::vector<HistoryRow>& rows, std::string_view
     next.HistorySize = HistoryFile(folder_, fs_).Size();
     next.PendingFiles = files;
     Staged staged{*next.Budget, next.HistorySize, rows.size(), FormatHistoryRows(rows), files};
-    WriteBytes(JournalPieces(next, {}, {staged.Count, staged.Lines}).Pieces());
+    const JournalPieces pieces(next, {}, {staged.Count, staged.Lines});
+    WriteBytes(pieces.Body(), [&pieces] { return pieces.EndLine(); });
     staged_ = std::move(staged);
     return;
   }
@@ -404,7 +428,8 @@ std::optional<EInOutError> HistoryJournal::SettleStaged(const std::vector<Histor
     } catch (const EInOutError& error) {
       // The files are kept as landed, as the rows are, for the next attempt.
       landed.LandedFiles = staged.Files;
-      WriteBytes(JournalPieces(landed, {staged.Count, staged.Lines}, {}).Pieces());
+      const JournalPieces pieces(landed, {staged.Count, staged.Lines}, {});
+      WriteBytes(pieces.Body(), [&pieces] { return pieces.EndLine(); });
       return error;
     }
     SyncFolder(fs_, folder_);
@@ -414,7 +439,8 @@ std::optional<EInOutError> HistoryJournal::SettleStaged(const std::vector<Histor
     moved = HistoryFile(folder_, fs_).AppendFrom(rows, staged.HistorySize, staged.Lines);
   } catch (const EInOutError& error) {
     // The rows are kept as landed: their budget is on disk, whatever replaces it later.
-    WriteBytes(JournalPieces(landed, {staged.Count, staged.Lines}, {}).Pieces());
+    const JournalPieces pieces(landed, {staged.Count, staged.Lines}, {});
+    WriteBytes(pieces.Body(), [&pieces] { return pieces.EndLine(); });
     return error;
   }
   // Another program wrote to History.csv meanwhile: the journal on disk holds what to do.

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -116,8 +117,10 @@ class HistoryJournal {
   // The journal on disk; nothing when there is none. One that does not read is set aside.
   std::optional<Journal> Read();
   void Write(const Journal& journal);
-  // Writes the journal's bytes, given in pieces, in place of the one there.
-  void WriteBytes(const std::vector<std::string_view>& pieces);
+  // Writes the journal's bytes, given in pieces and then the last one made by last (if any),
+  // in place of the one there.
+  void WriteBytes(const std::vector<std::string_view>& pieces,
+                  const std::function<std::string()>& last);
   // journal with its pending rows and files landed (budgetSaved, or Budget.dta is their budget)
   // or dropped, and the rows of a budget that another program replaced counted.
   Journal Landed(const Journal& journal, bool budgetSaved);

@@ -225,6 +225,31 @@ TEST_F(HistoryJournalTest, ASaveReadsNeitherTheJournalNorTheBudgetBackAfterWriti
   EXPECT_FALSE(fs::exists(JournalPath()));
 }
 
+// A session long enough for the journal's digest to be worked out while its rows are written:
+// the journal holds the bytes of its whole format, and History.csv the rows once.
+TEST_F(HistoryJournalTest, ALongSessionsJournalHoldsTheBytesOfItsFormat) {
+  std::vector<HistoryRow> rows;
+  for (int k = 0; k < 30'000; ++k)
+    rows.push_back(Row("Category " + std::to_string(k % 100), k % 50, k % 300));
+  const std::uint64_t historySize = fs::file_size(HistoryPath());
+  std::string written;
+  FaultyFileSystem faulty;
+  faulty.beforeExchange = [&] { written = ReadFile(JournalPath()); };
+  BudgetFile file(folder_, faulty);
+  CategoryTable table;
+  file.ReadBudgetFile(table);
+  HistoryJournal journal(folder_, faulty);
+  ASSERT_EQ(SaveBudgetWithHistory(file, journal, Saved, rows), std::nullopt);
+  Journal expected;
+  expected.Budget = MarkOf(FormatBudget(Saved));
+  expected.HistorySize = historySize;
+  expected.Pending = rows;
+  ASSERT_GT(written.size(), std::size_t{1} << 20);
+  EXPECT_EQ(written, FormatJournal(expected));
+  EXPECT_EQ(ReadFile(HistoryPath()), Header + FormatHistoryRows(Joined(Before, rows)));
+  EXPECT_FALSE(fs::exists(JournalPath()));
+}
+
 TEST_F(HistoryJournalTest, RowsAddedByAnotherProgramDuringTheSaveComeBeforeTheSessionsOnce) {
   const std::string added = FormatHistoryRows({Row("Car", 1, 1)});
   FaultyFileSystem faulty;
