@@ -10,9 +10,11 @@ std::string FormatStatementCsv(const Statement& statement) {
   std::string out;
   out.reserve(statement.lines.size() * 96);
   for (const StatementLine& line : statement.lines) {
-    AppendCsvField(out, IsoDateText(line.date), true);
-    // A number, which a spreadsheet is to read as one: its minus is no formula.
-    AppendCsvField(out, ExactAmountText(line.amount));
+    // A date and a number hold nothing to quote; the number's minus is no formula, for a
+    // spreadsheet is to read it as a number.
+    out += IsoDateText(line.date);
+    out += ',';
+    out += ExactAmountText(line.amount);
     for (const std::string* text :
          {&line.payee, &line.memo, &line.bankId, &line.account, &line.currency})
       AppendNameField(out, *text);

@@ -185,8 +185,39 @@ int FullYear(int year, std::size_t digits) {
   return year >= 70 ? 1900 + year : 2000 + year;
 }
 
+namespace {
+
+// A number in the form most amounts take, a sign, digits and perhaps decimals ("-1234.56"),
+// read at once; nothing for any other form, which the reader below takes apart.
+std::optional<ExactAmount> PlainNumber(std::string_view text, char decimal) {
+  std::size_t i = 0;
+  const bool negative = !text.empty() && text[0] == '-';
+  if (!text.empty() && (text[0] == '-' || text[0] == '+')) i = 1;
+  std::int64_t scaled = 0;
+  int digits = 0;
+  int decimals = -1;  // none before the separator
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c >= '0' && c <= '9') {
+      // Eighteen digits fit in the range; more are left to the reader below.
+      if (++digits > 18) return std::nullopt;
+      scaled = scaled * 10 + (c - '0');
+      if (decimals >= 0) ++decimals;
+    } else if (c == decimal && decimals < 0) {
+      decimals = 0;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (digits == 0 || decimals == 0) return std::nullopt;
+  return ExactAmount{negative ? -scaled : scaled, decimals < 0 ? 0 : decimals};
+}
+
+}  // namespace
+
 std::optional<ExactAmount> ParseBankNumber(std::string_view text, char decimal, char thousands) {
   text = TrimSpaces(text);
+  if (const std::optional<ExactAmount> plain = PlainNumber(text, decimal)) return plain;
   bool negative = false;
   if (text.starts_with('-') || text.starts_with('+')) {
     negative = text[0] == '-';
@@ -219,10 +250,12 @@ std::optional<ExactAmount> ParseBankNumber(std::string_view text, char decimal, 
   if (digits.empty() && fraction.empty()) return std::nullopt;
   std::string canonical = negative ? "-" : "";
   canonical += digits.empty() ? "0" : digits;
-  if (!fraction.empty())
-    canonical += "." + std::string(fraction);
-  else if (point != std::string_view::npos)
+  if (!fraction.empty()) {
+    canonical += '.';
+    canonical += fraction;
+  } else if (point != std::string_view::npos) {
     return std::nullopt;
+  }
   return ParseExactAmount(canonical);
 }
 

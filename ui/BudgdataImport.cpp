@@ -50,8 +50,8 @@ std::string Shown(std::string message) {
 // Where a line is, as a refusal names it: "March.csv, line 4 (2026-03-04, Market, -30.25)".
 std::string LineInWords(const ReviewLine& line) {
   return line.File + ", line " + std::to_string(line.LineOfFile) + " (" +
-         IsoDateText(line.Line.date) + ", " + line.Line.payee + ", " +
-         ExactAmountText(line.Line.amount) + ")";
+         IsoDateText(line.Line->date) + ", " + line.Line->payee + ", " +
+         ExactAmountText(line.Line->amount) + ")";
 }
 
 std::string RefusalText(ImportRefusal why, const ReviewLine& line) {
@@ -208,9 +208,9 @@ void TBudgetData::mnuImportStatementClick() {
     for (std::size_t k = 0; k < entries.size(); ++k) {
       const ReviewLine& line = review.Lines()[entries[k].first];
       for (HistoryRow& row : rowsOfEntries[k]) {
-        row.Date = IsoDateText(line.Line.date);
-        row.Payee = line.Line.payee;
-        row.Memo = line.Line.memo;
+        row.Date = IsoDateText(line.Line->date);
+        row.Payee = line.Line->payee;
+        row.Memo = line.Line->memo;
         row.Import = line.Identity;
         State.PendingHistory.push_back(std::move(row));
       }

@@ -91,9 +91,10 @@ ImportReview::ImportReview(std::vector<StatementFile> files, const ImportRecord&
       rulesBefore_(record.Rules.Envelopes),
       currency_(CheckCurrency(files, record.Rules.Currency)),
       carried_(record.Rules.Carried) {
+  files_ = std::move(files);
   const TypedEntries typed = TypedIn(history);
   std::size_t lines = 0;
-  for (const StatementFile& file : files) lines += file.Statement.lines.size();
+  for (const StatementFile& file : files_) lines += file.Statement.lines.size();
   // A file chosen twice, or two statements that overlap, find each other's lines imported.
   // The identities are views of the record's and of the lines', which stay where they are.
   lines_.reserve(lines);
@@ -103,8 +104,8 @@ ImportReview::ImportReview(std::vector<StatementFile> files, const ImportRecord&
   known.reserve(record_.Imported.size() + lines);
   known.insert(record_.Imported.begin(), record_.Imported.end());
   const auto isKnown = [&known](const std::string& identity) { return known.contains(identity); };
-  for (StatementFile& file : files) {
-    std::vector<StatementLine>& statement = file.Statement.lines;
+  for (const StatementFile& file : files_) {
+    const std::vector<StatementLine>& statement = file.Statement.lines;
     std::vector<StatementLineKey> keys;
     keys.reserve(statement.size());
     for (const StatementLine& line : statement) keys.push_back(KeyOf(line));
@@ -113,15 +114,14 @@ ImportReview::ImportReview(std::vector<StatementFile> files, const ImportRecord&
     for (std::size_t i = 0; i < keys.size(); ++i) {
       ReviewLine line;
       line.Exact = keys[i].Amount;
-      // The keys' views are not used from here on: the line's texts move.
-      line.Line = std::move(statement[i]);
+      line.Line = &statement[i];
       line.File = file.Name;
       line.LineOfFile = i + 1;
       line.Identity = std::move(identities[i]);
       line.Status = verdicts[i].Status;
       if (verdicts[i].Entry) line.DuplicateOf = typed.words[*verdicts[i].Entry];
       line.Kept = line.Status != LineStatus::AlreadyImported;
-      const auto rule = record.Rules.Envelopes.find(line.Line.payee);
+      const auto rule = record.Rules.Envelopes.find(line.Line->payee);
       line.Envelope =
           Suggestion(line, rule == record.Rules.Envelopes.end() ? nullptr : &rule->second);
       lines_.push_back(std::move(line));
@@ -136,7 +136,7 @@ void ImportReview::Recompute() {
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     ReviewLine& line = lines_[i];
     if (line.Kept)
-      byAccount[line.Line.account].push_back(i);
+      byAccount[line.Line->account].push_back(i);
     else
       line.Whole = RoundHalfEven(line.Exact);
   }
@@ -183,7 +183,7 @@ void ImportReview::SetRule(const std::string& payee, const std::string& envelope
     rules[payee] = envelope;
   const auto now = rules.find(payee);
   for (ReviewLine& line : lines_) {
-    if (line.Line.payee != payee || !line.Split.empty()) continue;
+    if (line.Line->payee != payee || !line.Split.empty()) continue;
     if (line.Envelope == Suggestion(line, before ? &*before : nullptr))
       line.Envelope = Suggestion(line, now == rules.end() ? nullptr : &now->second);
   }
@@ -202,9 +202,9 @@ void ImportReview::SetEnvelope(std::size_t i, int envelope) {
   line.Split.clear();
   // The other lines of that payee still without an envelope take it too, as the next import
   // will by the payee's rule.
-  if (envelope == 0 || line.Line.payee.empty()) return;
+  if (envelope == 0 || line.Line->payee.empty()) return;
   for (ReviewLine& other : lines_)
-    if (&other != &line && other.Line.payee == line.Line.payee && !other.Assigned() &&
+    if (&other != &line && other.Line->payee == line.Line->payee && !other.Assigned() &&
         (envelope != AllCategories || other.Whole > 0))
       other.Envelope = envelope;
 }
@@ -263,8 +263,8 @@ ImportRecord ImportReview::RecordAfter() const {
   for (const ReviewLine& line : lines_) {
     if (!line.Kept) continue;
     after.Imported.insert(line.Identity);
-    if (line.Line.payee.empty() || !line.Split.empty() || line.Envelope == 0) continue;
-    after.Rules.Envelopes[line.Line.payee] =
+    if (line.Line->payee.empty() || !line.Split.empty() || line.Envelope == 0) continue;
+    after.Rules.Envelopes[line.Line->payee] =
         line.Envelope == AllCategories ? std::string(AllCategoriesName)
                                        : table_.CatName[static_cast<std::size_t>(line.Envelope)];
   }

@@ -30,7 +30,9 @@ struct StatementFile {
 };
 
 struct ReviewLine {
-  storage::StatementLine Line;
+  // The line as its statement gives it, which the review keeps: a pointer, so that a
+  // statement of 100,000 lines is not copied line by line.
+  const storage::StatementLine* Line = nullptr;
   std::string File;
   std::size_t LineOfFile = 0;  // from 1, in the file's order of lines
   std::string Identity;
@@ -54,8 +56,12 @@ class ImportReview {
   // with the envelopes record's rules suggest in table.
   ImportReview(std::vector<StatementFile> files, const storage::ImportRecord& record,
                const ledger::CategoryTable& table, const std::vector<ledger::HistoryRow>& history);
+  // Its lines point into its statements.
+  ImportReview(const ImportReview&) = delete;
+  ImportReview& operator=(const ImportReview&) = delete;
 
   const std::vector<ReviewLine>& Lines() const { return lines_; }
+  const std::vector<StatementFile>& Files() const { return files_; }
   const ledger::CategoryTable& Table() const { return table_; }
 
   // Keeps or skips line i; the whole units of the lines after it in its account follow.
@@ -100,6 +106,7 @@ class ImportReview {
   // rule, money coming in is shared over all categories.
   int Suggestion(const ReviewLine& line, const std::string* envelope) const;
 
+  std::vector<StatementFile> files_;
   std::vector<ReviewLine> lines_;
   storage::ImportRecord record_;
   ledger::CategoryTable table_;

@@ -89,13 +89,13 @@ QVariant ImportModel::data(const QModelIndex& index, int role) const {
   if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
   switch (index.column()) {
     case Date:
-      return QString::fromStdString(IsoDateText(line.Line.date));
+      return QString::fromStdString(IsoDateText(line.Line->date));
     case Payee:
-      return QString::fromStdString(line.Line.payee);
+      return QString::fromStdString(line.Line->payee);
     case Memo:
-      return QString::fromStdString(line.Line.memo);
+      return QString::fromStdString(line.Line->memo);
     case Amount:
-      return QString::fromStdString(ExactAmountText(line.Line.amount));
+      return QString::fromStdString(ExactAmountText(line.Line->amount));
     case Whole:
       return QString::number(line.Whole);
     case Envelope:
@@ -206,12 +206,12 @@ ImportWindow::ImportWindow(ImportReview& review, forms::Dialogs& dialogs,
   const QRect room = (parent ? parent->screen() : screen())->availableGeometry();
   resize(wanted.boundedTo(room.size() * 9 / 10));
 
-  std::set<std::string> files;
   std::size_t fresh = 0;
-  for (const ReviewLine& line : review_.Lines()) {
-    files.insert(line.File);
+  for (const ReviewLine& line : review_.Lines())
     fresh += line.Status != LineStatus::AlreadyImported;
-  }
+  // Each file once, in the order of their names.
+  std::set<std::string> files;
+  for (const StatementFile& file : review_.Files()) files.insert(file.Name);
   QStringList names;
   for (const std::string& file : files) names << QString::fromStdString(file);
   Summary->setText(QStringLiteral("%1: %2 lines, %3 not imported before. Currency: %4.")

@@ -83,7 +83,48 @@ INSTANTIATE_TEST_SUITE_P(
         AmountCase{"0.000001", '.', 0, "0.000001"}, AmountCase{"1,23,4.00", '.', ',', ""},
         AmountCase{"12,3456", '.', ',', ""}, AmountCase{"12.", '.', 0, ""},
         AmountCase{"1.2.3", '.', 0, ""}, AmountCase{"abc", '.', 0, ""},
-        AmountCase{"--1", '.', 0, ""}, AmountCase{"99999999999999999999", '.', 0, ""}));
+        AmountCase{"--1", '.', 0, ""}, AmountCase{"99999999999999999999", '.', 0, ""},
+        AmountCase{".5", '.', 0, "0.5"}, AmountCase{"-0,00", ',', '.', "0.00"},
+        AmountCase{"123456789012345678", '.', 0, "123456789012345678"},
+        AmountCase{"1234567890123456789", '.', 0, "1234567890123456789"},
+        AmountCase{"-0000000000000000000012.5", '.', 0, "-12.5"}));
+
+// Every text of up to six signs, digits and separators in the plain form (a sign only first,
+// no other separator, none last) reads as the canonical reader reads it once the separator
+// is a point and a plus is dropped, or not at all where that reader refuses it; the texts of
+// other forms are left to the cases above.
+TEST(BankNumber, APlainNumberReadsAsItsCanonicalText) {
+  const std::string bytes = "-+019.,";
+  std::string text;
+  const auto check = [&](const auto& self, std::size_t length) -> void {
+    for (const char decimal : {'.', ','}) {
+      std::string canonical = text;
+      for (char& c : canonical)
+        if (c == decimal) c = '.';
+      if (canonical.starts_with('+')) canonical.erase(0, 1);
+      const std::optional<ExactAmount> read = ParseBankNumber(text, decimal, 0);
+      const std::optional<ExactAmount> expected = ParseExactAmount(canonical);
+      const char other = decimal == '.' ? ',' : '.';
+      const bool plain = text.find(other) == std::string::npos &&
+                         text.find_first_of("+-", 1) == std::string::npos &&
+                         !text.ends_with(decimal);
+      if (!plain) continue;
+      ASSERT_EQ(read.has_value(), expected.has_value()) << testing::PrintToString(text);
+      if (read) {
+        ASSERT_EQ(ExactAmountText(*read), ExactAmountText(*expected))
+            << testing::PrintToString(text);
+      }
+    }
+    if (length == 6) return;
+    for (const char c : bytes) {
+      text.push_back(c);
+      self(self, length + 1);
+      text.pop_back();
+      if (testing::Test::HasFatalFailure()) return;
+    }
+  };
+  check(check, 0);
+}
 
 TEST(LineReader, EndsLinesAtCrLfLfAndCrAlone) {
   LineReader lines("a\r\nb\nc\rd\r\r\ne");
