@@ -85,6 +85,8 @@ std::vector<std::string> LineIdentities(const std::vector<StatementLineKey>& lin
   seen.reserve(lines.size());
   for (const StatementLineKey& line : lines) {
     std::string identity;
+    // Room for all of it at once: the date, the amount and the count take at most 64 more.
+    identity.reserve(line.Account.size() + std::max(line.BankId.size(), line.Payee.size()) + 80);
     AppendOneLine(identity, line.Account);
     if (!line.BankId.empty()) {
       identity += " id ";

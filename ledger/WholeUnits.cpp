@@ -68,10 +68,15 @@ std::string ExactMoneyText(const ExactMoney& amount) {
   std::string text = negative ? "-" : "";
   text += std::to_string(units);
   if (atto != 0) {
-    std::string fraction = std::to_string(atto);
-    fraction.insert(0, static_cast<std::size_t>(MaxExactDecimals) - fraction.size(), '0');
-    fraction.erase(fraction.find_last_not_of('0') + 1);
-    text += "." + fraction;
+    // The eighteen decimals, then without the zeros at their end: made in place, since an
+    // import makes one for each of its lines.
+    char fraction[MaxExactDecimals];
+    for (int i = MaxExactDecimals - 1; i >= 0; --i, atto /= 10)
+      fraction[i] = static_cast<char>('0' + atto % 10);
+    std::size_t length = MaxExactDecimals;
+    while (fraction[length - 1] == '0') --length;
+    text += '.';
+    text.append(fraction, length);
   }
   return text;
 }
