@@ -56,14 +56,12 @@ PayeeRulesDialog::PayeeRulesDialog(ImportReview& review, QWidget* parent)
   CloseButton->setObjectName(QStringLiteral("btnClose"));
   Said->setObjectName(QStringLiteral("Said"));
   Said->setWordWrap(true);
-  // Enter in the list changes the rule, not closes the window.
-  for (QPushButton* button : {ChangeButton, DeleteButton, CloseButton})
-    button->setAutoDefault(false);
   connect(ChangeButton, &QPushButton::clicked, this, &PayeeRulesDialog::ChangeCurrent);
   connect(DeleteButton, &QPushButton::clicked, this, &PayeeRulesDialog::DeleteCurrent);
   connect(CloseButton, &QPushButton::clicked, this, &QDialog::accept);
   connect(Rules, &QListWidget::currentRowChanged, this, [this] { ShowCurrent(); });
   Rules->installEventFilter(this);
+  Envelope->installEventFilter(this);
 
   auto* choice = new QHBoxLayout;
   choice->addWidget(envelopeCaption);
@@ -90,13 +88,20 @@ PayeeRulesDialog::PayeeRulesDialog(ImportReview& review, QWidget* parent)
 }
 
 bool PayeeRulesDialog::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == Rules && event->type() == QEvent::KeyPress) {
-    const int key = static_cast<QKeyEvent*>(event)->key();
+  if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
+  const int key = static_cast<QKeyEvent*>(event)->key();
+  const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+  // Enter on the envelope chosen changes the rule, as Change does, and does not close.
+  if (watched == Envelope && enter) {
+    ChangeCurrent();
+    return true;
+  }
+  if (watched == Rules) {
     if (key == Qt::Key_Delete) {
       DeleteCurrent();
       return true;
     }
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    if (enter) {
       // The envelope is chosen next, then Change.
       if (Rules->currentItem()) Envelope->setFocus();
       return true;

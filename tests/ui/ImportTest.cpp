@@ -248,7 +248,8 @@ TEST_F(ImportTest, APayeeRuleChangedInTheWindowGoesInWithTheImport) {
       QTest::keyClick(rules->Rules, Qt::Key_Return);
       EXPECT_EQ(rules->focusWidget(), rules->Envelope);
       QTest::keyClick(rules->Envelope, Qt::Key_Up);
-      QTest::keyClick(rules->ChangeButton, Qt::Key_Space);
+      QTest::keyClick(rules->Envelope, Qt::Key_Return);
+      EXPECT_TRUE(rules->isVisible());
       EXPECT_EQ(rules->Rules->item(0)->text(), "Cafe Kranz: Food");
       EXPECT_EQ(rules->Said->text(), "Changed: Cafe Kranz: Food.");
       QTest::keyClick(rules->Rules, Qt::Key_Escape);
