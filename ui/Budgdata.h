@@ -101,6 +101,7 @@ class TBudgetData : public forms::Form {
   void mnuDepositsClick();
   void mnuExpensesClick();
   void mnuImportingClick();
+  void mnuReconcilingClick();
   void mnuAdjustmentsClick();
   void mnuTutor1Click();
   void mnuInstall1Click();

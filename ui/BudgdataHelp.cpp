@@ -97,6 +97,7 @@ void TBudgetData::mnuBudgetsClick() { ShowHelpTopic(&TBudgetData::mnuBudgetsClic
 void TBudgetData::mnuDepositsClick() { ShowHelpTopic(&TBudgetData::mnuDepositsClick); }
 void TBudgetData::mnuExpensesClick() { ShowHelpTopic(&TBudgetData::mnuExpensesClick); }
 void TBudgetData::mnuImportingClick() { ShowHelpTopic(&TBudgetData::mnuImportingClick); }
+void TBudgetData::mnuReconcilingClick() { ShowHelpTopic(&TBudgetData::mnuReconcilingClick); }
 void TBudgetData::mnuAdjustmentsClick() { ShowHelpTopic(&TBudgetData::mnuAdjustmentsClick); }
 void TBudgetData::mnuTutor1Click() { ShowHelpTopic(&TBudgetData::mnuTutor1Click); }
 void TBudgetData::mnuInstall1Click() { ShowHelpTopic(&TBudgetData::mnuInstall1Click); }

@@ -28,6 +28,8 @@ inline constexpr HelpTopic HelpTopics[] = {
     {&Instructions, "mnuAdjustments", "&Adjustments", "Adjust.txt",
      &TBudgetData::mnuAdjustmentsClick},
     {&Instructions, "mnuImporting", "&Importing", "Importing.txt", &TBudgetData::mnuImportingClick},
+    {&Instructions, "mnuReconciling", "&Reconciling", "Reconciling.txt",
+     &TBudgetData::mnuReconcilingClick},
     {&OnTheBar, "mnuTutor1", "&Tutor", "Tutor.txt", &TBudgetData::mnuTutor1Click},
     {&OnTheBar, "mnuInstall1", "Install", "Install.txt", &TBudgetData::mnuInstall1Click},
     {&ShareWare, "mnuAbout", "&About", "Sharewar.txt", &TBudgetData::mnuAboutClick},

@@ -320,7 +320,7 @@ TEST_F(WorkWindowTest, TheMenuBarReadsLeftToRightWithItsItems) {
   EXPECT_EQ(bar,
             (std::vector<QString>{
                 "&Instructions: &Overview, Money &Availability, Budget &Categories, &Budgets, "
-                "&Deposits, &Expenses, &Adjustments, &Importing",
+                "&Deposits, &Expenses, &Adjustments, &Importing, &Reconciling",
                 "&Tutor", "Install",
                 "&ShareWare: &About, &Benefits, &Help Contact, &Ombudsman, &Disclaimer",
                 "Default Data: Reload Prior Data, Reload Default Data, Clear All Data, Clear "
