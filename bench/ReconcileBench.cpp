@@ -75,29 +75,20 @@ void Refresh(BudgetState& state, TBudgetData& window, CategoryTable& other) {
 ReconcileBench::ReconcileBench(const std::filesystem::path& parent)
     : root_(NewFolder(parent, "bench-reconcile")),
       state_(std::make_unique<BudgetState>(root_)),
-      withAccounts_(std::make_unique<BudgetState>(root_)),
-      without_(std::make_unique<BudgetState>(root_)),
-      otherWith_(SampleBudget(1)),
-      otherWithout_(SampleBudget(1)) {
+      refreshed_(std::make_unique<BudgetState>(root_)),
+      other_(SampleBudget(1)) {
   HistoryFile(root_).Append(SampleRows(HistoryRows));
   state_->Accounts.List = Accounts();
   work_ = std::make_unique<TBudgetData>(*state_, dialogs_);
-  withAccounts_->Accounts.List = Accounts();
-  for (auto* state : {withAccounts_.get(), without_.get()}) state->Table = SampleBudget(0);
-  withWindow_ = std::make_unique<TBudgetData>(*withAccounts_, dialogs_);
-  withoutWindow_ = std::make_unique<TBudgetData>(*without_, dialogs_);
-  for (TBudgetData* window : {withWindow_.get(), withoutWindow_.get()}) {
-    window->layout()->activate();
-    window->show();
-  }
+  refreshed_->Table = SampleBudget(0);
+  refreshWindow_ = std::make_unique<TBudgetData>(*refreshed_, dialogs_);
+  refreshWindow_->layout()->activate();
+  refreshWindow_->show();
   QApplication::processEvents();
-  if (!withWindow_->lblAccounts->isVisible() || withoutWindow_->lblAccounts->isVisible())
-    throw std::runtime_error("the accounts' line shows in the wrong window");
 }
 
 ReconcileBench::~ReconcileBench() {
-  withWindow_.reset();
-  withoutWindow_.reset();
+  refreshWindow_.reset();
   work_.reset();
   std::error_code ignored;
   std::filesystem::remove_all(root_, ignored);
@@ -126,10 +117,20 @@ void ReconcileBench::FloorOpenWindow(benchmark::State& run) {
   }
 }
 
+// Each side first sets the window up as it measures it, the line shown or hidden, outside the
+// time measured.
 void ReconcileBench::OursRefresh(benchmark::State& run) {
-  for (auto _ : run) Refresh(*withAccounts_, *withWindow_, otherWith_);
+  refreshed_->Accounts.List = Accounts();
+  Refresh(*refreshed_, *refreshWindow_, other_);
+  if (!refreshWindow_->lblAccounts->isVisibleTo(refreshWindow_.get())) {
+    run.SkipWithError("the accounts' line is not shown");
+    return;
+  }
+  for (auto _ : run) Refresh(*refreshed_, *refreshWindow_, other_);
 }
 
 void ReconcileBench::FloorRefresh(benchmark::State& run) {
-  for (auto _ : run) Refresh(*without_, *withoutWindow_, otherWithout_);
+  refreshed_->Accounts.List.clear();
+  Refresh(*refreshed_, *refreshWindow_, other_);
+  for (auto _ : run) Refresh(*refreshed_, *refreshWindow_, other_);
 }

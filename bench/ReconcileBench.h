@@ -35,9 +35,9 @@ class ReconcileBench {
   // Over the folder with the history: its work window is the windows' parent.
   std::unique_ptr<ui::BudgetState> state_;
   std::unique_ptr<ui::TBudgetData> work_;
-  // The refresh: two windows, with accounts and without, each drawing the other of two
-  // budgets that differ in every cell at each call.
-  std::unique_ptr<ui::BudgetState> withAccounts_, without_;
-  std::unique_ptr<ui::TBudgetData> withWindow_, withoutWindow_;
-  ledger::CategoryTable otherWith_, otherWithout_;
+  // The refresh: one window, with accounts for ours and without for the floor, drawing the
+  // other of two budgets that differ in every cell at each call.
+  std::unique_ptr<ui::BudgetState> refreshed_;
+  std::unique_ptr<ui::TBudgetData> refreshWindow_;
+  ledger::CategoryTable other_;
 };

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A heading's index has no parent and an internal id of 0; a row's id is its heading's
-// number plus one. A row's texts are made only when the view asks for them.
+// A row's texts are made only when the view asks for them.
 #include "ui/ReconcileHistory.h"
 
 #include <QDateTime>
+#include <QFont>
 #include <QLocale>
+#include <algorithm>
 
 #include "forms/Text.h"
 #include "ledger/Reconcile.h"
@@ -15,8 +16,6 @@ using namespace ledger;
 
 namespace {
 
-constexpr quintptr HeadingId = 0;
-
 QString Utf8(const std::string& text) { return QString::fromStdString(text); }
 
 }  // namespace
@@ -24,7 +23,7 @@ QString Utf8(const std::string& text) { return QString::fromStdString(text); }
 ReconcileHistory::ReconcileHistory(storage::HistoryStore saved,
                                    const std::vector<HistoryRow>& pending,
                                    const AccountList& accounts, QObject* parent)
-    : QAbstractItemModel(parent), saved_(std::move(saved)) {
+    : QAbstractTableModel(parent), saved_(std::move(saved)) {
   const std::size_t savedCount = saved_.Size();
   // The rows after the last Reconcile row, which may be the session's or a saved one.
   std::size_t first = 0;
@@ -41,11 +40,9 @@ ReconcileHistory::ReconcileHistory(storage::HistoryStore saved,
         lastReconcile_ = saved_.Time(i);
         break;
       }
-  if (first < savedCount + pending.size())
-    pending_.assign(
-        pending.begin() + static_cast<std::ptrdiff_t>(std::max(first, savedCount) - savedCount),
-        pending.end());
   const std::size_t pendingFrom = std::max(first, savedCount);
+  pending_.assign(pending.begin() + static_cast<std::ptrdiff_t>(pendingFrom - savedCount),
+                  pending.end());
 
   // Group 0 holds the rows made here; 1 + k those of account k; the last those imported from
   // an account no longer in the list.
@@ -55,20 +52,22 @@ ReconcileHistory::ReconcileHistory(storage::HistoryStore saved,
     const std::optional<std::size_t> account = AccountOfImport(import, accounts);
     rows[account ? 1 + *account : accounts.size() + 1].push_back(at);
   };
-  for (std::size_t i = savedCount + pending.size(); i-- > first;) {
+  for (std::size_t i = savedCount + pending_.size(); i-- > first;) {
     if (i >= pendingFrom)
       take(savedCount + (i - pendingFrom), pending_[i - pendingFrom].Import);
     else
       take(i, saved_.Import(i));
   }
-  const auto add = [this](QString heading, std::vector<std::size_t> list) {
+  const auto add = [this](const QString& heading, std::vector<std::size_t> list) {
     if (list.empty()) return;
     listed_ += list.size();
+    const int rowsOfGroup = static_cast<int>(list.size());
     groups_.push_back(
         {heading + QStringLiteral(": %1 %2")
                        .arg(list.size())
                        .arg(list.size() == 1 ? QStringLiteral("row") : QStringLiteral("rows")),
-         std::move(list)});
+         tableRows_, std::move(list)});
+    tableRows_ += 1 + rowsOfGroup;
   };
   add(QStringLiteral("Entered in Brindlow"), std::move(rows[0]));
   for (std::size_t k = 0; k < accounts.size(); ++k)
@@ -76,42 +75,49 @@ ReconcileHistory::ReconcileHistory(storage::HistoryStore saved,
   add(QStringLiteral("Imported from other accounts"), std::move(rows.back()));
 }
 
-QModelIndex ReconcileHistory::index(int row, int column, const QModelIndex& parent) const {
-  if (row < 0 || column < 0 || column >= ColumnCount) return {};
-  if (!parent.isValid())
-    return row < static_cast<int>(groups_.size()) ? createIndex(row, column, HeadingId)
-                                                  : QModelIndex();
-  if (parent.internalId() != HeadingId || parent.column() != 0) return {};
-  const Group& group = groups_[static_cast<std::size_t>(parent.row())];
-  if (static_cast<std::size_t>(row) >= group.rows.size()) return {};
-  return createIndex(row, column, static_cast<quintptr>(parent.row()) + 1);
+std::vector<int> ReconcileHistory::Headings() const {
+  std::vector<int> rows;
+  for (const Group& group : groups_) rows.push_back(group.first);
+  return rows;
 }
 
-QModelIndex ReconcileHistory::parent(const QModelIndex& child) const {
-  if (!child.isValid() || child.internalId() == HeadingId) return {};
-  return createIndex(static_cast<int>(child.internalId() - 1), 0, HeadingId);
+const ReconcileHistory::Group& ReconcileHistory::GroupOf(int row) const {
+  // The last group that starts at or before the row; there are few of them.
+  const auto after = std::upper_bound(groups_.begin(), groups_.end(), row,
+                                      [](int r, const Group& group) { return r < group.first; });
+  return *(after - 1);
+}
+
+bool ReconcileHistory::IsHeading(int row) const {
+  return row >= 0 && row < tableRows_ && GroupOf(row).first == row;
 }
 
 int ReconcileHistory::rowCount(const QModelIndex& parent) const {
-  if (!parent.isValid()) return static_cast<int>(groups_.size());
-  if (parent.internalId() != HeadingId || parent.column() != 0) return 0;
-  return static_cast<int>(groups_[static_cast<std::size_t>(parent.row())].rows.size());
+  return parent.isValid() ? 0 : tableRows_;
 }
 
-int ReconcileHistory::columnCount(const QModelIndex&) const { return ColumnCount; }
+int ReconcileHistory::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : ColumnCount;
+}
 
 QVariant ReconcileHistory::data(const QModelIndex& index, int role) const {
-  if (!index.isValid()) return {};
-  if (index.internalId() == HeadingId) {
+  if (!index.isValid() || index.row() >= tableRows_) return {};
+  const Group& group = GroupOf(index.row());
+  if (group.first == index.row()) {
+    if (role == Qt::FontRole) {
+      QFont bold;
+      bold.setBold(true);
+      return bold;
+    }
     if (index.column() != 0 || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole))
       return {};
-    return groups_[static_cast<std::size_t>(index.row())].heading;
+    return group.heading;
   }
-  return RowData(groups_[index.internalId() - 1], index.row(), index.column(), role);
+  return RowData(group.rows[static_cast<std::size_t>(index.row() - group.first - 1)],
+                 index.column(), role);
 }
 
-QVariant ReconcileHistory::RowData(const Group& group, int row, int column, int role) const {
-  const std::size_t at = group.rows[static_cast<std::size_t>(row)];
+QVariant ReconcileHistory::RowData(std::size_t at, int column, int role) const {
   const bool saved = at < saved_.Size();
   const HistoryRow* pending = saved ? nullptr : &pending_[at - saved_.Size()];
   if (role == Qt::TextAlignmentRole) {

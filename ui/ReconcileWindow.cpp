@@ -15,7 +15,7 @@
 #include <QListWidget>
 #include <QLocale>
 #include <QPushButton>
-#include <QTreeView>
+#include <QTableView>
 #include <QVBoxLayout>
 #include <limits>
 #include <utility>
@@ -105,7 +105,7 @@ ReconcileWindow::ReconcileWindow(QWidget* parent, const BudgetState& state,
     : QDialog(parent),
       DoneButton(Button("ReconcileDone", "&Done")),
       RecordButton(Button("ReconcileRecord", "&Record the difference\u2026")),
-      Changes(new QTreeView(this)),
+      Changes(new QTableView(this)),
       ChangesStatus(new QLabel(this)),
       table_(state.Table),
       accounts_(state.Accounts.List),
@@ -171,15 +171,20 @@ ReconcileWindow::ReconcileWindow(QWidget* parent, const BudgetState& state,
   changesLabel->setBuddy(Changes);
   Changes->setObjectName(QStringLiteral("ReconcileChanges"));
   Changes->setAccessibleName(QStringLiteral("Changes ") + since);
-  Changes->setUniformRowHeights(true);
   Changes->setEditTriggers(QAbstractItemView::NoEditTriggers);
   Changes->setSelectionBehavior(QAbstractItemView::SelectRows);
+  // Tab and Shift+Tab leave the table, as from every other control; the arrows move in it.
+  Changes->setTabKeyNavigation(false);
+  Changes->verticalHeader()->hide();
+  Changes->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  // Rows as high as the text needs; set before the rows are there, which would each be
+  // resized otherwise.
+  Changes->verticalHeader()->setDefaultSectionSize(Changes->fontMetrics().height() + 6);
   Changes->setModel(History);
   // The headings read across the whole row; the columns fit their widest text, measured on
   // samples rather than on every row.
-  for (int group = 0; group < History->rowCount(); ++group)
-    Changes->setFirstColumnSpanned(group, {}, true);
-  Changes->expandAll();
+  for (const int heading : History->Headings())
+    Changes->setSpan(heading, 0, 1, ReconcileHistory::ColumnCount);
   const QFontMetrics metrics = Changes->fontMetrics();
   const int padding = 2 * metrics.horizontalAdvance(u'x');
   const std::pair<int, const char*> widest[] = {
@@ -190,10 +195,8 @@ ReconcileWindow::ReconcileWindow(QWidget* parent, const BudgetState& state,
       {ReconcileHistory::BalanceColumn, "Balance"},
       {ReconcileHistory::DateColumn, "2027-01-04"}};
   for (const auto& [column, text] : widest)
-    Changes->setColumnWidth(
-        column, metrics.horizontalAdvance(QString::fromLatin1(text)) + padding +
-                    (column == ReconcileHistory::TimeColumn ? 2 * Changes->indentation() : 0));
-  Changes->header()->setStretchLastSection(true);
+    Changes->setColumnWidth(column, metrics.horizontalAdvance(QString::fromLatin1(text)) + padding);
+  Changes->horizontalHeader()->setStretchLastSection(true);
   ChangesStatus->setObjectName(QStringLiteral("ReconcileChangesStatus"));
   ChangesStatus->setText(failure.isEmpty() && History->RowsListed() == 0
                              ? QStringLiteral("No changes since.")

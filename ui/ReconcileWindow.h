@@ -21,7 +21,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
-class QTreeView;
+class QTableView;
 
 namespace ui {
 
@@ -53,7 +53,7 @@ class ReconcileWindow : public QDialog {
   QLabel* Difference;
   QPushButton* DoneButton;
   QPushButton* RecordButton;
-  QTreeView* Changes;
+  QTableView* Changes;
   QLabel* ChangesStatus;
   ReconcileHistory* History;
 

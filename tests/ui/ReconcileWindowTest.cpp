@@ -6,7 +6,7 @@
 #include <QAccessible>
 #include <QDialogButtonBox>
 #include <QListWidget>
-#include <QTreeView>
+#include <QTableView>
 #include <QUndoStack>
 
 #include "forms/NoticeLine.h"
@@ -401,19 +401,18 @@ HistoryRow Row(const char* time, HistoryAction action, const char* category, int
   return row;
 }
 
-// The texts of a heading of the changes and of the rows under it, a row's time and payee.
-std::vector<std::string> Group(const QAbstractItemModel& model, int group) {
-  const QModelIndex heading = model.index(group, 0);
-  std::vector<std::string> texts = {model.data(heading, Qt::DisplayRole).toString().toStdString()};
-  for (int row = 0; row < model.rowCount(heading); ++row)
-    texts.push_back(
-        model.data(model.index(row, ui::ReconcileHistory::TimeColumn, heading), Qt::DisplayRole)
-            .toString()
-            .toStdString() +
-        " " +
-        model.data(model.index(row, ui::ReconcileHistory::PayeeColumn, heading), Qt::DisplayRole)
-            .toString()
-            .toStdString());
+// The texts of the table of changes: a heading as it reads, a row as its time and payee.
+std::vector<std::string> Texts(const QAbstractItemModel& model) {
+  const auto text = [&model](int row, int column) {
+    return model.data(model.index(row, column), Qt::DisplayRole).toString().toStdString();
+  };
+  std::vector<std::string> texts;
+  for (int row = 0; row < model.rowCount(); ++row)
+    texts.push_back(text(row, ui::ReconcileHistory::PayeeColumn).empty() &&
+                            text(row, ui::ReconcileHistory::ActionColumn).empty()
+                        ? text(row, 0)
+                        : text(row, ui::ReconcileHistory::TimeColumn) + " " +
+                              text(row, ui::ReconcileHistory::PayeeColumn));
   return texts;
 }
 
@@ -428,16 +427,15 @@ TEST_F(ReconcileWindowTest, ListsTheRowsSinceTheLastReconcileByWhereTheyCameFrom
   OpenFoodAndRent();
   state.PendingHistory = {Row("2027-01-04T10:00:00", HistoryAction::Edit, "Food", 10, 100, {})};
   InReconcile([](ui::ReconcileWindow& reconcile) {
-    const QAbstractItemModel& model = *reconcile.Changes->model();
-    ASSERT_EQ(model.rowCount(), 3);
-    EXPECT_EQ(Group(model, 0),
-              (std::vector<std::string>{"Entered in Brindlow: 2 rows", "2027-01-04T10:00:00 ",
-                                        "2027-01-02T09:00:00 "}));
-    EXPECT_EQ(Group(model, 1), (std::vector<std::string>{"Imported from Giro: 1 row",
-                                                         "2027-01-02T09:30:00 Bakery"}));
-    EXPECT_EQ(Group(model, 2), (std::vector<std::string>{"Imported from other accounts: 1 row",
-                                                         "2027-01-03T08:00:00 Refund"}));
-    EXPECT_TRUE(reconcile.Changes->isExpanded(model.index(1, 0)));
+    EXPECT_EQ(Texts(*reconcile.Changes->model()),
+              (std::vector<std::string>{
+                  "Entered in Brindlow: 2 rows", "2027-01-04T10:00:00 ", "2027-01-02T09:00:00 ",
+                  "Imported from Giro: 1 row", "2027-01-02T09:30:00 Bakery",
+                  "Imported from other accounts: 1 row", "2027-01-03T08:00:00 Refund"}));
+    // A heading reads across the row.
+    for (const int heading : {0, 3, 5})
+      EXPECT_EQ(reconcile.Changes->columnSpan(heading, 0), ui::ReconcileHistory::ColumnCount);
+    EXPECT_EQ(reconcile.Changes->columnSpan(1, 0), 1);
     EXPECT_EQ(reconcile.Changes->accessibleName(),
               QStringLiteral("Changes since the last reconcile, on 1 January 2027, 11:00"));
     Type(reconcile, "119.5", "30.5");  // 150, as the envelopes
