@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QLocale>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <limits>
@@ -53,10 +54,29 @@ QLineEdit* Field(QWidget* parent, const QString& name, const QString& spoken, co
   return field;
 }
 
+// Hidden until it has something to say: an empty notification would be read as one.
 forms::NoticeLine* Line(QWidget* parent, const char* name) {
-  auto* line = new forms::NoticeLine(parent, name, {}, parent->font(), ShownForGood);
-  line->show();
-  return line;
+  return new forms::NoticeLine(parent, name, {}, parent->font(), ShownForGood);
+}
+
+// A column's heading that shows its access key, which takes the focus to the column's first
+// field. Not the fields' label: a screen reader would read each field by the heading rather
+// than by its own name, which says the account ("Giro balance").
+QLabel* Heading(QWidget* parent, const QString& before, QChar key, const QString& after,
+                QWidget* first) {
+  auto* heading =
+      new QLabel(before + QStringLiteral("<u>") + key + QStringLiteral("</u>") + after, parent);
+  heading->setTextFormat(Qt::RichText);
+  if (first) {
+    // A letter's key is its upper case's code.
+    const auto letter = static_cast<Qt::Key>(key.toUpper().unicode());
+    auto* shortcut = new QShortcut(QKeySequence(Qt::ALT | letter), parent);
+    QObject::connect(shortcut, &QShortcut::activated, first, [first] {
+      first->setFocus(Qt::ShortcutFocusReason);
+      if (auto* field = qobject_cast<QLineEdit*>(first)) field->selectAll();
+    });
+  }
+  return heading;
 }
 
 // Shows text on line in the warning colour or not, and has a screen reader read it once a
@@ -119,11 +139,7 @@ ReconcileWindow::ReconcileWindow(QWidget* parent, const BudgetState& state,
       new QLabel(QStringLiteral("Type each account's balance as the bank shows it today."), this));
 
   auto* grid = new QGridLayout;
-  auto* balanceHeading = new QLabel(QStringLiteral("&Balance"), this);
-  auto* dateHeading = new QLabel(QStringLiteral("As &of"), this);
   grid->addWidget(new QLabel(QStringLiteral("Account"), this), 0, 0);
-  grid->addWidget(balanceHeading, 0, 1);
-  grid->addWidget(dateHeading, 0, 2);
   for (std::size_t i = 0; i < accounts_.size(); ++i) {
     const Account& account = accounts_[i];
     const QString name = Utf8(account.Name);
@@ -147,10 +163,12 @@ ReconcileWindow::ReconcileWindow(QWidget* parent, const BudgetState& state,
     for (QLineEdit* field : {Balances.back(), Dates.back()})
       connect(field, &QLineEdit::textChanged, this, [this] { Recompute(); });
   }
-  if (!Balances.empty()) {
-    balanceHeading->setBuddy(Balances.front());
-    dateHeading->setBuddy(Dates.front());
-  }
+  grid->addWidget(Heading(this, {}, u'B', QStringLiteral("alance"),
+                          Balances.empty() ? nullptr : Balances.front()),
+                  0, 1);
+  grid->addWidget(Heading(this, QStringLiteral("As "), u'o', QStringLiteral("f"),
+                          Dates.empty() ? nullptr : Dates.front()),
+                  0, 2);
   layout->addLayout(grid);
 
   auto* difference = Line(this, "ReconcileDifference");
@@ -220,6 +238,7 @@ ReconcileWindow::ReconcileWindow(QWidget* parent, const BudgetState& state,
   Recompute();
   // The first thing said is where things stand; the focus starts in the first balance.
   difference->Post(difference->text());
+  announce_.stop();
   if (!Balances.empty()) Balances.front()->setFocus();
   resize(760, 500);
 }

@@ -342,6 +342,12 @@ TEST_F(ReconcileWindowTest, TwoKeysBookTheDifferenceOnceTheBalanceIsTyped) {
   OpenFoodAndRent();
   InReconcile([](ui::ReconcileWindow& reconcile) {
     ASSERT_EQ(reconcile.focusWidget(), reconcile.Balances.at(0));
+    // The columns' access keys, which work in the window that is active.
+    QApplication::setActiveWindow(&reconcile);
+    QTest::keyClick(&reconcile, Qt::Key_O, Qt::AltModifier);
+    EXPECT_EQ(reconcile.focusWidget(), reconcile.Dates.at(0));
+    QTest::keyClick(&reconcile, Qt::Key_B, Qt::AltModifier);
+    ASSERT_EQ(reconcile.focusWidget(), reconcile.Balances.at(0));
     reconcile.Balances.at(0)->selectAll();
     QTest::keyClicks(reconcile.Balances.at(0), "119.25");  // 149.75: 150, as the envelopes
     ASSERT_TRUE(reconcile.DoneButton->isDefault());
