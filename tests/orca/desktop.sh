@@ -9,7 +9,8 @@
 #   key KEY...                press each key as a person does (see key)
 #   type_text TEXT            type TEXT
 #   step TEXT                 start a new step of the transcript, named TEXT
-#   heard REGEX [SECONDS]     wait until Orca has said a line matching REGEX in this step
+#   heard REGEX [SECONDS]     wait until Orca has said a line matching REGEX in this step;
+#                             fails if it has not within SECONDS (default 20)
 #   quiet [SECONDS]           wait until Orca's log has not grown for SECONDS
 #   transcript                print the transcript so far: each step's name, then what Orca said
 # shellcheck shell=bash
@@ -160,8 +161,7 @@ speech_lines() { sed -n "s/^.* - SPEECH OUTPUT: '\(.*\)'\( voice=[a-z]*\)\? \?{.
 heard() {
   local start
   start=$(tail -n 1 "$DESKTOP/steps") start=${start%% *}
-  within $((${2:-20} * 10)) said_since_matches "$start" "$1" ||
-    echo "desktop: not heard within ${2:-20} s: $1" >&2
+  within $((${2:-20} * 10)) said_since_matches "$start" "$1"
 }
 
 # A modifier is held a tenth of a second before and after the key, as a person's hand does;

@@ -31,11 +31,12 @@ cp "$here/Budget.dta" "$budget/"
 cp "$here/../data/statements/ofx1-checking.ofx" "$HOME/"
 
 # One step: press KEY, wait until Orca has said something matching REGEX, then until it has
-# been quiet for half a second (what it says after the key belongs to this step).
+# been quiet for half a second (what it says after the key belongs to this step). A step whose
+# words do not come ends the session there.
 press() {
   step "$1"
   key "$1"
-  heard "$2"
+  heard "$2" || abandon "$1" "$2"
   quiet 0.5
 }
 
@@ -43,14 +44,94 @@ press() {
 typed() {
   step "type $1"
   type_text "$1"
-  heard "^${1: -1} \$"
+  heard "^${1: -1} \$" || abandon "type $1" "${1: -1}"
   quiet 0.5
 }
 
+abandon() {
+  status="after \"$1\", Orca did not say /$2/ within 20 s"
+  finish
+}
+
+# What varies from run to run is made the same:
+# - a result is said as a notification, which Orca may get before or after the focus change of
+#   the same key (the window that a dialog's closing activates, say): within its step it is
+#   put last;
+# - today's date and this month (history times, the Spending report's month), and the
+#   temporary folder.
+normalised() {
+  local day month
+  day=$(date '+%-d %B %Y') month=$(date '+%B %Y')
+  awk '/^## / { printf "%s", later; later = ""; print; next }
+       /^notification / { later = later $0 "\n"; next }
+       { print }
+       END { printf "%s", later }' |
+    sed -e "s|$work|<tmp>|g" \
+      -e "s/$day, [0-9][0-9]:[0-9][0-9]/<today>, <time>/g" -e "s/$day/<today>/g" \
+      -e "s/$month/<this month>/g"
+}
+
+# Every result of the session, in the order of its commands.
+results=(
+  "Shared 500 over 5 categories."
+  "Food: 457. 152 left."
+  "Car: 182. 52 left."
+  "Phone: 88. Deposit complete."
+  "Food: 397. Expense complete."
+  "Renamed Car to Transport."
+  "Undone: Rename."
+  "Redone: Rename."
+  "Totals period: Monthly."
+  "Import of 4 lines."
+)
+
+# Ends the program if it still runs and stops the desktop; then checks what Orca said and what
+# was saved, and exits.
+finish() {
+  local missing
+  if ! ended $program; then
+    kill -TERM $program
+    wait $program
+  fi
+  desktop_stop
+  transcript >"$work/said.raw"
+  normalised <"$work/said.raw" >"$work/said"
+
+  missing=$(printf '%s\n' "${results[@]}" | awk 'NR == FNR { want[++n] = "notification " $0; next }
+    i < n && $0 == want[i + 1] { i++ }
+    END { for (j = i + 1; j <= n; j++) print substr(want[j], 14) }' - "$work/said")
+  [ "$status" != ok ] || [ -z "$missing" ] || status="results not said, or out of order:
+$missing"
+  # Exit with Save kept the session: Transport, the totals Monthly, the import.
+  if [ "$status" = ok ]; then
+    grep -q '^Transport' "$budget/Budget.dta" &&
+      [ "$(sed -n 2p "$budget/Budget.dta")" = $' 3.05000000000000E+0001\r' ] &&
+      [ -s "$budget/Import.lines" ] || status="Budget.dta or Import.lines does not hold the session"
+  fi
+
+  if [ -n "$update" ] && [ "$status" = ok ]; then
+    cp "$work/said" "$expected"
+    echo "session: wrote $expected"
+  elif [ -z "$update" ] && ! diff -u "$expected" "$work/said" >"$work/said.diff"; then
+    cat "$work/said.diff"
+    [ "$status" = ok ] && status="Orca said something else than tests/orca/session.expected (diff above)"
+  fi
+  if [ "$status" = ok ]; then
+    if [ -n "${KEEP_SESSION:-}" ]; then echo "session: the run's folder is $work"; else rm -rf "$work"; fi
+    [ -n "$update" ] || echo "session: Orca said what was expected"
+    exit 0
+  fi
+  echo "session: $status" >&2
+  [ -s "$work/brindlow.out" ] && { echo "session: the program's output:" >&2; tail -n 20 "$work/brindlow.out" >&2; }
+  echo "session: the whole transcript, Orca's log and the program's output are in $work" >&2
+  exit 1
+}
+
+status=ok
 step "start"
 (cd "$budget" && exec "$brindlow") >"$work/brindlow.out" 2>&1 &
 program=$!
-heard 'Exit push button' 60
+heard 'Exit push button' 60 || abandon start 'Exit push button'
 quiet 0.5
 
 # The start window
@@ -152,75 +233,11 @@ step "alt+e"
 key alt+e
 within 200 ended $program
 quiet 0.5
-status=ok
-if ! ended $program; then
-  status="Exit with Save did not end the program"
-  kill -TERM $program
-fi
-wait $program
-code=$?
-[ "$status" = ok ] && [ $code -ne 0 ] && status="the program ended with code $code"
-desktop_stop
-
-# What varies from run to run is made the same:
-# - a result is said as a notification, which Orca may get before or after the focus change of
-#   the same key (the window that a dialog's closing activates, say): within its step it is
-#   put last;
-# - today's date and this month (history times, the Spending report's month), and the
-#   temporary folder.
-normalised() {
-  local day month
-  day=$(date '+%-d %B %Y') month=$(date '+%B %Y')
-  awk '/^## / { printf "%s", later; later = ""; print; next }
-       /^notification / { later = later $0 "\n"; next }
-       { print }
-       END { printf "%s", later }' |
-    sed -e "s|$work|<tmp>|g" \
-      -e "s/$day, [0-9][0-9]:[0-9][0-9]/<today>, <time>/g" -e "s/$day/<today>/g" \
-      -e "s/$month/<this month>/g"
-}
-
-transcript >"$work/said.raw"
-normalised <"$work/said.raw" >"$work/said"
-
-# Every result of the session, in the order of its commands.
-results=(
-  "Shared 500 over 5 categories."
-  "Food: 457. 152 left."
-  "Car: 182. 52 left."
-  "Phone: 88. Deposit complete."
-  "Food: 397. Expense complete."
-  "Renamed Car to Transport."
-  "Undone: Rename."
-  "Redone: Rename."
-  "Totals period: Monthly."
-  "Import of 4 lines."
-)
-missing=$(printf '%s\n' "${results[@]}" | awk 'NR == FNR { want[++n] = "notification " $0; next }
-  i < n && $0 == want[i + 1] { i++ }
-  END { for (j = i + 1; j <= n; j++) print substr(want[j], 14) }' - "$work/said")
-[ -z "$missing" ] || status="results not said, or out of order:
-$missing"
-
-# Exit with Save kept the session: Transport with its balance, the totals Monthly, the import.
-if [ "$status" = ok ]; then
-  grep -q '^Transport' "$budget/Budget.dta" && [ "$(sed -n 2p "$budget/Budget.dta")" = $' 3.05000000000000E+0001\r' ] &&
-    [ -s "$budget/Import.lines" ] || status="Budget.dta or Import.lines does not hold the session"
-fi
-
-if [ -n "$update" ]; then
-  cp "$work/said" "$expected"
-  echo "session: wrote $expected ($status)"
-elif ! diff -u "$expected" "$work/said" >"$work/said.diff"; then
-  cat "$work/said.diff"
-  [ "$status" = ok ] && status="Orca said something else than tests/orca/session.expected (diff above)"
-fi
-if [ "$status" = ok ]; then
-  if [ -n "${KEEP_SESSION:-}" ]; then echo "session: the run's folder is $work"; else rm -rf "$work"; fi
-  echo "session: Orca said what was expected"
+if ended $program; then
+  wait $program
+  code=$?
+  [ $code -eq 0 ] || status="the program ended with code $code"
 else
-  echo "session: $status" >&2
-  [ -s "$work/brindlow.out" ] && { echo "session: the program's output:" >&2; tail -n 20 "$work/brindlow.out" >&2; }
-  echo "session: the whole transcript, Orca's log and the program's output are in $work" >&2
-  exit 1
+  status="Exit with Save did not end the program"
 fi
+finish
