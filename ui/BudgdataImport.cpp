@@ -5,6 +5,7 @@
 // beside the budget.
 #include <QDialog>
 #include <QDir>
+#include <QLabel>
 #include <algorithm>
 #include <chrono>
 #include <limits>
@@ -108,6 +109,23 @@ AccountList AccountsAfter(AccountList accounts, const std::vector<StatementFile>
       if (!line.account.empty()) StatementAccount(accounts, line.account, today);
   }
   return accounts;
+}
+
+// What the import does to the accounts, said before it is done: "Adds the account DE02 1001
+// with 3210.49 as of 2026-03-31. Sets Giro to 120 as of 2026-04-01." Empty when nothing. The
+// import changes accounts in their places and adds new ones after them.
+std::string AccountsChangeText(const AccountList& before, const AccountList& after) {
+  std::string text;
+  for (std::size_t i = 0; i < after.size(); ++i) {
+    const Account& account = after[i];
+    const std::string balance = ExactMoneyText(account.Balance) + " as of " + IsoDate(account.AsOf);
+    if (i >= before.size())
+      text += " Adds the account " + account.Name +
+              (account.Balance != ExactMoney{} ? " with " + balance : std::string()) + ".";
+    else if (before[i] != account)
+      text += " Sets " + account.Name + " to " + balance + ".";
+  }
+  return text;
 }
 
 // The saved history and the session's rows: what typed entries an imported line may repeat.
@@ -227,6 +245,8 @@ void TBudgetData::mnuImportStatementClick() {
     return std::nullopt;
   };
   ImportWindow window(review, dialogs_, apply, this);
+  window.Summary->setText(window.Summary->text() + QString::fromStdString(AccountsChangeText(
+                                                       State.Accounts.List, accounts)));
   if (window.exec() == QDialog::Accepted || !review.RulesChanged()) return;
   // Closed without an import: the payee rules changed in it are kept as a step of their own.
   State.Imports = std::make_shared<const ImportRecord>(review.RecordWithRules());

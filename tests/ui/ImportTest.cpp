@@ -385,11 +385,17 @@ TEST_F(ImportTest, TheClosingBalanceSetsTheAccountOfTheStatementInTheSameStep) {
   clock.now = TestClock::LocalTime(2026, 4, 2, 9, 0, 0);
   const fs::path march =
       Statement("Giro-03.ofx", Giro(OfxLine("20260315", "-30.25", "a1"), "3210.49", "20260331"));
-  const auto importMarket = [](ui::ImportWindow& review) {
+  // The window says what the import will do to the accounts.
+  std::string summary;
+  const auto importMarket = [&summary](ui::ImportWindow& review) {
+    summary = review.Summary->text().toStdString();
     Type(review, "food");
     Key(review, Qt::Key_Return);
   };
   Import({march}, importMarket);
+  EXPECT_EQ(summary,
+            "Giro-03.ofx: 1 lines, 1 not imported before. Currency: EUR. Adds the account DE02 "
+            "1001 with 3210.49 as of 2026-03-31.");
   const Account giro{"DE02 1001", "DE02 1001", AccountKind::Bank, Money("3210.49"),
                      std::chrono::year{2026} / 3 / 31};
   EXPECT_EQ(state.Accounts.List, AccountList{giro});
@@ -411,6 +417,9 @@ TEST_F(ImportTest, TheClosingBalanceSetsTheAccountOfTheStatementInTheSameStep) {
   const fs::path april =
       Statement("Giro-04.ofx", Giro(OfxLine("20260401", "-12", "a2"), "3198.49", "20260401"));
   Import({april}, importMarket);
+  EXPECT_EQ(summary,
+            "Giro-04.ofx: 1 lines, 1 not imported before. Currency: EUR. Sets Giro to 3198.49 as "
+            "of 2026-04-01.");
   EXPECT_EQ(state.Accounts.List,
             (AccountList{{"DE02 1001", "Giro", AccountKind::Bank, Money("3198.49"),
                           std::chrono::year{2026} / 4 / 1}}));
@@ -421,6 +430,7 @@ TEST_F(ImportTest, TheClosingBalanceSetsTheAccountOfTheStatementInTheSameStep) {
   Import({Statement("Giro-02.ofx", Giro(OfxLine("20260210", "-1", "a0"), "3000", "20260228"))},
          importMarket);
   EXPECT_EQ(Undo()->count(), 3);
+  EXPECT_EQ(summary, "Giro-02.ofx: 1 lines, 1 not imported before. Currency: EUR.");
   EXPECT_EQ(state.Accounts.List[0].Balance, Money("3198.49"));
 
   // 77 after February's 1.
@@ -445,6 +455,9 @@ TEST_F(ImportTest, AStatementWithoutAClosingBalanceOnlyFindsOrAddsItsAccount) {
   EXPECT_FALSE(state.Accounts.Changed);
   const fs::path giro = Statement("Giro.ofx", Giro(OfxLine("20260315", "-5", "b1"), "", ""));
   Import({giro}, [](ui::ImportWindow& review) {
+    EXPECT_EQ(review.Summary->text(),
+              "Giro.ofx: 1 lines, 1 not imported before. Currency: EUR. Adds the account DE02 "
+              "1001.");
     Type(review, "food");
     Key(review, Qt::Key_Return);
   });
