@@ -130,6 +130,23 @@ HistoryBench::HistoryBench(const std::filesystem::path& parent)
     HistoryFile(sample.folder).Append(SampleRows(rows));
     sample.state = std::make_unique<BudgetState>(sample.folder);
   }
+  {
+    // The rows of the largest file again and again, written a copy at a time: about 500 MB,
+    // synced once, so that their writing back does not fall into the figures after.
+    const Sample& largest = samples_.back();
+    const std::string bytes = ReadPlainly(HistoryFile(largest.folder).Path());
+    const std::string_view rows = std::string_view(bytes).substr(bytes.find('\n') + 1);
+    Sample& sample = samples_.emplace_back(
+        Sample{LongRows, root_ / ("window-" + std::to_string(LongRows)), nullptr});
+    std::filesystem::create_directory(sample.folder);
+    const int fd = ::open(HistoryFile(sample.folder).Path().c_str(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) FailSystemCall("open");
+    WriteAll(fd, std::string_view(bytes).substr(0, bytes.size() - rows.size()));
+    for (int copy = 0; copy < LongRows / largest.rows; ++copy) WriteAll(fd, rows);
+    if (::fsync(fd) != 0 || ::close(fd) != 0) FailSystemCall("fsync");
+    sample.state = std::make_unique<BudgetState>(sample.folder);
+  }
   // Both appends start from a file with its header, so that each append is the same work.
   HistoryFile(ourAppends_).Append(session_);
   AppendPlainly(floorAppends_, std::string(HistoryHeader) + "\r\n");
@@ -160,8 +177,9 @@ void HistoryBench::FloorAppend(benchmark::State& run) {
 void HistoryBench::OpenWindow(Sample& sample) {
   HistoryWindow window(*sample.state, *work_);
   ShowPainted(window, *window.Table);
-  if (window.Table->model()->rowCount() != sample.rows)
-    throw std::runtime_error("the history window does not show every row");
+  const int shown = window.Table->model()->rowCount();
+  if (sample.rows == LongRows ? shown == 0 || shown >= sample.rows : shown != sample.rows)
+    throw std::runtime_error("the history window does not show the rows it should");
 }
 
 void HistoryBench::OpenFloor(const Sample& sample) {

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The history: appending a session's rows to History.csv against one raw append and fsync,
 // and opening the history window on 100,000 and 1,000,000 rows against a plain QTableView over
-// a minimal model of the same file, in time and in memory; sorting it with accessibility on.
+// a minimal model of the same file, in time and in memory, and on 10,000,000 rows; sorting it
+// with accessibility on.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -37,6 +38,9 @@ class HistoryBench {
   void SortWithAccessibility(benchmark::State& run);
 
   static constexpr int OpenedRows[] = {100'000, 1'000'000};
+  // A History.csv far over the reading limit, whose window shows its newest rows: ten copies
+  // of the rows of the largest of OpenedRows. Its window opens as OursOpenWindow's do.
+  static constexpr int LongRows = 10'000'000;
 
  private:
   // A data folder with a History.csv of so many rows.

@@ -146,6 +146,11 @@ int main(int argc, char** argv) {
       "UpDateScreen with the accounts' line (100)", "us", MicrosecondsPerSecond, 1.05,
       [&](benchmark::State& run) { reconcile.OursRefresh(run); },
       [&](benchmark::State& run) { reconcile.FloorRefresh(run); }, 0.05);
+  // Past the reading limit the window shows the newest rows and counts the older ones aside.
+  runs.AddPair(
+      "History over 10,000,000 rows", "ms", MillisecondsPerSecond, 1.5,
+      [&](benchmark::State& run) { history.OursOpenWindow(run, HistoryBench::LongRows); },
+      [&](benchmark::State& run) { history.OursOpenWindow(run, 1'000'000); }, 1.0);
   runs.AddPair(
       "Open spending report (100,000 rows)", "ms", MillisecondsPerSecond, 1.5,
       [&](benchmark::State& run) { spending.Ours(run); },

@@ -472,7 +472,7 @@ HistoryFile::NewestBytes HistoryFile::ReadNewestBytes() const {
   return {std::move(tail), first, true, from + first};
 }
 
-std::uint64_t HistoryFile::CountRowsBefore(std::uint64_t end) const {
+std::uint64_t HistoryFile::CountRowsBefore(std::uint64_t end, std::stop_token stop) const {
   constexpr std::size_t PartBytes = std::size_t{1} << 20;
   const Descriptor file = OpenFolderFile(fs_, Path(), O_RDONLY);
   std::uint64_t rows = 0;
@@ -480,7 +480,7 @@ std::uint64_t HistoryFile::CountRowsBefore(std::uint64_t end) const {
   // limit, and so no row: then it is passed over up to its end.
   std::string lines;
   bool passingOver = false;
-  for (std::uint64_t at = 0; at < end;) {
+  for (std::uint64_t at = 0; at < end && !stop.stop_requested();) {
     const std::string part =
         ReadAtMost(fs_, file.Get(), at,
                    static_cast<std::size_t>(std::min<std::uint64_t>(PartBytes, end - at)));

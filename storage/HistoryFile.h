@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -132,8 +133,9 @@ class HistoryFile {
   NewestBytes ReadNewestBytes() const;
 
   // How many rows ReadHistoryLines finds in the file's bytes before end (the start of a line),
-  // read a part at a time, so that no more than a part is held. Throws EInOutError.
-  std::uint64_t CountRowsBefore(std::uint64_t end) const;
+  // read a part at a time, so that no more than a part is held; once stop is requested, those
+  // counted so far. Throws EInOutError.
+  std::uint64_t CountRowsBefore(std::uint64_t end, std::stop_token stop = {}) const;
 
   std::filesystem::path Path() const { return folder_ / HistoryFileName; }
 

@@ -207,10 +207,11 @@ const std::string& HistoryStore::NewName(std::size_t i) const {
   return name == NoName ? none : names_[name];
 }
 
-StoredHistory ReadNewestStored(const HistoryFile& file) {
+StoredHistory ReadNewestStored(const HistoryFile& file, bool countOlder) {
   const HistoryFile::NewestBytes newest = file.ReadNewestBytes();
   StoredHistory stored{HistoryStore(std::string_view(newest.Bytes).substr(newest.From)),
-                       newest.OlderLeftOut, std::nullopt};
+                       newest.OlderLeftOut, std::nullopt, newest.OlderLeftOut ? newest.Start : 0};
+  if (!countOlder && newest.OlderLeftOut) return stored;
   try {
     // The rows read are shown whether or not the older ones can be counted.
     stored.OlderRows = newest.OlderLeftOut ? file.CountRowsBefore(newest.Start) : 0;

@@ -107,12 +107,15 @@ class HistoryStore {
 };
 
 // The rows of HistoryFile::ReadNewest, stored, and how many older rows were left out: none
-// when the file could not be read again to count them.
+// when the file could not be read again to count them, or they were not to be counted.
 struct StoredHistory {
   HistoryStore Rows;
   bool OlderLeftOut = false;
   std::optional<std::uint64_t> OlderRows;
+  std::uint64_t OlderEnd = 0;  // where the rows read begin: the older rows are before it
 };
-StoredHistory ReadNewestStored(const HistoryFile& file);
+// Counting the older rows reads the whole file: a caller that must not wait counts them
+// itself (HistoryFile::CountRowsBefore up to OlderEnd).
+StoredHistory ReadNewestStored(const HistoryFile& file, bool countOlder = true);
 
 }  // namespace storage

@@ -53,17 +53,17 @@ constexpr int CategoryChars = 12;
 constexpr int WindowWidth = 680;
 constexpr int WindowHeight = 480;
 
-// The file's rows (of a very long file its newest, with olderLeftOut set and the number of
-// those left out in olderRows where they could be counted), or none with the reason in failure,
-// then the saved rows that still wait in the journal for History.csv to take them.
+// The file's rows (of a very long file its newest, with olderLeftOut set and where the older
+// ones end, to count them), or none with the reason in failure, then the saved rows that still
+// wait in the journal for History.csv to take them.
 HistoryStore SavedRows(const BudgetState& state, QString& failure, bool& olderLeftOut,
-                       std::optional<std::uint64_t>& olderRows) {
+                       std::uint64_t& olderEnd) {
   HistoryStore rows;
   try {
-    StoredHistory read = ReadNewestStored(HistoryFile(state.Folder.path, *state.Folder.fs));
+    StoredHistory read = ReadNewestStored(HistoryFile(state.Folder.path, *state.Folder.fs), false);
     rows = std::move(read.Rows);
     olderLeftOut = read.OlderLeftOut;
-    olderRows = read.OlderRows;
+    olderEnd = read.OlderEnd;
   } catch (const EInOutError& error) {
     failure = QString::fromStdString(UnreadableHistoryText(error)) + QLatin1Char('.');
   }
@@ -86,7 +86,8 @@ HistoryWindow::HistoryWindow(BudgetState& state, TBudgetData& work)
   setWindowTitle(QStringLiteral("Brindlow: History"));
   forms::CloseOnKeys(this);
 
-  HistoryStore saved = SavedRows(state, readFailure_, olderLeftOut_, olderRows_);
+  std::uint64_t olderEnd = 0;
+  HistoryStore saved = SavedRows(state, readFailure_, olderLeftOut_, olderEnd);
   for (const std::string& name : saved.Names()) AddName(name);
   FollowSessionNames();
   Model = new HistoryModel(std::move(saved), state.PendingHistory, this);
@@ -170,6 +171,32 @@ HistoryWindow::HistoryWindow(BudgetState& state, TBudgetData& work)
                       layout->contentsMargins().left() + layout->contentsMargins().right();
   const int widest = std::max({WindowWidth, columns, sizeHint().width()});
   resize(screen() ? std::min(widest, screen()->availableGeometry().width()) : widest, WindowHeight);
+  if (olderLeftOut_) CountOlderRows(olderEnd);
+}
+
+void HistoryWindow::CountOlderRows(std::uint64_t end) {
+  countingOlder_ = true;
+  ShowStatus();
+  // The thread reads through the folder's file system while the window goes on, which the
+  // system's calls allow; it is joined before the window goes, so its result may name it.
+  olderCount_ = std::jthread(
+      [this, file = HistoryFile(state_.Folder.path, *state_.Folder.fs), end](std::stop_token stop) {
+        std::optional<std::uint64_t> rows;
+        try {
+          rows = file.CountRowsBefore(end, stop);
+        } catch (const EInOutError&) {
+          // Then the rows are said to be left out, without their number.
+        }
+        if (stop.stop_requested()) return;
+        QMetaObject::invokeMethod(
+            this,
+            [this, rows] {
+              countingOlder_ = false;
+              olderRows_ = rows;
+              ShowStatus();
+            },
+            Qt::QueuedConnection);
+      });
 }
 
 void HistoryWindow::Refresh() {
@@ -327,7 +354,8 @@ void HistoryWindow::ShowStatus() {
   else if (unsaved > 1)
     text += QStringLiteral("; the %1 in italics are not saved yet").arg(unsaved);
   if (olderLeftOut_) {
-    const QString older = !olderRows_ ? QStringLiteral("its older rows are")
+    const QString older = countingOlder_ ? QStringLiteral("its older rows, being counted, are")
+                          : !olderRows_  ? QStringLiteral("its older rows are")
                           : *olderRows_ == 1
                               ? QStringLiteral("its 1 older row is")
                               : QStringLiteral("its %1 older rows are").arg(*olderRows_);

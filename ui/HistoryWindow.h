@@ -13,6 +13,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "ui/BudgetState.h"
 #include "ui/HistoryModel.h"
@@ -47,6 +48,9 @@ class HistoryWindow : public QWidget {
   void UseFilter();
   void FilterByChosenCategory();
   void ShowStatus();
+  // Counts the older rows of a History.csv over the reading limit, before end, away from the
+  // event loop; the count is shown when it comes.
+  void CountOlderRows(std::uint64_t end);
 
   const BudgetState& state_;
   // Every name the table shows, old ones too, with its width in the table's fonts, for the
@@ -63,6 +67,9 @@ class HistoryWindow : public QWidget {
   // Of a History.csv over the reading limit: how many older rows are left out, where known.
   bool olderLeftOut_ = false;
   std::optional<std::uint64_t> olderRows_;
+  bool countingOlder_ = false;
+  // Last, so that it is stopped and joined first as the window goes, while all else is there.
+  std::jthread olderCount_;
 };
 
 }  // namespace ui

@@ -97,7 +97,9 @@ void Say(forms::NoticeLine& line, const QString& text, bool warning, QTimer* tim
 HistoryStore SavedRows(const BudgetState& state, QString& failure) {
   HistoryStore rows;
   try {
-    rows = std::move(ReadNewestStored(HistoryFile(state.Folder.path, *state.Folder.fs)).Rows);
+    // The older rows of a file over the reading limit are not counted: only the rows are used.
+    rows =
+        std::move(ReadNewestStored(HistoryFile(state.Folder.path, *state.Folder.fs), false).Rows);
   } catch (const EInOutError& error) {
     failure = Utf8(UnreadableHistoryText(error)) + QLatin1Char('.');
   }

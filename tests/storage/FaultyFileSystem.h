@@ -104,6 +104,9 @@ class FaultyFileSystem final : public ForwardingFileSystem {
   bool syncsNothing = false;
   // Runs as the swap begins: another program's last-moment change to the folder.
   std::function<void()> beforeExchange;
+  // Runs before each pread, with its offset, on the thread that makes it: a test's hold on a
+  // reader, or its look at where it reads.
+  std::function<void(off_t)> beforeReadAt;
   // Every look at a file shows the same times, as on a file system that keeps them too coarsely
   // (FAT, exFAT) for a change in the same moment to show.
   bool timesStandStill = false;
@@ -125,6 +128,7 @@ class FaultyFileSystem final : public ForwardingFileSystem {
     return Fails(Call::Read) ? -1 : ForwardingFileSystem::Read(fd, buf, count);
   }
   ssize_t ReadAt(int fd, void* buf, std::size_t count, off_t offset) override {
+    if (beforeReadAt) beforeReadAt(offset);
     log.push_back({Call::ReadAt, {}, fd});
     return Fails(Call::ReadAt) ? -1 : ForwardingFileSystem::ReadAt(fd, buf, count, offset);
   }

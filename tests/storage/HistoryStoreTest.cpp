@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -206,6 +207,16 @@ TEST_F(HistoryStoreFile, OverTheReadingLimitHoldsTheNewestRowsAsThePlainReaderDo
   EXPECT_EQ(CellsOf(stored.Rows), plain.Rows);
   // Older and the line the reading limit cut.
   EXPECT_EQ(stored.OlderRows, 2u);
+
+  // Left to the caller to count, where the older rows end; a count stopped counts no further.
+  const StoredHistory uncounted = ReadNewestStored(HistoryFile(folder), false);
+  EXPECT_EQ(CellsOf(uncounted.Rows), plain.Rows);
+  EXPECT_TRUE(uncounted.OlderLeftOut);
+  EXPECT_EQ(uncounted.OlderRows, std::nullopt);
+  EXPECT_EQ(HistoryFile(folder).CountRowsBefore(uncounted.OlderEnd), 2u);
+  std::stop_source stopped;
+  stopped.request_stop();
+  EXPECT_EQ(HistoryFile(folder).CountRowsBefore(uncounted.OlderEnd, stopped.get_token()), 0u);
 }
 
 TEST_F(HistoryStoreFile, TheNewestRowsAreHeldWhenTheOlderOnesCannotBeCounted) {

@@ -7,7 +7,12 @@
 #include <QScreen>
 #include <QToolButton>
 #include <QValueAxis>
+#include <atomic>
+#include <chrono>
 #include <fstream>
+#include <future>
+#include <limits>
+#include <thread>
 
 #include "forms/NoticeLine.h"
 #include "storage/BudgetCsv.h"
@@ -527,7 +532,31 @@ TEST_F(ReportsTest, AnUnreadableHistoryIsSaidAndTheSessionRowsStillShown) {
   EXPECT_EQ(history->Table->model()->rowCount(), 1);
 }
 
+// The older rows are counted away from the event loop: the window shows the newest rows and
+// filters them before the count comes, then says how many were left out.
 TEST_F(ReportsTest, AHistoryOverTheReadingLimitShowsItsNewestRowsAndSaysOlderOnesAreLeftOut) {
+  // Reads made off the window's thread (the count) wait until the test lets them go on; the
+  // window's thread reads no more than the last 64 MiB.
+  const std::thread::id windowThread = std::this_thread::get_id();
+  std::promise<void> goOn;
+  const std::shared_future<void> mayGoOn = goOn.get_future().share();
+  std::atomic<off_t> windowReadFrom = std::numeric_limits<off_t>::max();
+  files.beforeReadAt = [&](off_t offset) {
+    if (std::this_thread::get_id() != windowThread)
+      mayGoOn.wait();
+    else
+      windowReadFrom = std::min<off_t>(windowReadFrom, offset);
+  };
+  struct LetGo {
+    std::promise<void>& promise;
+    ~LetGo() {
+      try {
+        promise.set_value();
+      } catch (const std::future_error&) {
+        // Let go already.
+      }
+    }
+  } letGo{goOn};
   {
     // Older rows, then a hole that puts the file over 64 MiB, then the newest rows.
     std::ofstream file(folder / "History.csv", std::ios::binary);
@@ -545,8 +574,20 @@ TEST_F(ReportsTest, AHistoryOverTheReadingLimitShowsItsNewestRowsAndSaysOlderOne
   EXPECT_EQ(Column(*history, HistoryModel::CategoryColumn),
             (std::vector<std::string>{"Rent", "Food"}));
   EXPECT_EQ(history->Status->text().toStdString(),
-            "History.csv is too long to show whole: its 2 older rows are left out. 2 of 2 rows "
-            "shown.");
+            "History.csv is too long to show whole: its older rows, being counted, are left out. "
+            "2 of 2 rows shown.");
+  EXPECT_GE(windowReadFrom, std::streamoff{1} << 20);
+  QTest::keyClicks(history->TextFilter, QStringLiteral("Rent"));
+  EXPECT_EQ(Column(*history, HistoryModel::CategoryColumn), std::vector<std::string>{"Rent"});
+
+  goOn.set_value();
+  const std::string counted =
+      "History.csv is too long to show whole: its 2 older rows are left out. 1 of 2 rows shown.";
+  for (int wait = 0; wait < 1000 && history->Status->text().toStdString() != counted; ++wait) {
+    QApplication::processEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(history->Status->text().toStdString(), counted);
 }
 
 TEST_F(ReportsTest, AReportWindowIsOneOfItsOwnThatClosesByItselfAndOpensAgain) {
