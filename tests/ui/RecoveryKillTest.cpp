@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The work window killed (SIGKILL) at random moments of a scripted session of a few hundred
-// commands: at the next start, Bring Back gives the table and the history rows as they were
-// after the last command that had returned, or after the one in progress. The session runs
-// in a process of its own, this test program started again for its one disabled test.
+// commands (the categories' commands, deposits and expenses, undo and redo, entry notes,
+// accounts and statements imported): at the next start, Bring Back gives the table, the
+// history rows, the accounts and the import record as they were after the last command that
+// had returned, or after the one in progress. The session runs in a process of its own, this
+// test program started again for its one disabled test.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QDialogButtonBox>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -18,9 +21,15 @@
 #include <thread>
 #include <vector>
 
+#include "ledger/EntryNotes.h"
+#include "storage/AccountsFile.h"
 #include "storage/BudgetFormat.h"
 #include "storage/HistoryFile.h"
+#include "storage/ImportFiles.h"
+#include "tests/support/ModalDialogs.h"
 #include "tests/ui/WorkWindowFixture.h"
+#include "ui/ImportWindow.h"
+#include "ui/SessionHistory.h"
 
 using namespace ledger;
 using namespace storage;
@@ -41,15 +50,21 @@ std::uint64_t SeedOfRun() {
 const CategoryTable StartTable =
     MakeTable({{"Food", 100, 50, 7}, {"Rent", 200, 400, 30.5f}, {"Car", 30, 60, 14}});
 
-// What the session shows after a step: the budget as saved, and its rows as History.csv
-// would hold them.
+// What the session shows after a step: the budget as saved, its rows as History.csv would
+// hold them (with their entry notes), its accounts once changed and its import record once an
+// import changed it, as their files would hold them.
 struct Seen {
-  std::string table, rows;
+  std::string table, rows, accounts, imports;
   bool operator==(const Seen&) const = default;
 };
 
 Seen SeenIn(const BudgetState& s) {
-  return {FormatBudget(s.Table), FormatHistoryRows(s.PendingHistory)};
+  Seen seen{FormatBudget(s.Table), FormatHistoryRows(s.PendingHistory), {}, {}};
+  if (s.Accounts.Changed) seen.accounts = FormatAccounts(s.Accounts.List);
+  if (s.Imports)
+    for (const auto& [name, bytes] : ImportRecordFiles(*s.Imports))
+      seen.imports += name + ":\n" + bytes;
+  return seen;
 }
 
 class RecoveryKillTest : public WorkWindowTest {
@@ -65,12 +80,13 @@ class RecoveryKillTest : public WorkWindowTest {
     s.File.LoadBudgetAtStart(s.Table);
     s.Recovery.StartFrom(s.File.BytesSeen(), s.Table);
     window = std::make_unique<TBudgetData>(s, dialogs);
+    window->show();
     std::mt19937_64 random(seed);
     const auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
     for (int step = 1; step <= Steps; ++step) {
       const int count = s.Table.CatCount;
       const int row = 1 + below(count);
-      switch (below(10)) {
+      switch (below(13)) {
         case 0:
           if (count >= 20) break;
           window->BudData->SetRow(row);
@@ -107,6 +123,40 @@ class RecoveryKillTest : public WorkWindowTest {
         case 8:
           Choose("mnuUndo");
           break;
+        case 9:
+          if (!LastTypedEntry(s.PendingHistory)) break;
+          dialogs.Answer("2026-12-" + std::to_string(10 + below(20)));
+          dialogs.Answer("Note " + std::to_string(step));
+          Choose("mnuDateAndNote");
+          break;
+        case 10: {
+          const std::string balance = std::to_string(below(900)) + "." + std::to_string(below(10));
+          WhenModal([step, balance](QWidget* dialog) {
+            dialog->findChild<QLineEdit*>("AccountName")
+                ->setText(QString::fromStdString("Account " + std::to_string(step)));
+            dialog->findChild<QLineEdit*>("AccountBalance")
+                ->setText(QString::fromStdString(balance));
+            dialog->findChild<QPushButton*>("AccountAdd")->click();
+            dialog->findChild<QDialogButtonBox*>("AccountsClose")
+                ->button(QDialogButtonBox::Close)
+                ->click();
+          });
+          Choose("mnuAccounts");
+          break;
+        }
+        case 11: {
+          // A statement of one salary, which goes to All Categories as it is offered.
+          const fs::path statement = s.Folder.path / ("Step" + std::to_string(step) + ".qif");
+          WriteFile(statement, "!Type:Bank\r\nD12/" + std::to_string(13 + below(15)) +
+                                   "/2026\r\nT" + std::to_string(1 + below(90)) + ".50\r\nPPayer " +
+                                   std::to_string(step) + "\r\n^\r\n");
+          dialogs.Open({statement});
+          WhenModal([](QWidget* dialog) {
+            QTest::keyClick(qobject_cast<ImportWindow*>(dialog)->Table, Qt::Key_Return);
+          });
+          Choose("mnuImportStatement");
+          break;
+        }
         default:
           Choose("mnuRedo");
       }
@@ -118,6 +168,7 @@ class RecoveryKillTest : public WorkWindowTest {
   Seen BroughtBack(const fs::path& session) {
     BudgetState s{DataFolder{session, &PosixFileSystem(), &clock}};
     s.File.LoadBudgetAtStart(s.Table);
+    LoadAccounts(s);
     s.Recovery.StartFrom(s.File.BytesSeen(), s.Table);
     ScriptedDialogs answers;
     answers.Reply(forms::Dialogs::Answer::Yes);
@@ -177,7 +228,7 @@ TEST_F(RecoveryKillTest, BringBackGivesTheSessionAsTheLastCommandLeftIt) {
   RunScript(state, seed, [&](int) { expected.push_back(SeenIn(state)); });
   window.reset();
   ASSERT_TRUE(dialogs.AllUsed());
-  expected.insert(expected.begin(), Seen{FormatBudget(StartTable), ""});
+  expected.insert(expected.begin(), Seen{FormatBudget(StartTable), "", "", ""});
 
   const auto freshSession = [&](int run) {
     const fs::path session = folder / ("run" + std::to_string(run));
@@ -220,10 +271,14 @@ TEST_F(RecoveryKillTest, BringBackGivesTheSessionAsTheLastCommandLeftIt) {
         returned < Steps ? &expected[static_cast<std::size_t>(returned) + 1] : last;
     EXPECT_TRUE(seen == *last || seen == *inProgress)
         << "after " << returned << " steps the table brought back is\n"
-        << seen.table << "\nand its rows\n"
-        << seen.rows << "\nnot\n"
+        << seen.table << "\nwith its rows\n"
+        << seen.rows << "\naccounts\n"
+        << seen.accounts << "\nand import record\n"
+        << seen.imports << "\nnot\n"
         << last->table << "\nwith\n"
-        << last->rows;
+        << last->rows << "\n"
+        << last->accounts << "\n"
+        << last->imports;
   }
   // Most kills fall within the session, not after its end.
   std::cout << brokenOff << " of " << Kills << " kills fell within the session\n";
