@@ -162,6 +162,8 @@ class ProgramKillTest : public testing::Test {
     ::close(ready[0]);
     ASSERT_FALSE(number.empty()) << "Xvfb did not start";
     ::setenv("DISPLAY", (":" + number).c_str(), 1);
+    // The program draws on that display, whatever platform the other tests run on.
+    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
   }
   void TearDown() override {
     if (program > 0) End(program);
