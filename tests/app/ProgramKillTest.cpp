@@ -6,7 +6,6 @@
 // kept, or after the one in progress. What each step leaves is worked out here, not read from
 // the program.
 #include <signal.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -209,10 +208,10 @@ class ProgramKillTest : public testing::Test {
     program = Spawn(folder, {BRINDLOW_PROGRAM_FILE});
   }
 
-  static std::uint64_t RecoverySize(const fs::path& folder) {
-    struct stat status {};
-    if (::stat((folder / "Budget.recovery").c_str(), &status) != 0) return 0;
-    return static_cast<std::uint64_t>(status.st_size);
+  // The changes Budget.recovery holds whole: its size tells nothing, as it keeps room ahead.
+  static std::uint64_t RecordsKept(const fs::path& folder) {
+    const auto kept = storage::ParseRecovery(ReadFile(folder / "Budget.recovery"));
+    return kept ? kept->records : 0;
   }
 
   // Types step into the work window up to its last key, the one that makes the change, which
@@ -257,11 +256,11 @@ class ProgramKillTest : public testing::Test {
 
   // Types step; true once the change it makes is in Budget.recovery.
   bool Type(const Step& step, const fs::path& folder) {
-    const std::uint64_t before = RecoverySize(folder);
+    const std::uint64_t before = RecordsKept(folder);
     const std::optional<std::string> last = Prepare(step);
     if (!last || !X("key " + *last)) return false;
     for (int i = 0; i < 500; ++i) {
-      if (RecoverySize(folder) != before) return true;
+      if (RecordsKept(folder) != before) return true;
       std::this_thread::sleep_for(10ms);
     }
     return false;
