@@ -141,11 +141,12 @@ int main(int argc, char** argv) {
       "Open reconcile window (100,000 rows)", "ms", MillisecondsPerSecond, 1.5,
       [&](benchmark::State& run) { reconcile.OursOpenWindow(run); },
       [&](benchmark::State& run) { reconcile.FloorOpenWindow(run); }, 0.3);
-  // Against the same refresh without accounts, so without the line.
+  // Against the same refresh without accounts, so without the line: a few per cent, so each
+  // sample runs long enough that a busy machine's noise does not hide them.
   runs.AddPair(
       "UpDateScreen with the accounts' line (100)", "us", MicrosecondsPerSecond, 1.05,
       [&](benchmark::State& run) { reconcile.OursRefresh(run); },
-      [&](benchmark::State& run) { reconcile.FloorRefresh(run); }, 0.05);
+      [&](benchmark::State& run) { reconcile.FloorRefresh(run); }, 0.25);
   // Past the reading limit the window shows the newest rows and counts the older ones aside.
   runs.AddPair(
       "History over 10,000,000 rows", "ms", MillisecondsPerSecond, 1.5,
