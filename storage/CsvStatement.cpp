@@ -55,6 +55,8 @@ Statement ReadCsvStatement(std::string_view bytes, const CsvMapping& mapping) {
   std::vector<std::string> fields;
   Statement statement;
   statement.format = StatementFormat::Csv;
+  // A line a record at most: reserved at once rather than moved at each growth.
+  statement.lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
   for (int skipped = 0; skipped < mapping.headerLines && records.Next(fields); ++skipped) {
   }
   const auto amountOf = [&](int column, int line) -> std::optional<ExactAmount> {

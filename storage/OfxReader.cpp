@@ -16,11 +16,9 @@ namespace {
 
 constexpr std::size_t MaxDepth = 64;
 
-std::string UpperCase(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper)
+void ToUpperCase(std::string& text) {
+  for (char& c : text)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return upper;
 }
 
 void AppendCodePoint(std::string& out, unsigned long c) {
@@ -115,14 +113,20 @@ class OfxParser {
 
   Statement Read(StatementFormat format) {
     statement_.format = format;
+    // Written in capitals by every bank seen; a file that writes it otherwise only grows its
+    // lines as it goes.
+    statement_.lines.reserve(Occurrences(text_, "<STMTTRN>"));
     std::size_t at = text_.find('<');
     while (at != std::string_view::npos) {
       const std::size_t close = text_.find('>', at);
       if (close == std::string_view::npos) Fail(at, "a tag that is not closed.");
       const std::string_view tag = TrimSpaces(text_.substr(at + 1, close - at - 1));
       std::size_t next = text_.find('<', close);
-      const std::string_view content = TrimSpaces(
-          text_.substr(close + 1, next == std::string_view::npos ? next : next - close - 1));
+      // Only an opening tag has use for the text after it.
+      const auto content = [&] {
+        return TrimSpaces(
+            text_.substr(close + 1, next == std::string_view::npos ? next : next - close - 1));
+      };
       if (tag.starts_with('?') || tag.starts_with('!')) {
         // The XML declaration, processing instructions and comments.
         if (tag.starts_with("!--")) {
@@ -140,10 +144,10 @@ class OfxParser {
         if (name.empty()) Fail(at, "a tag without a name.");
         if (tag.ends_with('/')) {
           Element(name, "", at);
-        } else if (content.empty()) {
+        } else if (const std::string_view text = content(); text.empty()) {
           OpenAggregate(std::string(name), at);
         } else {
-          Element(name, content, at);
+          Element(name, text, at);
         }
       }
       at = next;
@@ -164,7 +168,8 @@ class OfxParser {
   std::string_view UpperName(std::string_view name) {
     if (std::none_of(name.begin(), name.end(), [](char c) { return c >= 'a' && c <= 'z'; }))
       return name;
-    upper_ = UpperCase(name);
+    upper_.assign(name);
+    ToUpperCase(upper_);
     return upper_;
   }
 
@@ -228,9 +233,11 @@ class OfxParser {
     // Entities only shorten a text, so the bound holds before they are replaced.
     if (content.size() > MaxStatementFieldBytes)
       Fail(at, "a field longer than " + std::to_string(MaxStatementFieldBytes) + " characters.");
-    *target = content.find('&') == std::string_view::npos ? FieldText(content, 0)
-                                                          : FieldText(WithoutEntities(content), 0);
-    if (target == &currency_) currency_ = UpperCase(currency_);
+    if (content.find('&') == std::string_view::npos)
+      AssignFieldText(*target, content, 0);
+    else
+      AssignFieldText(*target, WithoutEntities(content), 0);
+    if (target == &currency_) ToUpperCase(currency_);
   }
 
   void EndTransaction() {

@@ -133,15 +133,34 @@ std::string_view TrimSpaces(std::string_view text) {
 }
 
 std::string FieldText(std::string_view text, int line) {
+  std::string field;
+  AssignFieldText(field, text, line);
+  return field;
+}
+
+void AssignFieldText(std::string& field, std::string_view text, int line) {
   text = TrimSpaces(text);
   if (text.size() > MaxStatementFieldBytes)
     throw StatementError(
         "", line, "a field longer than " + std::to_string(MaxStatementFieldBytes) + " characters.");
-  std::string field(text);
+  field.assign(text);
   std::replace_if(
       field.begin(), field.end(),
       [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }, ' ');
-  return field;
+}
+
+std::size_t Occurrences(std::string_view text, std::string_view needle) {
+  if (needle.empty()) return 0;
+  std::size_t count = 0;
+  // memmem, not string_view::find: that tries each place the first byte stands.
+  const char* at = text.data();
+  const char* const end = text.data() + text.size();
+  while (const void* found =
+             memmem(at, static_cast<std::size_t>(end - at), needle.data(), needle.size())) {
+    ++count;
+    at = static_cast<const char*>(found) + needle.size();
+  }
+  return count;
 }
 
 bool LineReader::Next(std::string_view& line) {

@@ -34,6 +34,12 @@ std::string DecodeGuessingEncoding(std::string_view bytes);
 // spaces at both ends go. Throws StatementError at line when it is longer than
 // MaxStatementFieldBytes.
 std::string FieldText(std::string_view text, int line);
+// The same into field, whose room is reused.
+void AssignFieldText(std::string& field, std::string_view text, int line);
+
+// How often needle stands in text, not overlapping: a reader's estimate of its lines, so that
+// they are reserved at once rather than moved at each growth.
+std::size_t Occurrences(std::string_view text, std::string_view needle);
 
 std::string_view TrimSpaces(std::string_view text);
 

@@ -50,7 +50,7 @@ std::string Shown(std::string message) {
 
 // Where a line is, as a refusal names it: "March.csv, line 4 (2026-03-04, Market, -30.25)".
 std::string LineInWords(const ReviewLine& line) {
-  return line.File + ", line " + std::to_string(line.LineOfFile) + " (" +
+  return *line.File + ", line " + std::to_string(line.LineOfFile) + " (" +
          IsoDateText(line.Line->date) + ", " + line.Line->payee + ", " +
          ExactAmountText(line.Line->amount) + ")";
 }

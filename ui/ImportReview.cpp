@@ -115,7 +115,7 @@ ImportReview::ImportReview(std::vector<StatementFile> files, const ImportRecord&
       ReviewLine line;
       line.Exact = keys[i].Amount;
       line.Line = &statement[i];
-      line.File = file.Name;
+      line.File = &file.Name;
       line.LineOfFile = i + 1;
       line.Identity = std::move(identities[i]);
       line.Status = verdicts[i].Status;
@@ -143,6 +143,7 @@ void ImportReview::Recompute() {
   carried_ = record_.Rules.Carried;
   for (const auto& [account, indexes] : byAccount) {
     std::vector<ExactMoney> exact;
+    exact.reserve(indexes.size());
     for (const std::size_t i : indexes) exact.push_back(lines_[i].Exact);
     const auto carry = record_.Rules.Carried.find(account);
     const auto whole =

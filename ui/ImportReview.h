@@ -33,8 +33,8 @@ struct ReviewLine {
   // The line as its statement gives it, which the review keeps: a pointer, so that a
   // statement of 100,000 lines is not copied line by line.
   const storage::StatementLine* Line = nullptr;
-  std::string File;
-  std::size_t LineOfFile = 0;  // from 1, in the file's order of lines
+  const std::string* File = nullptr;  // the name of its statement's file
+  std::size_t LineOfFile = 0;         // from 1, in the file's order of lines
   std::string Identity;
   ledger::LineStatus Status = ledger::LineStatus::New;
   std::string DuplicateOf;  // for a possible duplicate: the typed entry, in words

@@ -192,3 +192,24 @@ TEST(DecodeText, FindsAFaultAnywhereInALongText) {
 }
 
 }  // namespace
+
+// A field reused from line to line holds only the new text, whatever it held before, and a
+// text too long is refused as FieldText refuses it.
+TEST(FieldText, AssignedOverAnOldTextKeepsNothingOfIt) {
+  const std::string tooLong(MaxStatementFieldBytes + 1, 'x');
+  const char* const texts[] = {"", "  two\r\nlines\t ", "a", "Card purchase 12345", " \x7F "};
+  std::string field = "an older and longer text than any of these";
+  for (const char* text : texts) {
+    AssignFieldText(field, text, 1);
+    EXPECT_EQ(field, FieldText(text, 1)) << '"' << text << '"';
+  }
+  EXPECT_THROW(AssignFieldText(field, tooLong, 3), StatementError);
+}
+
+TEST(Occurrences, CountsPlacesThatDoNotOverlap) {
+  EXPECT_EQ(Occurrences("", "<A>"), 0u);
+  EXPECT_EQ(Occurrences("<A>x<A><A>", "<A>"), 3u);
+  EXPECT_EQ(Occurrences("aaaa", "aa"), 2u);
+  EXPECT_EQ(Occurrences("<A", "<A>"), 0u);
+  EXPECT_EQ(Occurrences("abc", ""), 0u);
+}
