@@ -85,23 +85,30 @@ std::vector<std::string> LineIdentities(const std::vector<StatementLineKey>& lin
   seen.reserve(lines.size());
   for (const StatementLineKey& line : lines) {
     std::string identity;
-    // Room for all of it at once: the date, the amount and the count take at most 64 more.
-    identity.reserve(line.Account.size() + std::max(line.BankId.size(), line.Payee.size()) + 80);
-    AppendOneLine(identity, line.Account);
     if (!line.BankId.empty()) {
+      identity.reserve(line.Account.size() + 4 + line.BankId.size());
+      AppendOneLine(identity, line.Account);
       identity += " id ";
       AppendOneLine(identity, line.BankId);
       identities.push_back(std::move(identity));
       continue;
     }
+    // Room for all of it at once, and little more, so that 100,000 identities touch as little
+    // new memory as they can: a date of years 0 to 9999 takes 10, the count " #" and at most
+    // 10 digits.
+    const std::string amount = ExactMoneyText(line.Amount);
+    identity.reserve(std::max<std::size_t>(
+        line.Account.size() + 12 + amount.size() + 1 + line.Payee.size() + 12, 32));
+    AppendOneLine(identity, line.Account);
     identity += ' ';
     identity += IsoDateOfDay(line.Day);
     identity += ' ';
-    identity += ExactMoneyText(line.Amount);
+    identity += amount;
     identity += ' ';
     AppendOneLine(identity, line.Payee);
+    // A date beyond those years is longer: the room grows now, before the key views the text.
     const std::size_t text = identity.size();
-    identity.reserve(std::max<std::size_t>(text + 16, 32));
+    identity.reserve(text + 12);
     const int n = ++seen[std::string_view(identity.data(), text)];
     identity += " #";
     identity += std::to_string(n);

@@ -63,6 +63,35 @@ TEST(LineIdentities, TwoIdenticalLinesOfADayAreTwoAndAmountsCompareByValue) {
                         }));
 }
 
+// The room an identity is given beforehand is only room: short and long texts, a year past
+// 9999 that writes a longer date, and a line repeated past nine, whose count grows a digit,
+// come out whole, the counts of each text kept apart.
+TEST(LineIdentities, ComeOutWholeWhateverRoomTheirPartsTake) {
+  const std::string longPayee(300, 'p');
+  const std::int64_t farDay = DayNumber(12345, 6, 7);
+  std::vector<StatementLineKey> lines = {
+      {0, *ParseExactMoney("1"), "", "", ""},
+      {0, *ParseExactMoney("-1234567890.123456"), longPayee, "", "DE02 1203"},
+      {farDay, *ParseExactMoney("2"), "Far", "", "A"},
+      {farDay, *ParseExactMoney("2"), "Far", "", "A"},
+      {0, *ParseExactMoney("1"), "", "7", ""},
+  };
+  for (int i = 0; i < 11; ++i) lines.push_back({1, *ParseExactMoney("3"), "Bus", "", "B"});
+  const std::vector<std::string> identities = LineIdentities(lines);
+  ASSERT_EQ(identities.size(), lines.size());
+  EXPECT_EQ(identities[0], " 1970-01-01 1  #1");
+  EXPECT_EQ(identities[1], "DE02 1203 1970-01-01 -1234567890.123456 " + longPayee + " #1");
+  // No statement holds such a year (its readers refuse it); only the text's length matters.
+  EXPECT_EQ(identities[2].substr(0, 8), "A 12345-");
+  EXPECT_EQ(identities[2].size(), 22u);
+  EXPECT_TRUE(identities[2].ends_with(" 2 Far #1")) << identities[2];
+  EXPECT_EQ(identities[3], identities[2].substr(0, 21) + "2");
+  EXPECT_EQ(identities[4], " id 7");
+  for (int i = 0; i < 11; ++i)
+    EXPECT_EQ(identities[5 + static_cast<std::size_t>(i)],
+              "B 1970-01-02 3 Bus #" + std::to_string(i + 1));
+}
+
 TEST(JudgeLines, TheSameFileTwiceAddsNothingAndAnOverlapOnlyItsNewLines) {
   const std::vector<StatementLineKey> march = {
       Line("2024-03-01", "2100", "Employer"), Line("2024-03-02", "-4.50", "Cafe Kranz"),
