@@ -30,18 +30,14 @@ std::string FormatAccounts(const AccountList& accounts) {
 AccountList ParseAccounts(std::string_view bytes) {
   AccountList accounts;
   std::vector<std::string> fields;
-  while (!bytes.empty()) {
-    const std::size_t end = std::min(bytes.find('\n'), bytes.size());
-    std::string_view line = bytes.substr(0, end);
-    bytes.remove_prefix(std::min(end + 1, bytes.size()));
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    if (!SplitCsvLine(line, fields) || fields.size() != 6 || fields[0] != "Account") continue;
+  ForEachLine(bytes, [&](std::string_view line) {
+    if (!SplitCsvLine(line, fields) || fields.size() != 6 || fields[0] != "Account") return;
     const auto kind = AccountKindOfWord(fields[3]);
     const auto balance = ParseExactMoney(fields[4]);
     const auto date = ParseIsoDate(fields[5]);
-    if (fields[2].empty() || !kind || !balance || !date) continue;
+    if (fields[2].empty() || !kind || !balance || !date) return;
     accounts.push_back({fields[1], fields[2], *kind, *balance, *date});
-  }
+  });
   return accounts;
 }
 

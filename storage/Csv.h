@@ -2,6 +2,7 @@
 // Fields and lines of comma-separated values with the quoting of RFC 4180.
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,5 +50,18 @@ void AppendNameField(std::string& line, std::string_view name, bool first = fals
 // (a reader of many lines allocates only for the first). False when a quoted field is not
 // closed or a closing quote is followed by anything but a comma.
 bool SplitCsvLine(std::string_view line, std::vector<std::string>& fields);
+
+// Calls take with each line of bytes that is not empty, without its line end (CR LF, or a
+// bare LF): the side files beside the budget keep one record a line.
+template <typename Take>
+void ForEachLine(std::string_view bytes, Take take) {
+  while (!bytes.empty()) {
+    const std::size_t end = std::min(bytes.find('\n'), bytes.size());
+    std::string_view line = bytes.substr(0, end);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    if (!line.empty()) take(line);
+    bytes.remove_prefix(std::min(end + 1, bytes.size()));
+  }
+}
 
 }  // namespace storage

@@ -42,13 +42,9 @@ std::string FormatCsvMappings(const std::vector<RememberedCsvMapping>& mappings)
 std::vector<RememberedCsvMapping> ParseCsvMappings(std::string_view bytes) {
   std::vector<RememberedCsvMapping> mappings;
   std::vector<std::string> fields;
-  while (!bytes.empty()) {
+  ForEachLine(bytes, [&](std::string_view line) {
     // A header line never holds a line break, so each mapping is one line.
-    const std::size_t end = std::min(bytes.find('\n'), bytes.size());
-    std::string_view line = bytes.substr(0, end);
-    bytes.remove_prefix(std::min(end + 1, bytes.size()));
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    if (!SplitCsvLine(line, fields) || fields.size() != FieldCount) continue;
+    if (!SplitCsvLine(line, fields) || fields.size() != FieldCount) return;
     int values[FieldCount - 1];
     bool read = true;
     for (std::size_t i = 1; i < FieldCount && read; ++i) {
@@ -59,7 +55,7 @@ std::vector<RememberedCsvMapping> ParseCsvMappings(std::string_view bytes) {
     const auto isChar = [](int value) { return value >= 0 && value < 256; };
     if (!read || !isChar(values[0]) || values[1] < 0 || values[1] > 2 || values[4] < 0 ||
         values[4] > 2 || !isChar(values[5]) || !isChar(values[6]))
-      continue;
+      return;
     CsvMapping m;
     m.delimiter = static_cast<char>(values[0]);
     m.encoding = static_cast<TextEncoding>(values[1]);
@@ -74,7 +70,7 @@ std::vector<RememberedCsvMapping> ParseCsvMappings(std::string_view bytes) {
     m.payeeColumn = values[10];
     m.memoColumn = values[11];
     mappings.push_back({fields[0], m});
-  }
+  });
   return mappings;
 }
 

@@ -15,18 +15,6 @@ namespace {
 
 constexpr std::string_view LineEnd = "\r\n";
 
-// Calls take with each line of bytes without its line end (CR LF, or a bare LF).
-template <typename Take>
-void ForEachLine(std::string_view bytes, Take take) {
-  while (!bytes.empty()) {
-    const std::size_t end = std::min(bytes.find('\n'), bytes.size());
-    std::string_view line = bytes.substr(0, end);
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    if (!line.empty()) take(line);
-    bytes.remove_prefix(std::min(end + 1, bytes.size()));
-  }
-}
-
 std::string CsvLine(std::initializer_list<std::string_view> fields) {
   std::string line;
   bool first = true;
